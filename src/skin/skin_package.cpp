@@ -1,0 +1,116 @@
+#include "skin/skin_package.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "platform/exceptions.h"
+#include "skin/packed_reader.h"
+
+namespace skin {
+namespace {
+
+using platform::ESkinError;
+
+char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return UpperAscii(x) == UpperAscii(y);
+         });
+}
+
+void AddImage(SkinPackage& package, const std::string& name, std::span<const std::uint8_t> bytes) {
+  try {
+    package.images.try_emplace(name, std::make_shared<Image>(DecodeBitmap(bytes)));
+  } catch (const ESkinError& error) {
+    throw ESkinError("Skin image \"" + name + "\": " + error.Message());
+  }
+}
+
+}  // namespace
+
+bool NoCaseLess::operator()(std::string_view a, std::string_view b) const {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(UpperAscii(x)) < static_cast<unsigned char>(UpperAscii(y));
+  });
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() &&
+         EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+SkinPackage ReadPackedSkin(std::span<const std::uint8_t> data) {
+  std::vector<PackedEntry> entries = ReadPackedEntries(data);
+  SkinPackage package;
+  const PackedEntry* options = nullptr;
+  for (PackedEntry& entry : entries) {
+    if (EqualsNoCase(entry.name, kOptionsName)) {
+      if (!options) options = &entry;
+    } else if (EndsWithNoCase(entry.name, ".BMP")) {
+      AddImage(package, entry.name, entry.data);
+      entry.data = {};  // the decoded copy is enough
+    } else {
+      package.other_entries.try_emplace(entry.name, std::move(entry.data));
+    }
+  }
+  if (!options) throw ESkinError("Packed skin: there is no Options.dat entry");
+  package.options = IniFile::Parse(
+      std::string_view(reinterpret_cast<const char*>(options->data.data()), options->data.size()));
+  return package;
+}
+
+SkinPackage ReadSkinFolder(const std::string& folder) {
+  namespace fs = std::filesystem;
+  SkinPackage package;
+  const std::vector<std::uint8_t> options =
+      ReadFileBytes((fs::path(folder) / kOptionsName).string());
+  package.options = IniFile::Parse(
+      std::string_view(reinterpret_cast<const char*>(options.data()), options.size()));
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (EndsWithNoCase(name, ".BMP") && it->is_regular_file(error))
+      AddImage(package, name, ReadFileBytes(it->path().string()));
+  }
+  if (error) throw ESkinError("Cannot list the skin folder \"" + folder + "\": " + error.message());
+  return package;
+}
+
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw ESkinError("Cannot open file \"" + path + "\"");
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                  std::istreambuf_iterator<char>());
+  if (file.bad()) throw ESkinError("Cannot read file \"" + path + "\"");
+  return bytes;
+}
+
+double SkinVersion(const IniFile& options) {
+  const std::string* text = options.Find("GLOBALINFO", "VERSION");
+  if (!text) return 0;
+  double version = 0;
+  const char* first = text->data();
+  const char* last = first + text->size();
+  if (first != last && *first == '+') ++first;  // from_chars takes no sign but '-'
+  const auto [end, error] = std::from_chars(first, last, version, std::chars_format::fixed);
+  if (text->empty() || error != std::errc() || end != last || !std::isfinite(version))
+    throw ESkinError("'" + *text + "' is not a valid floating point value");
+  return version;
+}
+
+std::string FormatVersion(double version) {
+  char buffer[400];  // enough for any double in fixed notation
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, version, std::chars_format::fixed);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace skin
