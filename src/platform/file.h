@@ -1,0 +1,84 @@
+// Files as the program sees them: open, read, write, size, truncate, close. Every failure throws
+// platform::EInOutError carrying the Windows-numbered error code, so the messages the user sees
+// are the same on every platform.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// The error codes this layer raises (Windows numbering).
+namespace file_error {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;
+inline constexpr int kNotEnoughMemory = 8;
+inline constexpr int kGenFailure = 31;
+inline constexpr int kSharingViolation = 32;
+inline constexpr int kLockTableFull = 36;  // ERROR_SHARING_BUFFER_EXCEEDED
+inline constexpr int kFileExists = 80;
+inline constexpr int kInvalidParameter = 87;
+inline constexpr int kDiskFull = 112;
+inline constexpr int kBusy = 170;
+inline constexpr int kFilenameTooLong = 206;
+inline constexpr int kFileTooLarge = 223;
+inline constexpr int kIoDevice = 1117;
+inline constexpr int kCantResolveFilename = 1921;
+}  // namespace file_error
+
+// The hosts file of the system: "/etc/hosts" on Linux.
+std::string SystemHostsPath();
+
+// The Windows error code for an errno value. ENOENT gives kFileNotFound here; telling a missing
+// folder from a missing file needs the path, which NativeFile::OpenExisting has.
+int ErrorCodeFromErrno(int error);
+
+enum class FileAccess { kRead, kReadWrite };
+
+// How the file is shared while we hold it: readers share, a writer is alone. A conflicting lock
+// held elsewhere fails the open with kSharingViolation. kExclusive needs kReadWrite access.
+enum class FileLock { kShared, kExclusive };
+
+// One open file with its whole-file lock. The descriptor and the lock go with the object;
+// Close() does the same but reports a failure.
+class NativeFile {
+ public:
+  // Opens a file that exists (never creates one). A folder is refused with kAccessDenied.
+  static NativeFile OpenExisting(const std::string& path, FileAccess access, FileLock lock);
+
+  NativeFile() = default;
+  NativeFile(NativeFile&& other) noexcept;
+  NativeFile& operator=(NativeFile&& other) noexcept;
+  NativeFile(const NativeFile&) = delete;
+  NativeFile& operator=(const NativeFile&) = delete;
+  ~NativeFile();
+
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Reads at the current position; returns fewer bytes only at the end, 0 once there.
+  std::size_t Read(void* data, std::size_t size);
+  // Reads at an offset without moving the position; fewer bytes only at the end.
+  std::size_t ReadAt(void* data, std::size_t size, std::int64_t offset);
+  // Writes everything at the current position or throws; what was written before a failure stays.
+  void Write(const void* data, std::size_t size);
+
+  std::int64_t Size() const;
+  void Truncate(std::int64_t size);
+  void SeekToEnd();
+
+  // Releases the file; a failure here (a late write error on some file systems) throws, and the
+  // descriptor is gone either way.
+  void Close();
+
+ private:
+  explicit NativeFile(int fd) : fd_(fd) {}
+  void Release() noexcept;
+
+  int fd_ = -1;
+};
+
+}  // namespace platform

@@ -1,0 +1,214 @@
+// The Linux file layer: POSIX calls, errno turned into the Windows codes EInOutError carries,
+// sharing rules kept with open-file-description locks.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/exceptions.h"
+#include "platform/file.h"
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void Raise(int code) {
+  throw EInOutError(code);
+}
+
+[[noreturn]] void RaiseErrno(int error) {
+  Raise(ErrorCodeFromErrno(error));
+}
+
+// ENOENT means the file is missing when its folder is there, and the folder is missing otherwise;
+// the two get different codes (and messages) so the user knows which one to look for.
+int MissingPathCode(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".")
+                             : slash == 0               ? std::string("/")
+                                                        : path.substr(0, slash);
+  struct stat st;
+  if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return file_error::kFileNotFound;
+  return file_error::kPathNotFound;
+}
+
+}  // namespace
+
+std::string SystemHostsPath() {
+  return "/etc/hosts";
+}
+
+// The common cases follow what Windows reports for the same situation. Whatever has no close
+// counterpart becomes ERROR_GEN_FAILURE (31): the message then shows "I/O error 31", which at least
+// says the file operation failed rather than inventing a wrong reason.
+int ErrorCodeFromErrno(int error) {
+  using namespace file_error;
+  switch (error) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return kAccessDenied;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT:
+      return kDiskFull;
+    case ETXTBSY:
+      return kSharingViolation;  // a running program's image is in use elsewhere
+    case ENOLCK:
+      return kLockTableFull;
+    case EBADF:
+      return kInvalidHandle;
+    case ENOMEM:
+      return kNotEnoughMemory;
+    case EEXIST:
+      return kFileExists;
+    case EINVAL:
+      return kInvalidParameter;
+    case EBUSY:
+      return kBusy;
+    case ENAMETOOLONG:
+      return kFilenameTooLong;
+    case EFBIG:
+      return kFileTooLarge;
+    case EIO:
+      return kIoDevice;
+    case ELOOP:
+      return kCantResolveFilename;
+    default:
+      return kGenFailure;
+  }
+}
+
+NativeFile NativeFile::OpenExisting(const std::string& path, FileAccess access, FileLock lock) {
+  const int flags = (access == FileAccess::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY;
+  int fd;
+  do {
+    fd = open(path.c_str(), flags);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT) Raise(MissingPathCode(path));
+    RaiseErrno(error);
+  }
+  NativeFile file(fd);
+
+  // Read access lets open() succeed on a folder; the caller wants a file.
+  struct stat st;
+  if (fstat(fd, &st) != 0) RaiseErrno(errno);
+  if (S_ISDIR(st.st_mode)) Raise(file_error::kAccessDenied);
+
+  // Whole-file lock on this open file description, not waiting for the holder: a file another
+  // process is writing (or reading, when we want to write) is reported as in use.
+  struct flock fl = {};
+  fl.l_type = lock == FileLock::kShared ? F_RDLCK : F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 0;
+  int rc;
+  do {
+    rc = fcntl(fd, F_OFD_SETLK, &fl);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    const int error = errno;
+    if (error == EAGAIN || error == EACCES) Raise(file_error::kSharingViolation);
+    RaiseErrno(error);
+  }
+  return file;
+}
+
+NativeFile::NativeFile(NativeFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
+  if (this != &other) {
+    Release();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+NativeFile::~NativeFile() {
+  Release();
+}
+
+void NativeFile::Release() noexcept {
+  if (fd_ >= 0) close(std::exchange(fd_, -1));
+}
+
+std::size_t NativeFile::Read(void* data, std::size_t size) {
+  auto* out = static_cast<char*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = read(fd_, out + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseErrno(errno);
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+std::size_t NativeFile::ReadAt(void* data, std::size_t size, std::int64_t offset) {
+  auto* out = static_cast<char*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pread(fd_, out + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseErrno(errno);
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+void NativeFile::Write(const void* data, std::size_t size) {
+  const auto* in = static_cast<const char*>(data);
+  while (size > 0) {
+    // A short count means the rest did not fit; the next call reports why (ENOSPC, ...).
+    const ssize_t n = write(fd_, in, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseErrno(errno);
+    }
+    in += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+std::int64_t NativeFile::Size() const {
+  struct stat st;
+  if (fstat(fd_, &st) != 0) RaiseErrno(errno);
+  return st.st_size;
+}
+
+void NativeFile::Truncate(std::int64_t size) {
+  int rc;
+  do {
+    rc = ftruncate(fd_, size);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) RaiseErrno(errno);
+}
+
+void NativeFile::SeekToEnd() {
+  if (lseek(fd_, 0, SEEK_END) < 0) RaiseErrno(errno);
+}
+
+void NativeFile::Close() {
+  // close() releases the descriptor even when it reports an error, so it must not be retried.
+  const int rc = close(std::exchange(fd_, -1));
+  if (rc != 0 && errno != EINTR) RaiseErrno(errno);
+}
+
+}  // namespace platform
