@@ -1,0 +1,176 @@
+// The merge against real failures: missing files and folders, missing rights, files in use by
+// another process, a full disk. Each runs merge_cli in a child process (under another user or in
+// a mount namespace of its own where needed) and checks the error it reports, that it let go of
+// both files, and what the hosts file holds afterwards.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "adblock/text_file.h"
+#include "test_files.h"
+
+namespace {
+
+using adblock_test::ReadBytes;
+using adblock_test::TempDir;
+using adblock_test::WriteBytes;
+
+const std::string kList = "0.0.0.0 ads.example\n0.0.0.0 tracker.example\n";
+const std::string kAdded = "\r\n0.0.0.0 ads.example\r\n0.0.0.0 tracker.example\r\n\r\n";
+const std::string kHosts = "127.0.0.1 localhost\n";
+
+// Runs a shell command with CLI, LOCK and DIR in its environment; returns stdout and stderr.
+std::string RunShell(const std::string& command, const TempDir& dir) {
+  setenv("CLI", MERGE_CLI, 1);
+  setenv("LOCK", LOCK_HOLDER, 1);
+  setenv("DIR", dir.str().c_str(), 1);
+  FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
+  if (!pipe) return "popen failed";
+  std::string output;
+  char chunk[4096];
+  while (const std::size_t n = fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
+  pclose(pipe);
+  return output;
+}
+
+enum class Needs { kNothing, kMountNamespace, kRoot };
+
+// Empty when the machine lets the test set up what it needs, else why not.
+std::string Unavailable(Needs needs) {
+  if (needs == Needs::kRoot && geteuid() != 0) return "switching to user nobody needs root";
+  if (needs == Needs::kMountNamespace) {
+    static const bool permitted =
+        system("unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs /mnt' >/dev/null 2>&1") == 0;
+    if (!permitted) return "unshare -m / mount are not permitted here";
+  }
+  return {};
+}
+
+enum class Hosts { kUnchanged, kAbsent, kAppended };
+
+struct FaultCase {
+  const char* name;
+  Needs needs;
+  const char* command;
+  const char* result;   // merge_cli's first line
+  const char* checked;  // the file or folder looked at afterwards, in DIR
+  Hosts hosts;
+};
+
+// Names the case in test output instead of a dump of its bytes.
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const FaultCase kFaultCases[] = {
+    {"MissingList", Needs::kNothing, R"("$CLI" "$DIR/missing.ini" "$DIR/hosts")",
+     "error 2 File not found", "hosts", Hosts::kUnchanged},
+    {"MissingListInCurrentFolder", Needs::kNothing, R"(cd "$DIR" && "$CLI" missing.ini hosts)",
+     "error 2 File not found", "hosts", Hosts::kUnchanged},
+    {"MissingHosts", Needs::kNothing, R"("$CLI" "$DIR/list" "$DIR/missing")",
+     "error 2 File not found", "missing", Hosts::kAbsent},
+    {"MissingHostsFolder", Needs::kNothing, R"("$CLI" "$DIR/list" "$DIR/folder/hosts")",
+     "error 3 Invalid filename", "folder", Hosts::kAbsent},
+    {"FileInPlaceOfFolder", Needs::kNothing, R"("$CLI" "$DIR/list" "$DIR/hosts/hosts")",
+     "error 3 Invalid filename", "hosts", Hosts::kUnchanged},
+    {"ListIsAFolder", Needs::kNothing, R"("$CLI" "$DIR" "$DIR/hosts")",
+     "error 5 File access denied", "hosts", Hosts::kUnchanged},
+    {"HostsIsAFolder", Needs::kNothing, R"("$CLI" "$DIR/list" "$DIR")",
+     "error 5 File access denied", "hosts", Hosts::kUnchanged},
+    {"HostsOnReadOnlyMount", Needs::kMountNamespace,
+     R"(unshare -m sh -c 'mount --bind "$DIR" "$DIR" && mount -o remount,bind,ro "$DIR" &&
+                          "$CLI" "$DIR/list" "$DIR/hosts"')",
+     "error 5 File access denied", "hosts", Hosts::kUnchanged},
+    {"HostsNotWritableForUser", Needs::kRoot,
+     R"(setpriv --reuid=nobody --regid=nogroup --clear-groups "$CLI" "$DIR/list" "$DIR/hosts")",
+     "error 5 File access denied", "hosts", Hosts::kUnchanged},
+    {"ListNotReadableForUser", Needs::kRoot,
+     R"(chmod 600 "$DIR/list" &&
+        setpriv --reuid=nobody --regid=nogroup --clear-groups "$CLI" "$DIR/list" "$DIR/hosts")",
+     "error 5 File access denied", "hosts", Hosts::kUnchanged},
+    {"HostsInUseByReader", Needs::kNothing,
+     R"("$LOCK" shared "$DIR/hosts" "$CLI" "$DIR/list" "$DIR/hosts")", "error 32 I/O error 32",
+     "hosts", Hosts::kUnchanged},
+    {"HostsInUseByWriter", Needs::kNothing,
+     R"("$LOCK" exclusive "$DIR/hosts" "$CLI" "$DIR/list" "$DIR/hosts")", "error 32 I/O error 32",
+     "hosts", Hosts::kUnchanged},
+    {"ListInUseByWriter", Needs::kNothing,
+     R"("$LOCK" exclusive "$DIR/list" "$CLI" "$DIR/list" "$DIR/hosts")", "error 32 I/O error 32",
+     "hosts", Hosts::kUnchanged},
+    {"ListSharedWithReader", Needs::kNothing,
+     R"("$LOCK" shared "$DIR/list" "$CLI" "$DIR/list" "$DIR/hosts")", "ok", "hosts",
+     Hosts::kAppended},
+};
+
+class Faults : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(Faults, ReportedAndHostsAsExpected) {
+  const FaultCase& c = GetParam();
+  if (const std::string why = Unavailable(c.needs); !why.empty()) GTEST_SKIP() << why;
+  TempDir dir;
+  WriteBytes(dir / "list", kList);
+  WriteBytes(dir / "hosts", kHosts);
+  // Open to user nobody except where a case takes rights away.
+  chmod(dir.str().c_str(), 0755);
+  chmod((dir / "list").c_str(), 0644);
+  chmod((dir / "hosts").c_str(), 0644);
+
+  EXPECT_EQ(RunShell(c.command, dir), std::string(c.result) + "\nheld 0\n");
+
+  const std::string checked = dir / c.checked;
+  switch (c.hosts) {
+    case Hosts::kAbsent:
+      EXPECT_FALSE(std::filesystem::exists(checked));
+      break;
+    case Hosts::kUnchanged:
+      EXPECT_EQ(ReadBytes(checked), kHosts);
+      break;
+    case Hosts::kAppended:
+      EXPECT_EQ(ReadBytes(checked), kHosts + kAdded);
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Merge, Faults, testing::ValuesIn(kFaultCases),
+                         [](const auto& info) { return info.param.name; });
+
+// The list is about twice the room on a small tmpfs: the buffers written before the disk filled
+// stay in the hosts file, nothing after them, nothing taken back.
+TEST(FullDisk, KeepsWhatWasWrittenBeforeTheFailure) {
+  if (const std::string why = Unavailable(Needs::kMountNamespace); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  TempDir dir;
+  std::string list, added = "\r\n";
+  for (int i = 0; i < 40000; ++i) {
+    const std::string line = "0.0.0.0 ad" + std::to_string(1000000 + i) + ".example";
+    list += line + "\n";
+    added += line + "\r\n";
+  }
+  added += "\r\n";
+  WriteBytes(dir / "list", list);
+  WriteBytes(dir / "hosts", kHosts);
+  std::filesystem::create_directory(dir / "disk");
+
+  EXPECT_EQ(RunShell(R"(unshare -m sh -c 'mount -t tmpfs -o size=512k tmpfs "$DIR/disk" &&
+                                     cp "$DIR/hosts" "$DIR/disk/hosts" &&
+                                     "$CLI" "$DIR/list" "$DIR/disk/hosts";
+                                     cp "$DIR/disk/hosts" "$DIR/hosts.after"')",
+                     dir),
+            "error 112 I/O error 112\nheld 0\n");
+
+  const std::string after = ReadBytes(dir / "hosts.after");
+  const std::string complete = kHosts + added;
+  ASSERT_GT(complete.size(), 1024u * 1024);
+  EXPECT_GT(after.size(), kHosts.size() + adblock::kTextFileBufferSize);
+  EXPECT_LT(after.size(), complete.size());
+  EXPECT_EQ(after, complete.substr(0, after.size()));
+}
+
+}  // namespace
