@@ -27,7 +27,11 @@ std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t pos) {
 // gdk-pixbuf.
 void CheckBitmapSize(std::span<const std::uint8_t> b) {
   if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') throw ESkinError("not a Windows bitmap");
-  const std::uint32_t header = U32(b, 14);
+  // gdk-pixbuf sizes its buffers from these fields before it has the bytes behind them.
+  const std::uint64_t offset = U32(b, 10);
+  const std::uint64_t header = U32(b, 14);
+  if (offset > b.size() || header < 12 || header > 124 || header > b.size() - 14)
+    throw ESkinError("the bitmap headers are damaged");
   std::int64_t width = 0, height = 0;
   std::uint32_t bits = 0, compression = 0;
   if (header == 12) {
@@ -35,11 +39,13 @@ void CheckBitmapSize(std::span<const std::uint8_t> b) {
     height = U16(b, 20);
     bits = U16(b, 24);
   } else {
-    if (b.size() < 34) throw ESkinError("the bitmap header is truncated");
+    if (header < 40 || b.size() < 54) throw ESkinError("the bitmap header is truncated");
     width = static_cast<std::int32_t>(U32(b, 18));
     height = std::llabs(static_cast<std::int32_t>(U32(b, 22)));
     bits = U16(b, 28);
     compression = U32(b, 30);
+    if (static_cast<std::uint64_t>(U32(b, 46)) * 4 > b.size())
+      throw ESkinError("the bitmap colour table is larger than the file");
   }
   if (width <= 0 || height <= 0)
     throw ESkinError("the bitmap size " + std::to_string(width) + "x" + std::to_string(height) +
@@ -50,8 +56,7 @@ void CheckBitmapSize(std::span<const std::uint8_t> b) {
   // Uncompressed rows (BI_RGB, BI_BITFIELDS, BI_ALPHABITFIELDS) must all be there.
   if (compression == 0 || compression == 3 || compression == 6) {
     const std::uint64_t row = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
-    const std::uint64_t offset = U32(b, 10);
-    if (offset > b.size() || row * static_cast<std::uint64_t>(height) > b.size() - offset)
+    if (row * static_cast<std::uint64_t>(height) > b.size() - offset)
       throw ESkinError("the bitmap pixel data is truncated");
   }
 }
