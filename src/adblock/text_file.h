@@ -14,8 +14,9 @@
 
 namespace adblock {
 
-// Large enough that a big list costs few system calls, small enough to stay in the caches.
-inline constexpr std::size_t kTextFileBufferSize = 256 * 1024;
+// Large enough that a big list costs few system calls, small enough to stay in the second-level
+// cache while lines are taken from it.
+inline constexpr std::size_t kTextFileBufferSize = 1024 * 1024;
 
 // Reads an existing text file line by line under a shared lock (writers are kept out).
 class TextFileReader {

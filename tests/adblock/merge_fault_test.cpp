@@ -140,16 +140,18 @@ TEST_P(Faults, ReportedAndHostsAsExpected) {
 INSTANTIATE_TEST_SUITE_P(Merge, Faults, testing::ValuesIn(kFaultCases),
                          [](const auto& info) { return info.param.name; });
 
-// The list is about twice the room on a small tmpfs: the buffers written before the disk filled
-// stay in the hosts file, nothing after them, nothing taken back.
+// The disk has room for two whole write buffers and a little more; the list needs about twice
+// that. The buffers written before the disk filled stay in the hosts file, nothing after them,
+// nothing taken back.
 TEST(FullDisk, KeepsWhatWasWrittenBeforeTheFailure) {
   if (const std::string why = Unavailable(Needs::kMountNamespace); !why.empty()) {
     GTEST_SKIP() << why;
   }
+  const std::size_t room = 2 * adblock::kTextFileBufferSize + 64 * 1024;
   TempDir dir;
   std::string list, added = "\r\n";
-  for (int i = 0; i < 40000; ++i) {
-    const std::string line = "0.0.0.0 ad" + std::to_string(1000000 + i) + ".example";
+  for (int i = 1000000; list.size() < 2 * room; ++i) {
+    const std::string line = "0.0.0.0 ad" + std::to_string(i) + ".example";
     list += line + "\n";
     added += line + "\r\n";
   }
@@ -158,17 +160,17 @@ TEST(FullDisk, KeepsWhatWasWrittenBeforeTheFailure) {
   WriteBytes(dir / "hosts", kHosts);
   std::filesystem::create_directory(dir / "disk");
 
-  EXPECT_EQ(RunShell(R"(unshare -m sh -c 'mount -t tmpfs -o size=512k tmpfs "$DIR/disk" &&
-                                     cp "$DIR/hosts" "$DIR/disk/hosts" &&
-                                     "$CLI" "$DIR/list" "$DIR/disk/hosts";
-                                     cp "$DIR/disk/hosts" "$DIR/hosts.after"')",
+  EXPECT_EQ(RunShell("ROOM=" + std::to_string(room / 1024) + "k; " +
+                         R"(unshare -m sh -c 'mount -t tmpfs -o size=$0 tmpfs "$DIR/disk" &&
+                                          cp "$DIR/hosts" "$DIR/disk/hosts" &&
+                                          "$CLI" "$DIR/list" "$DIR/disk/hosts";
+                                          cp "$DIR/disk/hosts" "$DIR/hosts.after"' "$ROOM")",
                      dir),
             "error 112 I/O error 112\nheld 0\n");
 
   const std::string after = ReadBytes(dir / "hosts.after");
   const std::string complete = kHosts + added;
-  ASSERT_GT(complete.size(), 1024u * 1024);
-  EXPECT_GT(after.size(), kHosts.size() + adblock::kTextFileBufferSize);
+  EXPECT_GE(after.size(), kHosts.size() + 2 * adblock::kTextFileBufferSize);
   EXPECT_LT(after.size(), complete.size());
   EXPECT_EQ(after, complete.substr(0, after.size()));
 }
