@@ -44,17 +44,17 @@ std::string SkinLookup::FolderPath(std::string_view name, std::string_view skin_
   return Join(directory, name);
 }
 
-std::optional<LoadedSkin> SkinLookup::Load(std::string_view name, std::string_view skin_directory,
-                                           std::vector<CarriedSkin>& carried) const {
+std::optional<FoundSkin> SkinLookup::Load(std::string_view name, std::string_view skin_directory,
+                                          std::vector<CarriedSkin>& carried) const {
   const std::string packed_file = PackedFilePath(name, skin_directory);
   if (IsFile(packed_file)) {
     SkinPackage package = ReadPackedSkin(ReadFileBytes(packed_file));
-    return LoadedSkin{BuildSkin(package), SkinSource::kPackedFile, packed_file};
+    return FoundSkin{BuildSkin(package), SkinSource::kPackedFile, packed_file};
   }
   const std::string folder = FolderPath(name, skin_directory);
   if (IsFile(Join(folder, kOptionsName))) {
     SkinPackage package = ReadSkinFolder(folder);
-    return LoadedSkin{BuildSkin(package), SkinSource::kFolder, folder};
+    return FoundSkin{BuildSkin(package), SkinSource::kFolder, folder};
   }
   if (carried.empty()) return std::nullopt;
   auto item = std::find_if(carried.begin(), carried.end(),
@@ -64,7 +64,7 @@ std::optional<LoadedSkin> SkinLookup::Load(std::string_view name, std::string_vi
     item->name = std::string(name);
   }
   SkinPackage package = ReadPackedSkin(item->data);
-  return LoadedSkin{BuildSkin(package), SkinSource::kCarried, item->name};
+  return FoundSkin{BuildSkin(package), SkinSource::kCarried, item->name};
 }
 
 }  // namespace skin

@@ -31,7 +31,7 @@ std::string NormalizeSkinName(std::string name);
 
 enum class SkinSource { kPackedFile, kFolder, kCarried };
 
-struct LoadedSkin {
+struct FoundSkin {
   std::shared_ptr<const Skin> skin;
   SkinSource source;
   std::string origin;  // the file or folder read, or the carried item's name
@@ -47,8 +47,8 @@ class SkinLookup {
   //    the folder's bitmaps;
   // 3. the carried skin named exactly `name`, else the first one, renamed to `name`.
   // nullopt when nothing is found and nothing is carried. Throws platform::ESkinError.
-  std::optional<LoadedSkin> Load(std::string_view name, std::string_view skin_directory,
-                                 std::vector<CarriedSkin>& carried) const;
+  std::optional<FoundSkin> Load(std::string_view name, std::string_view skin_directory,
+                                std::vector<CarriedSkin>& carried) const;
 
   std::string PackedFilePath(std::string_view name, std::string_view skin_directory) const;
   std::string FolderPath(std::string_view name, std::string_view skin_directory) const;

@@ -39,7 +39,7 @@ void SkinManager::SetSkinName(std::string name) {
 
 void SkinManager::LoadCurrent(const std::string& previous_name) {
   try {
-    std::optional<skin::LoadedSkin> found =
+    std::optional<FoundSkin> found =
         lookup_.Load(skin_name_, skin_directory_, settings_.internal_skins);
     if (!found) {  // nothing anywhere, nothing carried: quietly off
       active_ = false;
