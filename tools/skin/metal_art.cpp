@@ -157,7 +157,7 @@ class Layout {
 };
 
 struct FrameLook {
-  Rgb caption_top, caption_bottom, border, outline, client;
+  Rgb caption_top, caption_bottom, border, outline;
 };
 
 // A window frame: rounded top, brushed caption, metal border around an (undrawn) client area.
@@ -175,13 +175,17 @@ void DrawFrame(Canvas& canvas, const Layout& u, int x, int y, int w, int h, int 
   for (int i = x + 3; i < x + w - 3; ++i) canvas.Blend(i, y + 1, Hex(0xFFFFFF), 0.7);
   for (int i = x + 1; i < x + w - 1; ++i)
     canvas.Blend(i, y + caption - 1, Darker(look.caption_bottom, 0.72), 1);
-  // The client area with a dark inner line around it.
+  // A dark line just outside the client area, which stays see-through: the window's content
+  // covers it, and the renderer fills it with COLOR where there is none.
   const int cx = x + border, cy = y + caption, cw = w - 2 * border, ch = h - caption - border;
+  const Rgb line = Darker(look.border, 0.7);
+  for (int j = cy; j <= cy + ch; ++j) {
+    canvas.Blend(cx - 1, j, line, 1);
+    canvas.Blend(cx + cw, j, line, 1);
+  }
+  for (int i = cx - 1; i <= cx + cw; ++i) canvas.Blend(i, cy + ch, line, 1);
   for (int j = cy; j < cy + ch; ++j)
-    for (int i = cx; i < cx + cw; ++i) {
-      const bool edge = i == cx || j == cy + ch - 1 || i == cx + cw - 1;
-      canvas.Blend(i, j, edge ? Darker(look.border, 0.7) : look.client, 1);
-    }
+    for (int i = cx; i < cx + cw; ++i) canvas.Image().At(i, j)[3] = 0;
 }
 
 void DrawButton(Canvas& canvas, const Layout& u, int y, Rgb top, Rgb bottom, Rgb outline) {
@@ -261,9 +265,8 @@ std::vector<skin::PackedEntry> MakeMacMetal(double scale) {
 
   Canvas master(u(200), u(184));
   // Window and dialog frames, active and inactive side by side.
-  const FrameLook active{Hex(0xEBEBEB), Hex(0xB8B8B8), Hex(0xC2C2C2), Hex(0x4A4A4A), Hex(0xECECEC)};
-  const FrameLook inactive{Hex(0xF4F4F4), Hex(0xDCDCDC), Hex(0xDEDEDE), Hex(0x8A8A8A),
-                           Hex(0xF2F2F2)};
+  const FrameLook active{Hex(0xEBEBEB), Hex(0xB8B8B8), Hex(0xC2C2C2), Hex(0x4A4A4A)};
+  const FrameLook inactive{Hex(0xF4F4F4), Hex(0xDCDCDC), Hex(0xDEDEDE), Hex(0x8A8A8A)};
   struct FrameSection {
     const char* name;
     int y, height, caption;
