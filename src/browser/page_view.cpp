@@ -1,0 +1,43 @@
+#include "browser/page_view.h"
+
+#include <cwchar>
+
+#include "platform/exceptions.h"
+#include "platform/system.h"
+
+namespace browser {
+
+std::string FolderPart(std::string_view path) {
+  // Walk character by character so that a trail byte of a double-byte character is never taken
+  // for a separator.
+  std::string_view separators = platform::PathSeparators();
+  size_t folder_end = 0;
+  std::mbstate_t state{};
+  for (size_t position = 0; position < path.size();) {
+    size_t length = std::mbrlen(path.data() + position, path.size() - position, &state);
+    if (length == 0 || length > path.size() - position) {
+      length = 1;
+      state = {};
+    }
+    if (length == 1 && separators.find(path[position]) != std::string_view::npos)
+      folder_end = position + 1;
+    position += length;
+  }
+  return std::string(path.substr(0, folder_end));
+}
+
+std::u16string StartPageUrl(std::string_view executable_path) {
+  return platform::Utf16FromAnsi(FolderPart(executable_path) + "index.html");
+}
+
+std::optional<std::string> TakeDocumentTitle(
+    const std::shared_ptr<platform::IDocument>& document,
+    std::shared_ptr<platform::IHtmlDocument>& html_document) {
+  if (!document) return std::nullopt;
+  auto html = std::dynamic_pointer_cast<platform::IHtmlDocument>(document);
+  if (!html) throw platform::EIntfCastError();
+  html_document = std::move(html);
+  return platform::AnsiFromUtf16(html_document->Title());
+}
+
+}  // namespace browser

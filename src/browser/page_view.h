@@ -1,0 +1,26 @@
+// Loading the start page and following the title of what the web view shows.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/backend.h"
+
+namespace browser {
+
+// The folder part of a path: up to and including its last separator; empty without one.
+std::string FolderPart(std::string_view path);
+
+// "index.html" beside the executable, as the web view takes it.
+std::u16string StartPageUrl(std::string_view executable_path);
+
+// Keeps the shown document in `html_document` and gives its title in the locale's code page.
+// Throws EIntfCastError ("Interface not supported") for a document that is not HTML, leaving
+// `html_document` as it was; gives nothing when the view shows no document.
+std::optional<std::string> TakeDocumentTitle(
+    const std::shared_ptr<platform::IDocument>& document,
+    std::shared_ptr<platform::IHtmlDocument>& html_document);
+
+}  // namespace browser

@@ -1,0 +1,124 @@
+// The widget library's native side: what a backend (gtk/, win32/, a test fake) provides to the
+// component layer in forms/. Strings are 8-bit, in the locale's code page, unless typed u16.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Rect {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+struct FontSpec {
+  std::string name;
+  int height = -11;  // negative: character height in pixels
+  bool bold = false;
+  bool operator==(const FontSpec&) const = default;
+};
+
+// What the web view shows. A document that is an HTML document also offers IHtmlDocument.
+class IDocument {
+ public:
+  virtual ~IDocument() = default;
+};
+
+class IHtmlDocument : public virtual IDocument {
+ public:
+  // Throws EOleError when the title cannot be read.
+  virtual std::u16string Title() const = 0;
+};
+
+class NativeControl {
+ public:
+  virtual ~NativeControl() = default;
+  // In the client coordinates of the form.
+  virtual void SetBounds(const Rect& bounds) = 0;
+  virtual void SetFocus() = 0;
+  virtual bool CanFocus() const = 0;
+  // Events the backend raises; exceptions from them reach the application's error display.
+  std::function<void()> on_click;
+};
+
+class NativeButton : public NativeControl {
+ public:
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual void SetFont(const FontSpec& font) = 0;
+};
+
+class NativeCheckBox : public NativeButton {
+ public:
+  virtual bool Checked() const = 0;
+  virtual void SetChecked(bool checked) = 0;
+};
+
+class NativeWebView : public NativeControl {
+ public:
+  // The url as given: a plain path becomes a file URI.
+  virtual void Navigate(const std::u16string& url) = 0;
+  // No dialog boxes of the view's own.
+  virtual void SetSilent(bool silent) = 0;
+  // What the view shows now, or null.
+  virtual std::shared_ptr<IDocument> Document() = 0;
+  std::function<void()> on_document_complete;
+};
+
+class NativeForm {
+ public:
+  virtual ~NativeForm() = default;
+  virtual void SetCaption(const std::string& caption) = 0;
+  // Outer rectangle, frame included, in screen pixels.
+  virtual Rect Bounds() const = 0;
+  virtual void SetBounds(const Rect& outer) = 0;
+  virtual Rect ClientRect() const = 0;
+  virtual void SetIcon(std::span<const std::uint8_t> icon_file) = 0;
+  virtual void SetFont(const FontSpec& font) = 0;
+  virtual void Show() = 0;
+  virtual std::uintptr_t Handle() const = 0;
+  // Children are stacked in creation order, later ones above.
+  virtual std::unique_ptr<NativeWebView> CreateWebView() = 0;
+  virtual std::unique_ptr<NativeCheckBox> CreateCheckBox() = 0;
+  virtual std::unique_ptr<NativeButton> CreateButton() = 0;
+  virtual void SetTabOrder(const std::vector<NativeControl*>& controls) = 0;
+
+  std::function<void()> on_close;
+  std::function<void()> on_resize;  // client size changed
+  std::function<void()> on_activate;
+};
+
+enum class MessageIcon { kNone, kError, kInformation };
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Connects to the display; throws when there is none.
+  virtual void Open(const std::string& application_title) = 0;
+  virtual bool IsOpen() const = 0;
+  // Stored pixel sizes are multiplied by this (display resolution / 96).
+  virtual double LayoutScale() const = 0;
+  virtual void SetApplicationIcon(std::span<const std::uint8_t> icon_file) = 0;
+  virtual std::unique_ptr<NativeForm> CreateForm() = 0;
+  // Runs the message loop until Quit. Exceptions from event handlers go to `on_exception`.
+  virtual void Run() = 0;
+  virtual void Quit() = 0;
+  // A modal message box with one OK button; events keep being delivered while it is open.
+  // `owner` null: unowned, task-modal.
+  virtual void ShowMessage(NativeForm* owner, const std::string& caption, const std::string& text,
+                           MessageIcon icon) = 0;
+  // The window manager's placement call, with Windows' arguments and meaning.
+  virtual bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y,
+                            int width, int height, unsigned flags) = 0;
+
+  std::function<void(const std::exception&)> on_exception;
+};
+
+constexpr std::intptr_t HWND_TOPMOST = -1;
+constexpr std::intptr_t HWND_NOTOPMOST = -2;
+
+}  // namespace platform

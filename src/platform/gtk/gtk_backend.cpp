@@ -1,0 +1,181 @@
+#include "platform/gtk/gtk_backend.h"
+
+#include <gdk/gdkx.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/exceptions.h"
+#include "platform/gtk/gtk_form.h"
+#include "platform/system.h"
+
+namespace platform::gtk {
+namespace {
+
+GtkBackend* instance = nullptr;
+
+GObjectPtr<GdkPixbuf> LoadImage(std::span<const std::uint8_t> bytes) {
+  GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("ico", nullptr));
+  if (!loader) return nullptr;
+  bool ok = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), nullptr);
+  ok = gdk_pixbuf_loader_close(loader.get(), nullptr) && ok;
+  GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
+  return pixbuf ? GObjectPtr<GdkPixbuf>(GDK_PIXBUF(g_object_ref(pixbuf))) : nullptr;
+}
+
+unsigned Read16(const std::uint8_t* at) {
+  return at[0] | at[1] << 8;
+}
+unsigned Read32(const std::uint8_t* at) {
+  return Read16(at) | Read16(at + 2) << 16;
+}
+
+// The text a message box copies with Ctrl+C, laid out as the system's boxes do.
+std::string CopyText(const std::string& caption, const std::string& text) {
+  const std::string rule = "---------------------------\n";
+  return rule + caption + "\n" + rule + text + "\n" + rule + "OK   \n" + rule;
+}
+
+gboolean OnMessageKey(GtkWidget* dialog, GdkEventKey* event, gpointer) {
+  if ((event->state & GDK_CONTROL_MASK) &&
+      (event->keyval == GDK_KEY_c || event->keyval == GDK_KEY_C)) {
+    auto* text = static_cast<const char*>(g_object_get_data(G_OBJECT(dialog), "copy-text"));
+    gtk_clipboard_set_text(gtk_widget_get_clipboard(dialog, GDK_SELECTION_CLIPBOARD), text, -1);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+std::string ToGtk(const std::string& ansi) {
+  return Utf8FromAnsi(ansi);
+}
+
+std::vector<GObjectPtr<GdkPixbuf>> IconPixbufs(std::span<const std::uint8_t> icon_file) {
+  // The loader takes one image of an icon file: hand it each image as an icon file of its own.
+  std::vector<GObjectPtr<GdkPixbuf>> pixbufs;
+  if (icon_file.size() < 6) return pixbufs;
+  unsigned count = Read16(icon_file.data() + 4);
+  for (unsigned i = 0; i < count && 6 + 16 * (i + 1) <= icon_file.size(); ++i) {
+    const std::uint8_t* entry = icon_file.data() + 6 + 16 * i;
+    size_t size = Read32(entry + 8), offset = Read32(entry + 12);
+    if (offset > icon_file.size() || size > icon_file.size() - offset) continue;
+    std::vector<std::uint8_t> single(entry, entry + 16);
+    single[12] = 22, single[13] = single[14] = single[15] = 0;  // the image follows at 6 + 16
+    single.insert(single.begin(), {0, 0, 1, 0, 1, 0});
+    single.insert(single.end(), icon_file.begin() + offset, icon_file.begin() + offset + size);
+    if (auto pixbuf = LoadImage(single)) pixbufs.push_back(std::move(pixbuf));
+  }
+  return pixbufs;
+}
+
+GtkBackend::GtkBackend() {
+  instance = this;
+}
+
+GtkBackend::~GtkBackend() {
+  if (instance == this) instance = nullptr;
+}
+
+GtkBackend& GtkBackend::Instance() {
+  return *instance;
+}
+
+void GtkBackend::Open(const std::string& application_title) {
+  // X11 also under a Wayland session: placement and stacking are the window manager's there.
+  gdk_set_allowed_backends("x11");
+  std::string title = ToGtk(application_title);
+  g_set_prgname(title.c_str());
+  g_set_application_name(title.c_str());
+  gdk_set_program_class(title.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = g_getenv("DISPLAY");
+    throw Exception(std::string("Cannot open display ") + (display ? display : "(none)"));
+  }
+  open_ = true;
+}
+
+double LayoutScaleFromDpi(int xft_dpi) {
+  return xft_dpi > 0 ? xft_dpi / 1024.0 / 96.0 : 1.0;
+}
+
+double GtkBackend::LayoutScale() const {
+  gint xft_dpi = 0;
+  g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &xft_dpi, nullptr);
+  return LayoutScaleFromDpi(xft_dpi);
+}
+
+void GtkBackend::SetApplicationIcon(std::span<const std::uint8_t> icon_file) {
+  auto pixbufs = IconPixbufs(icon_file);
+  GList* list = nullptr;
+  for (auto& pixbuf : pixbufs) list = g_list_append(list, pixbuf.get());
+  gtk_window_set_default_icon_list(list);
+  g_list_free(list);
+}
+
+std::unique_ptr<NativeForm> GtkBackend::CreateForm() {
+  return std::make_unique<GtkForm>();
+}
+
+void GtkBackend::Run() {
+  if (!quit_requested_) gtk_main();
+}
+
+void GtkBackend::Quit() {
+  quit_requested_ = true;
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+void GtkBackend::ShowMessage(NativeForm* owner, const std::string& caption, const std::string& text,
+                             MessageIcon icon) {
+  GtkWindow* parent = owner ? static_cast<GtkForm*>(owner)->Window() : nullptr;
+  GtkMessageType type = icon == MessageIcon::kError         ? GTK_MESSAGE_ERROR
+                        : icon == MessageIcon::kInformation ? GTK_MESSAGE_INFO
+                                                            : GTK_MESSAGE_OTHER;
+  GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s",
+                                             ToGtk(text).c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), ToGtk(caption).c_str());
+  g_object_set_data_full(G_OBJECT(dialog), "copy-text",
+                         g_strdup(ToGtk(CopyText(caption, text)).c_str()), g_free);
+  g_signal_connect(dialog, "key-press-event", G_CALLBACK(OnMessageKey), nullptr);
+  // Events keep being delivered while the box is open: gtk_dialog_run runs a loop of its own.
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+}
+
+bool GtkBackend::SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y,
+                              int width, int height, unsigned flags) {
+  constexpr unsigned kNoSize = 0x1, kNoMove = 0x2, kNoZOrder = 0x4, kNoActivate = 0x10;
+  auto found = std::find_if(forms_.begin(), forms_.end(),
+                            [window](GtkForm* form) { return form->Handle() == window; });
+  if (found == forms_.end()) return false;
+  GtkForm& form = **found;
+  if (!(flags & kNoZOrder) && (insert_after == HWND_TOPMOST || insert_after == HWND_NOTOPMOST))
+    gtk_window_set_keep_above(form.Window(), insert_after == HWND_TOPMOST);
+  Rect bounds = form.Bounds();
+  if (!(flags & kNoMove)) bounds.left = x, bounds.top = y;
+  if (!(flags & kNoSize)) bounds.width = width, bounds.height = height;
+  form.SetBounds(bounds);
+  if (!(flags & kNoActivate))
+    gtk_window_present_with_time(form.Window(), gtk_get_current_event_time());
+  return true;
+}
+
+void GtkBackend::Dispatch(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    if (on_exception) on_exception(error);
+  }
+}
+
+void GtkBackend::Register(GtkForm* form) {
+  forms_.push_back(form);
+}
+
+void GtkBackend::Unregister(GtkForm* form) {
+  std::erase(forms_, form);
+}
+
+}  // namespace platform::gtk

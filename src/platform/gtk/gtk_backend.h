@@ -1,0 +1,51 @@
+// The Linux backend: GTK 3 and WebKitGTK on X11.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <map>
+
+#include "platform/backend.h"
+#include "platform/gtk/gobject_ptr.h"
+
+namespace platform::gtk {
+
+class GtkForm;
+
+class GtkBackend : public Backend {
+ public:
+  GtkBackend();
+  ~GtkBackend() override;
+
+  void Open(const std::string& application_title) override;
+  bool IsOpen() const override { return open_; }
+  double LayoutScale() const override;
+  void SetApplicationIcon(std::span<const std::uint8_t> icon_file) override;
+  std::unique_ptr<NativeForm> CreateForm() override;
+  void Run() override;
+  void Quit() override;
+  void ShowMessage(NativeForm* owner, const std::string& caption, const std::string& text,
+                   MessageIcon icon) override;
+  bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y, int width,
+                    int height, unsigned flags) override;
+
+  // Runs an event handler; an exception goes to the error display instead of through GTK.
+  void Dispatch(const std::function<void()>& handler);
+
+  static GtkBackend& Instance();
+  void Register(GtkForm* form);
+  void Unregister(GtkForm* form);
+
+ private:
+  bool open_ = false;
+  bool quit_requested_ = false;
+  std::vector<GtkForm*> forms_;
+};
+
+// The pixbufs of every image in an icon file, smallest first.
+std::vector<GObjectPtr<GdkPixbuf>> IconPixbufs(std::span<const std::uint8_t> icon_file);
+// Converts text for GTK, which speaks UTF-8.
+std::string ToGtk(const std::string& ansi);
+
+}  // namespace platform::gtk

@@ -1,0 +1,60 @@
+#include "platform/gtk/gtk_controls.h"
+
+#include <cmath>
+
+#include "platform/gtk/gtk_backend.h"
+
+namespace platform::gtk {
+
+template <class Interface>
+GtkButtonBase<Interface>::GtkButtonBase(GtkForm& form, GtkWidget* widget)
+    : child_(form, widget, this), css_(gtk_css_provider_new()) {
+  gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
+                                 GTK_STYLE_PROVIDER(css_.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_signal_connect(widget, "clicked", G_CALLBACK(OnClicked), this);
+}
+
+template <class Interface>
+void GtkButtonBase<Interface>::SetCaption(const std::string& caption) {
+  gtk_button_set_label(GTK_BUTTON(widget()), ToGtk(caption).c_str());
+}
+
+// The stored controls are small (17 pixels high): the font is sized in pixels as stored, and the
+// theme's padding is taken away so that the caption fits.
+template <class Interface>
+void GtkButtonBase<Interface>::SetFont(const FontSpec& font) {
+  std::string css = "* { font-family: \"" + ToGtk(font.name) +
+                    "\", sans-serif; font-size: " + std::to_string(std::abs(font.height)) +
+                    "px; font-weight: " + (font.bold ? "bold" : "normal") +
+                    "; min-height: 0; min-width: 0; padding: 0 1px; margin: 0; }"
+                    " check { min-width: 11px; min-height: 11px; margin: 0 2px 0 0; padding: 0; }"
+                    // Like the form it stands on, a check box has a face of its own.
+                    " checkbutton { background-color: @theme_bg_color; }";
+  gtk_css_provider_load_from_data(css_.get(), css.c_str(), -1, nullptr);
+}
+
+// A check box has taken its new state by the time "clicked" reaches us.
+template <class Interface>
+void GtkButtonBase<Interface>::OnClicked(GtkButton*, gpointer self) {
+  auto* button = static_cast<GtkButtonBase*>(self);
+  if (button->on_click) GtkBackend::Instance().Dispatch(button->on_click);
+}
+
+template class GtkButtonBase<NativeButton>;
+template class GtkButtonBase<NativeCheckBox>;
+
+GtkPushButton::GtkPushButton(GtkForm& form) : GtkButtonBase(form, gtk_button_new_with_label("")) {}
+
+GtkCheckBox::GtkCheckBox(GtkForm& form)
+    : GtkButtonBase(form, gtk_check_button_new_with_label("")) {}
+
+bool GtkCheckBox::Checked() const {
+  return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget()));
+}
+
+void GtkCheckBox::SetChecked(bool checked) {
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget()), checked);
+}
+
+}  // namespace platform::gtk

@@ -1,0 +1,209 @@
+#include "platform/gtk/gtk_form.h"
+
+#include <gdk/gdkx.h>
+
+#include <cmath>
+
+#include "platform/gtk/gtk_backend.h"
+#include "platform/gtk/gtk_controls.h"
+#include "platform/gtk/gtk_web_view.h"
+
+namespace platform::gtk {
+
+GtkForm::GtkForm() : window_(Retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
+  overlay_ = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(window_.get()), overlay_);
+  gtk_window_set_gravity(Window(), GDK_GRAVITY_NORTH_WEST);
+  g_signal_connect(overlay_, "get-child-position", G_CALLBACK(OnChildPosition), this);
+  g_signal_connect(window_.get(), "configure-event", G_CALLBACK(OnConfigure), this);
+  g_signal_connect(window_.get(), "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(window_.get(), "notify::is-active", G_CALLBACK(OnActiveChanged), this);
+  GtkBackend::Instance().Register(this);
+}
+
+GtkForm::~GtkForm() {
+  GtkBackend::Instance().Unregister(this);
+  g_signal_handlers_disconnect_by_data(overlay_, this);
+  g_signal_handlers_disconnect_by_data(window_.get(), this);
+  gtk_widget_destroy(window_.get());
+}
+
+void GtkForm::SetCaption(const std::string& caption) {
+  gtk_window_set_title(Window(), ToGtk(caption).c_str());
+}
+
+Rect GtkForm::FrameExtents() const {
+  GdkWindow* gdk = gtk_widget_get_window(window_.get());
+  if (!gdk || !gtk_widget_get_mapped(window_.get())) return {};
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(gdk, &frame);
+  int x = 0, y = 0;
+  gdk_window_get_origin(gdk, &x, &y);
+  int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
+  return {x - frame.x, y - frame.y, frame.width - width, frame.height - height};
+}
+
+Rect GtkForm::Bounds() const {
+  GdkWindow* gdk = gtk_widget_get_window(window_.get());
+  if (!gdk || !gtk_widget_get_mapped(window_.get())) return outer_;
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(gdk, &frame);
+  return {frame.x, frame.y, frame.width, frame.height};
+}
+
+void GtkForm::SetBounds(const Rect& outer) {
+  outer_ = outer;
+  ApplyOuterBounds();
+}
+
+// The stored size is the outer size, frame included: the client area gets what the frame leaves.
+void GtkForm::ApplyOuterBounds() {
+  Rect frame = FrameExtents();
+  frame_known_ = gtk_widget_get_mapped(window_.get());
+  int width = std::max(1, outer_.width - frame.width);
+  int height = std::max(1, outer_.height - frame.height);
+  gtk_window_move(Window(), outer_.left, outer_.top);
+  gtk_window_resize(Window(), width, height);
+  if (!gtk_widget_get_realized(window_.get())) {
+    client_width_ = width;
+    client_height_ = height;
+  }
+}
+
+Rect GtkForm::ClientRect() const {
+  return {0, 0, client_width_, client_height_};
+}
+
+void GtkForm::SetIcon(std::span<const std::uint8_t> icon_file) {
+  auto pixbufs = IconPixbufs(icon_file);
+  GList* list = nullptr;
+  for (auto& pixbuf : pixbufs) list = g_list_append(list, pixbuf.get());
+  gtk_window_set_icon_list(Window(), list);
+  g_list_free(list);
+}
+
+void GtkForm::SetFont(const FontSpec&) {
+  // The form's own font only reaches controls that take their parent's; those get it from the
+  // component layer.
+}
+
+void GtkForm::Show() {
+  gtk_widget_show_all(window_.get());
+
+  gtk_window_present(Window());
+}
+
+std::uintptr_t GtkForm::Handle() const {
+  gtk_widget_realize(window_.get());
+  return gdk_x11_window_get_xid(gtk_widget_get_window(window_.get()));
+}
+
+std::unique_ptr<NativeWebView> GtkForm::CreateWebView() {
+  return std::make_unique<GtkWebView>(*this);
+}
+std::unique_ptr<NativeCheckBox> GtkForm::CreateCheckBox() {
+  return std::make_unique<GtkCheckBox>(*this);
+}
+std::unique_ptr<NativeButton> GtkForm::CreateButton() {
+  return std::make_unique<GtkPushButton>(*this);
+}
+
+void GtkForm::SetTabOrder(const std::vector<NativeControl*>& controls) {
+  GList* chain = nullptr;
+  for (NativeControl* control : controls)
+    for (auto& [widget, owner] : controls_)
+      if (owner == control) chain = g_list_append(chain, widget);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_container_set_focus_chain(GTK_CONTAINER(overlay_), chain);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  g_list_free(chain);
+}
+
+void GtkForm::AddChild(GtkWidget* widget, NativeControl* control) {
+  placements_[widget] = {};
+  controls_[widget] = control;
+  // The first control is the overlay's own child, the bottom of the stack; GTK draws the overlay
+  // children above it in the order they came.
+  if (!gtk_bin_get_child(GTK_BIN(overlay_)))
+    gtk_container_add(GTK_CONTAINER(overlay_), widget);
+  else
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), widget);
+}
+
+void GtkForm::RemoveChild(GtkWidget* widget) {
+  placements_.erase(widget);
+  controls_.erase(widget);
+  gtk_container_remove(GTK_CONTAINER(overlay_), widget);
+}
+
+void GtkForm::PlaceChild(GtkWidget* widget, const Rect& bounds) {
+  Rect& placed = placements_[widget];
+  if (placed == bounds) return;
+  placed = bounds;
+  gtk_widget_queue_resize(widget);
+}
+
+// Allocation of the client area reaches the component layer here, before the children are
+// placed, so they are placed for the new size in the same pass.
+gboolean GtkForm::OnChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation,
+                                  gpointer self) {
+  auto* form = static_cast<GtkForm*>(self);
+  int width = gtk_widget_get_allocated_width(form->overlay_);
+  int height = gtk_widget_get_allocated_height(form->overlay_);
+  if (width != form->client_width_ || height != form->client_height_) {
+    form->client_width_ = width;
+    form->client_height_ = height;
+    if (form->on_resize) GtkBackend::Instance().Dispatch(form->on_resize);
+  }
+  const Rect& placed = form->placements_[widget];
+  // Ask the child for its sizes first, as GTK wants, then give it exactly its rectangle.
+  int minimum = 0, natural = 0;
+  gtk_widget_get_preferred_width(widget, &minimum, &natural);
+  gtk_widget_get_preferred_height_for_width(widget, placed.width, &minimum, &natural);
+  *allocation = {placed.left, placed.top, placed.width, placed.height};
+  return TRUE;
+}
+
+gboolean GtkForm::OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer self) {
+  auto* form = static_cast<GtkForm*>(self);
+  // Once the window manager has framed the window, the frame is known: give the client area what
+  // the stored outer size leaves.
+  if (!form->frame_known_ && gtk_widget_get_mapped(form->window_.get())) {
+    Rect frame = form->FrameExtents();
+    if (frame.width > 0 || frame.height > 0) form->ApplyOuterBounds();
+  }
+  return FALSE;
+}
+
+gboolean GtkForm::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* form = static_cast<GtkForm*>(self);
+  if (form->on_close) GtkBackend::Instance().Dispatch(form->on_close);
+  return TRUE;  // the window goes when its form is destroyed
+}
+
+void GtkForm::OnActiveChanged(GObject*, GParamSpec*, gpointer self) {
+  auto* form = static_cast<GtkForm*>(self);
+  if (gtk_window_is_active(form->Window()) && form->on_activate)
+    GtkBackend::Instance().Dispatch(form->on_activate);
+}
+
+// --- ChildWidget ---
+
+ChildWidget::ChildWidget(GtkForm& form, GtkWidget* widget, NativeControl* control)
+    : form_(form), widget_(Retain(widget)) {
+  form_.AddChild(widget, control);
+}
+
+ChildWidget::~ChildWidget() {
+  form_.RemoveChild(widget_.get());
+}
+
+bool ChildWidget::CanFocus() const {
+  return gtk_widget_get_visible(widget_.get()) && gtk_widget_is_sensitive(widget_.get());
+}
+
+void ChildWidget::Focus() const {
+  gtk_widget_grab_focus(widget_.get());
+}
+
+}  // namespace platform::gtk

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <map>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/gtk/gobject_ptr.h"
+
+namespace platform::gtk {
+
+// A top-level window whose client area is an overlay: every control is an overlay child placed
+// at the rectangle the component layer gives it, later children stacked above earlier ones.
+class GtkForm : public NativeForm {
+ public:
+  GtkForm();
+  ~GtkForm() override;
+
+  void SetCaption(const std::string& caption) override;
+  Rect Bounds() const override;
+  void SetBounds(const Rect& outer) override;
+  Rect ClientRect() const override;
+  void SetIcon(std::span<const std::uint8_t> icon_file) override;
+  void SetFont(const FontSpec& font) override;
+  void Show() override;
+  std::uintptr_t Handle() const override;
+  std::unique_ptr<NativeWebView> CreateWebView() override;
+  std::unique_ptr<NativeCheckBox> CreateCheckBox() override;
+  std::unique_ptr<NativeButton> CreateButton() override;
+  void SetTabOrder(const std::vector<NativeControl*>& controls) override;
+
+  GtkWindow* Window() const { return GTK_WINDOW(window_.get()); }
+  // Children call these.
+  void AddChild(GtkWidget* widget, NativeControl* control);
+  void RemoveChild(GtkWidget* widget);
+  void PlaceChild(GtkWidget* widget, const Rect& bounds);
+
+ private:
+  static gboolean OnChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation,
+                                  gpointer self);
+  static gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer self);
+  static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+  static void OnActiveChanged(GObject*, GParamSpec*, gpointer self);
+  // Frame thickness around the client area, as the window manager reports it.
+  Rect FrameExtents() const;
+  void ApplyOuterBounds();
+
+  GObjectPtr<GtkWidget> window_;
+  GtkWidget* overlay_;
+  std::map<GtkWidget*, Rect> placements_;
+  std::map<GtkWidget*, NativeControl*> controls_;
+  Rect outer_;  // the outer rectangle asked for
+  int client_width_ = 0, client_height_ = 0;
+  bool frame_known_ = false;
+};
+
+// Lets a control live in a GtkForm: adds the widget on creation, removes it on destruction.
+class ChildWidget {
+ public:
+  ChildWidget(GtkForm& form, GtkWidget* widget, NativeControl* control);
+  ~ChildWidget();
+  ChildWidget(const ChildWidget&) = delete;
+  ChildWidget& operator=(const ChildWidget&) = delete;
+  GtkWidget* get() const { return widget_.get(); }
+  void Place(const Rect& bounds) { form_.PlaceChild(widget_.get(), bounds); }
+  bool CanFocus() const;
+  void Focus() const;
+
+ private:
+  GtkForm& form_;
+  GObjectPtr<GtkWidget> widget_;
+};
+
+}  // namespace platform::gtk

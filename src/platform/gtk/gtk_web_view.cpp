@@ -1,0 +1,180 @@
+#include "platform/gtk/gtk_web_view.h"
+
+#include "platform/exceptions.h"
+#include "platform/gtk/gtk_backend.h"
+#include "platform/system.h"
+
+namespace platform::gtk {
+namespace {
+
+// A document the view shows that is not an HTML document (XML, SVG, ...).
+class OtherDocument : public IDocument {};
+
+class HtmlDocument : public IHtmlDocument {
+ public:
+  explicit HtmlDocument(std::u16string title) : title_(std::move(title)) {}
+  std::u16string Title() const override { return title_; }
+
+ private:
+  std::u16string title_;
+};
+
+// The view completed a document whose title could not be read.
+class UnreadableHtmlDocument : public IHtmlDocument {
+ public:
+  explicit UnreadableHtmlDocument(std::string error) : error_(std::move(error)) {}
+  std::u16string Title() const override { throw EOleError(error_); }
+
+ private:
+  std::string error_;
+};
+
+std::u16string Utf16FromUtf8(const char* utf8) {
+  glong units = 0;
+  gunichar2* converted = g_utf8_to_utf16(utf8, -1, nullptr, &units, nullptr);
+  std::u16string text =
+      converted ? std::u16string(reinterpret_cast<char16_t*>(converted), units) : std::u16string();
+  g_free(converted);
+  return text;
+}
+
+// Trailing blanks, line breaks and full stops are cut from an error's description.
+std::string Description(const GError* error) {
+  std::string text = AnsiFromUtf8(error->message);
+  while (!text.empty() &&
+         (text.back() == ' ' || text.back() == '\n' || text.back() == '\r' || text.back() == '.'))
+    text.pop_back();
+  return text;
+}
+
+constexpr const char* kScriptWorld = "Project1";
+constexpr const char* kReadDocument = "[document instanceof HTMLDocument, String(document.title)]";
+
+WebKitWebContext* SharedContext() {
+  // One context for the process; nothing of what pages store outlives the run.
+  static GObjectPtr<WebKitWebContext> context = [] {
+    GObjectPtr<WebKitWebContext> made(webkit_web_context_new_ephemeral());
+    webkit_web_context_set_cache_model(made.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    return made;
+  }();
+  return context.get();
+}
+
+GtkWidget* NewView() {
+  GtkWidget* view = webkit_web_view_new_with_context(SharedContext());
+  WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_enable_page_cache(settings, FALSE);
+  webkit_settings_set_enable_webgl(settings, FALSE);
+  return view;
+}
+
+}  // namespace
+
+GtkWebView::GtkWebView(GtkForm& form)
+    : child_(form, NewView(), this), pending_reads_(g_cancellable_new()) {
+  GtkWidget* view = child_.get();
+  g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
+  g_signal_connect(view, "script-dialog", G_CALLBACK(OnScriptDialog), this);
+  g_signal_connect(view, "permission-request", G_CALLBACK(OnPermissionRequest), this);
+  g_signal_connect(view, "run-file-chooser", G_CALLBACK(OnFileChooser), this);
+  g_signal_connect(view, "print", G_CALLBACK(OnPrint), this);
+  g_signal_connect(view, "authenticate", G_CALLBACK(OnAuthenticate), this);
+}
+
+GtkWebView::~GtkWebView() {
+  g_cancellable_cancel(pending_reads_.get());
+  g_signal_handlers_disconnect_by_data(child_.get(), this);
+}
+
+void GtkWebView::Navigate(const std::u16string& url) {
+  GError* error = nullptr;
+  GCharPtr utf8(g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(url.data()), url.size(), nullptr,
+                                nullptr, &error));
+  if (!utf8) {
+    std::string message = Description(error);
+    g_error_free(error);
+    throw EOleError(message);
+  }
+  std::string uri = utf8.get();
+  if (!g_uri_peek_scheme(uri.c_str())) {
+    // A plain path: the view wants a file URI.
+    GCharPtr filename(g_filename_from_utf8(uri.c_str(), -1, nullptr, nullptr, nullptr));
+    GCharPtr absolute(g_canonicalize_filename(filename ? filename.get() : uri.c_str(), nullptr));
+    GCharPtr file_uri(g_filename_to_uri(absolute.get(), nullptr, &error));
+    if (!file_uri) {
+      std::string message = Description(error);
+      g_error_free(error);
+      throw EOleError(message);
+    }
+    uri = file_uri.get();
+  }
+  webkit_web_view_load_uri(View(), uri.c_str());
+}
+
+void GtkWebView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  auto* web_view = static_cast<GtkWebView*>(self);
+  webkit_web_view_evaluate_javascript(view, kReadDocument, -1, kScriptWorld, nullptr,
+                                      web_view->pending_reads_.get(), OnDocumentRead, self);
+}
+
+// The document is complete once we know what it is and its title: then the event goes out.
+void GtkWebView::OnDocumentRead(GObject* view, GAsyncResult* result, gpointer self) {
+  GError* error = nullptr;
+  GObjectPtr<JSCValue> value(
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
+  if (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    g_error_free(error);
+    return;  // the view is gone
+  }
+  auto* web_view = static_cast<GtkWebView*>(self);
+  if (!value || !jsc_value_is_array(value.get())) {
+    web_view->document_ = std::make_shared<UnreadableHtmlDocument>(
+        error ? Description(error) : std::string("The document cannot be read"));
+  } else {
+    GObjectPtr<JSCValue> is_html(jsc_value_object_get_property_at_index(value.get(), 0));
+    GObjectPtr<JSCValue> title(jsc_value_object_get_property_at_index(value.get(), 1));
+    if (jsc_value_to_boolean(is_html.get())) {
+      GCharPtr text(jsc_value_to_string(title.get()));
+      web_view->document_ = std::make_shared<HtmlDocument>(Utf16FromUtf8(text.get()));
+    } else {
+      web_view->document_ = std::make_shared<OtherDocument>();
+    }
+  }
+  if (error) g_error_free(error);
+  if (web_view->on_document_complete)
+    GtkBackend::Instance().Dispatch(web_view->on_document_complete);
+}
+
+gboolean GtkWebView::OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer self) {
+  return static_cast<GtkWebView*>(self)->silent_;
+}
+
+gboolean GtkWebView::OnPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request,
+                                         gpointer self) {
+  if (!static_cast<GtkWebView*>(self)->silent_) return FALSE;
+  webkit_permission_request_deny(request);
+  return TRUE;
+}
+
+gboolean GtkWebView::OnFileChooser(WebKitWebView*, WebKitFileChooserRequest* request,
+                                   gpointer self) {
+  if (!static_cast<GtkWebView*>(self)->silent_) return FALSE;
+  webkit_file_chooser_request_cancel(request);
+  return TRUE;
+}
+
+gboolean GtkWebView::OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer self) {
+  return static_cast<GtkWebView*>(self)->silent_;
+}
+
+gboolean GtkWebView::OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request,
+                                    gpointer self) {
+  if (!static_cast<GtkWebView*>(self)->silent_) return FALSE;
+  webkit_authentication_request_cancel(request);
+  return TRUE;
+}
+
+}  // namespace platform::gtk

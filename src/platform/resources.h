@@ -1,0 +1,13 @@
+// Resources carried inside the executable (the window definition, the icon, ...).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace platform {
+
+// The bytes of the named resource; empty when there is none.
+std::span<const std::uint8_t> FindResource(std::string_view name);
+
+}  // namespace platform

@@ -1,0 +1,101 @@
+// Reading the stored window definition.
+#include "platform/forms/definition.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "platform/exceptions.h"
+#include "platform/resources.h"
+
+namespace {
+
+using platform::forms::ObjectDefinition;
+using platform::forms::ParseDefinition;
+using Kind = platform::forms::PropertyValue::Kind;
+
+std::string_view StoredDefinition() {
+  auto bytes = platform::FindResource("TFORM1");
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+const platform::forms::Property* Find(const ObjectDefinition& object, std::string_view name) {
+  for (const auto& property : object.properties)
+    if (property.name == name) return &property;
+  return nullptr;
+}
+
+TEST(Definition, StoredFormHasItsFourComponentsInOrder) {
+  ObjectDefinition form = ParseDefinition(StoredDefinition());
+  EXPECT_EQ(form.name, "Form1");
+  EXPECT_EQ(form.class_name, "TForm1");
+  ASSERT_EQ(form.children.size(), 4u);
+  const char* expected[][2] = {{"WebBrowser1", "TWebBrowser"},
+                               {"CheckBox1", "TCheckBox"},
+                               {"Button1", "TButton"},
+                               {"sSkinManager1", "TsSkinManager"}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(form.children[i].name, expected[i][0]);
+    EXPECT_EQ(form.children[i].class_name, expected[i][1]);
+  }
+  EXPECT_EQ(Find(form, "Left")->value.integer, 192);
+  EXPECT_EQ(Find(form, "Height")->value.integer, 550);
+  EXPECT_EQ(Find(form, "Caption"), nullptr);  // not stored: empty
+  EXPECT_EQ(Find(form.children[1], "Caption")->value.text, u"置顶");
+  EXPECT_EQ(Find(form.children[2], "Caption")->value.text, u"屏蔽广告");
+  EXPECT_EQ(Find(form.children[0], "ControlData")->value.binary.size(), 156u);
+  EXPECT_EQ(Find(form, "Icon.Data")->value.binary.size(), 22486u);
+  EXPECT_EQ(Find(form.children[3], "SkinDirectory")->value.text,
+            u"E:\\虚拟机\\共享\\AlphaControls\\Skins");
+}
+
+TEST(Definition, ValueKinds) {
+  ObjectDefinition object = ParseDefinition(
+      "object A: TA\n"
+      "  N = -11\n"
+      "  S = 'it''s '#26469#13#10 + 'more'\n"
+      "  I = clBtnFace\n"
+      "  E = []\n"
+      "  Set = [akTop, akRight]\n"
+      "  B = {00ff\n 10}\n"
+      "  L = (\n    'TButton'\n    ' ')\n"
+      "  C = <\n    item\n      Name = 'x'\n    end\n    item\n    end>\n"
+      "end\n");
+  EXPECT_EQ(Find(object, "N")->value.integer, -11);
+  EXPECT_EQ(Find(object, "S")->value.text, u"it's 来\r\nmore");
+  EXPECT_EQ(Find(object, "I")->value.identifier, "clBtnFace");
+  EXPECT_TRUE(Find(object, "E")->value.set.empty());
+  EXPECT_EQ(Find(object, "Set")->value.set, (std::vector<std::string>{"akTop", "akRight"}));
+  EXPECT_EQ(Find(object, "B")->value.binary, (std::vector<std::uint8_t>{0x00, 0xFF, 0x10}));
+  EXPECT_EQ(Find(object, "L")->value.strings, (std::vector<std::u16string>{u"TButton", u" "}));
+  ASSERT_EQ(Find(object, "C")->value.kind, Kind::kCollection);
+  EXPECT_EQ(Find(object, "C")->value.items.size(), 2u);
+}
+
+TEST(Definition, DamagedTextFailsNamingTheLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"", "line 1: name expected"},
+      {"thing A: TA\nend\n", "line 1: 'object' expected"},
+      {"object A: TA\n  X = 1\n", "line 3: 'end' expected for A"},
+      {"object A: TA\n  X = 'open\nend\n", "line 2: unterminated string"},
+      {"object A: TA\n  X = {0F0}\nend\n", "line 2: odd number of hex digits"},
+      {"object A: TA\n  X = #70000\nend\n", "line 2: character code out of range"},
+      {"object A: TA\n  X = 'a' +\nend\n", "line 3: string expected"},
+      {"object A: TA\n  X = ?\nend\n", "line 2: value expected"},
+      {"object A: TA\nend\nend\n", "line 3: unexpected text after the last 'end'"},
+      {"object A: TA\n  X = '\xff'\nend\n", "line 2: text is not UTF-8"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseDefinition(c.text);
+      ADD_FAILURE() << "no error for: " << c.text;
+    } catch (const platform::EReadError& error) {
+      EXPECT_EQ(error.Message(), std::string("Invalid window definition, ") + c.message) << c.text;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// A backend that records what the component layer asks of it, for driving the window's handlers
+// without a display.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/exceptions.h"
+
+namespace fake {
+
+struct Journal {
+  std::vector<std::string> calls;  // in order, e.g. "Navigate /x/index.html", "Silent 1"
+};
+
+struct FakeHtmlDocument : platform::IHtmlDocument {
+  explicit FakeHtmlDocument(std::u16string title) : title(std::move(title)) {}
+  std::u16string Title() const override { return title; }
+  std::u16string title;
+};
+struct FakeOtherDocument : platform::IDocument {};
+
+class FakeControl {
+ public:
+  platform::Rect bounds;
+  bool can_focus = true;
+};
+
+class FakeWebView : public platform::NativeWebView {
+ public:
+  explicit FakeWebView(Journal& journal) : journal_(journal) {}
+  void SetBounds(const platform::Rect& bounds) override { this->bounds = bounds; }
+  void SetFocus() override { journal_.calls.push_back("Focus WebBrowser"); }
+  bool CanFocus() const override { return can_focus; }
+  void Navigate(const std::u16string& url) override {
+    if (fail_navigate) throw platform::EOleError("Navigation refused");
+    journal_.calls.push_back("Navigate " + std::string(url.begin(), url.end()));
+  }
+  void SetSilent(bool silent) override {
+    journal_.calls.push_back(std::string("Silent ") + (silent ? "1" : "0"));
+  }
+  std::shared_ptr<platform::IDocument> Document() override { return document; }
+  void Complete(std::shared_ptr<platform::IDocument> shown) {
+    document = std::move(shown);
+    on_document_complete();
+  }
+
+  platform::Rect bounds;
+  bool can_focus = true;
+  bool fail_navigate = false;
+  std::shared_ptr<platform::IDocument> document;
+
+ private:
+  Journal& journal_;
+};
+
+template <class Interface>
+class FakeButtonOf : public Interface {
+ public:
+  void SetBounds(const platform::Rect& bounds) override { this->bounds = bounds; }
+  void SetFocus() override {}
+  bool CanFocus() const override { return true; }
+  void SetCaption(const std::string& caption) override { this->caption = caption; }
+  void SetFont(const platform::FontSpec& font) override { this->font = font; }
+  platform::Rect bounds;
+  std::string caption;
+  platform::FontSpec font;
+};
+
+class FakeCheckBox : public FakeButtonOf<platform::NativeCheckBox> {
+ public:
+  bool Checked() const override { return checked; }
+  void SetChecked(bool value) override { checked = value; }
+  // A user's click: the box takes its new state, then the event fires.
+  void Click() {
+    checked = !checked;
+    on_click();
+  }
+  bool checked = false;
+};
+
+class FakeButton : public FakeButtonOf<platform::NativeButton> {
+ public:
+  void Click() { on_click(); }
+};
+
+class FakeForm : public platform::NativeForm {
+ public:
+  explicit FakeForm(Journal& journal) : journal_(journal) {}
+  void SetCaption(const std::string& caption) override {
+    journal_.calls.push_back("Caption " + caption);
+    this->caption = caption;
+  }
+  platform::Rect Bounds() const override { return outer; }
+  void SetBounds(const platform::Rect& bounds) override { outer = bounds; }
+  platform::Rect ClientRect() const override {
+    return {0, 0, outer.width - frame_width, outer.height - frame_height};
+  }
+  void SetIcon(std::span<const std::uint8_t> icon_file) override {
+    icon.assign(icon_file.begin(), icon_file.end());
+  }
+  void SetFont(const platform::FontSpec&) override {}
+  void Show() override { journal_.calls.push_back("Show"); }
+  std::uintptr_t Handle() const override { return 0x4242; }
+  std::unique_ptr<platform::NativeWebView> CreateWebView() override {
+    auto view = std::make_unique<FakeWebView>(journal_);
+    view->fail_navigate = fail_navigate;
+    web_view = view.get();
+    return view;
+  }
+  std::unique_ptr<platform::NativeCheckBox> CreateCheckBox() override {
+    auto box = std::make_unique<FakeCheckBox>();
+    check_box = box.get();
+    return box;
+  }
+  std::unique_ptr<platform::NativeButton> CreateButton() override {
+    auto button = std::make_unique<FakeButton>();
+    this->button = button.get();
+    return button;
+  }
+  void SetTabOrder(const std::vector<platform::NativeControl*>& controls) override {
+    tab_order = controls;
+  }
+  // The user resizes the window.
+  void Resize(int width, int height) {
+    outer.width = width;
+    outer.height = height;
+    on_resize();
+  }
+
+  std::string caption;
+  bool fail_navigate = false;
+  platform::Rect outer;
+  int frame_width = 8, frame_height = 35;
+  std::vector<std::uint8_t> icon;
+  std::vector<platform::NativeControl*> tab_order;
+  FakeWebView* web_view = nullptr;
+  FakeCheckBox* check_box = nullptr;
+  FakeButton* button = nullptr;
+
+ private:
+  Journal& journal_;
+};
+
+struct PlacementCall {
+  std::uintptr_t window;
+  std::intptr_t insert_after;
+  int x, y, width, height;
+  unsigned flags;
+  bool operator==(const PlacementCall&) const = default;
+};
+
+class FakeBackend : public platform::Backend {
+ public:
+  void Open(const std::string& title) override { opened_title = title; }
+  bool IsOpen() const override { return !opened_title.empty(); }
+  double LayoutScale() const override { return scale; }
+  void SetApplicationIcon(std::span<const std::uint8_t>) override {}
+  std::unique_ptr<platform::NativeForm> CreateForm() override {
+    auto form = std::make_unique<FakeForm>(journal);
+    form->fail_navigate = fail_navigate;
+    this->form = form.get();
+    return form;
+  }
+  void Run() override { journal.calls.push_back("Run"); }
+  void Quit() override { journal.calls.push_back("Quit"); }
+  void ShowMessage(platform::NativeForm* owner, const std::string& caption, const std::string& text,
+                   platform::MessageIcon) override {
+    journal.calls.push_back("Message " + caption + ": " + text);
+    message_owners.push_back(owner);
+  }
+  bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y, int width,
+                    int height, unsigned flags) override {
+    placements.push_back({window, insert_after, x, y, width, height, flags});
+    return true;
+  }
+  // Runs a handler as the backend's event loop does: exceptions go to the error display.
+  template <class F>
+  void Deliver(F&& event) {
+    try {
+      event();
+    } catch (const std::exception& error) {
+      on_exception(error);
+    }
+  }
+
+  Journal journal;
+  std::string opened_title;
+  double scale = 1.0;
+  bool fail_navigate = false;
+  FakeForm* form = nullptr;
+  std::vector<PlacementCall> placements;
+  std::vector<platform::NativeForm*> message_owners;
+};
+
+}  // namespace fake

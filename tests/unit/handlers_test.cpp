@@ -1,0 +1,199 @@
+// The window's handlers against a fake backend: start-up order, title tracking, layout, the
+// stay-on-top placement call and the error display.
+#include <fenv.h>
+#if defined(__i386__) || defined(__x86_64__)
+#include <fpu_control.h>
+#endif
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "fake_backend.h"
+#include "platform/forms/components.h"
+#include "platform/system.h"
+#include "shell/program.h"
+#include "shell/unit1.h"
+
+namespace {
+
+using fake::FakeBackend;
+using platform::forms::TApplication;
+using shell::Form1;
+
+// The x87 control word without its reserved bit 6, which always reads as set.
+constexpr unsigned kControlBits = 0x1F3F;
+
+// Back to the process's start-up state, which an earlier test may have changed for good.
+void ResetFloatingPointUnit() {
+#if defined(__i386__) || defined(__x86_64__)
+  __fpu_control = _FPU_DEFAULT;
+  fpu_control_t word = _FPU_DEFAULT;
+  _FPU_SETCW(word);
+#endif
+  fesetenv(FE_DFL_ENV);
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    ResetFloatingPointUnit();
+    application = std::make_unique<TApplication>(backend, "/opt/app/Project1");
+  }
+  void TearDown() override {
+    application.reset();
+    shell::FinalizeUnit1();
+  }
+  void Create() {
+    application->CreateForm(Form1);
+    form = backend.form;
+  }
+  std::vector<std::string>& calls() { return backend.journal.calls; }
+
+  FakeBackend backend;
+  std::unique_ptr<TApplication> application;
+  fake::FakeForm* form = nullptr;
+};
+
+TEST_F(WindowTest, CreationLoadsThePageBesideTheExecutableThenSilencesTheView) {
+  Create();
+  ASSERT_NE(Form1, nullptr);
+  EXPECT_EQ(calls(),
+            (std::vector<std::string>{"Caption ", "Navigate /opt/app/index.html", "Silent 1"}));
+  application->Run();
+  EXPECT_EQ(calls().back(), "Run");
+  EXPECT_EQ(calls()[calls().size() - 2], "Show");
+  EXPECT_EQ(platform::FloatingPointControlWord() & kControlBits, 0x133F);
+}
+
+TEST_F(WindowTest, FailedNavigationIsShownAndLeavesTheRestUndone) {
+  backend.fail_navigate = true;
+  Create();
+  EXPECT_EQ(calls(),
+            (std::vector<std::string>{"Caption ", "Message Project1: Navigation refused."}));
+  EXPECT_EQ(platform::FloatingPointControlWord() & kControlBits, 0x033F);  // still the default
+  ASSERT_NE(Form1, nullptr);                                               // the window still opens
+  application->Run();
+  EXPECT_EQ(calls().back(), "Run");
+}
+
+TEST_F(WindowTest, StoredGeometryAndLayout) {
+  Create();
+  EXPECT_EQ(form->outer, (platform::Rect{192, 115, 850, 550}));
+  // Client 842 x 515 with this frame: the controls sit as stored.
+  EXPECT_EQ(form->web_view->bounds, (platform::Rect{0, 0, 842, 515}));
+  EXPECT_EQ(form->check_box->bounds, (platform::Rect{784, 8, 49, 17}));
+  EXPECT_EQ(form->button->bounds, (platform::Rect{712, 8, 65, 17}));
+  EXPECT_EQ(form->check_box->caption, "置顶");
+  EXPECT_EQ(form->button->caption, "屏蔽广告");
+  EXPECT_TRUE(form->check_box->font.bold);
+  EXPECT_EQ(form->check_box->font.name, "MS Serif");
+  EXPECT_EQ(form->button->font.name, "MS Sans Serif");
+  EXPECT_EQ(form->icon.size(), 22486u);
+  EXPECT_EQ(form->tab_order,
+            (std::vector<platform::NativeControl*>{form->web_view, form->check_box, form->button}));
+
+  struct Case {
+    int outer_width, client_width;
+  } cases[] = {{1008, 1000}, {138, 130}, {66, 58}, {20, 12}};
+  for (auto c : cases) {
+    form->Resize(c.outer_width, 300);
+    EXPECT_EQ(form->web_view->bounds, (platform::Rect{0, 0, c.client_width, 265}));
+    EXPECT_EQ(form->check_box->bounds, (platform::Rect{c.client_width - 58, 8, 49, 17}));
+    EXPECT_EQ(form->button->bounds, (platform::Rect{c.client_width - 130, 8, 65, 17}));
+  }
+}
+
+TEST_F(WindowTest, LayoutFollowsTheDisplayResolution) {
+  backend.scale = 1.5;
+  Create();
+  EXPECT_EQ(form->outer, (platform::Rect{192, 115, 1275, 825}));
+  int client = 1275 - form->frame_width;
+  EXPECT_EQ(form->check_box->bounds, (platform::Rect{client - 87, 12, 74, 26}));
+}
+
+TEST_F(WindowTest, FirstActivationFocusesTheBrowser) {
+  Create();
+  calls().clear();
+  form->on_activate();
+  form->on_activate();
+  EXPECT_EQ(calls(), (std::vector<std::string>{"Focus WebBrowser"}));
+}
+
+TEST_F(WindowTest, CompletedDocumentsNameTheWindow) {
+  Create();
+  auto* view = form->web_view;
+  calls().clear();
+  view->Complete(std::make_shared<fake::FakeHtmlDocument>(u"我的主页"));
+  EXPECT_EQ(form->caption, "我的主页");
+  auto first = shell::HtmlDocument;
+  // The same title again changes nothing.
+  view->Complete(std::make_shared<fake::FakeHtmlDocument>(u"我的主页"));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"Caption 我的主页"}));
+  EXPECT_NE(shell::HtmlDocument, first);
+
+  // Not an HTML document: the error box, caption and kept document unchanged.
+  auto kept = shell::HtmlDocument;
+  backend.Deliver([&] { view->Complete(std::make_shared<fake::FakeOtherDocument>()); });
+  EXPECT_EQ(calls().back(), "Message Project1: Interface not supported.");
+  EXPECT_EQ(form->caption, "我的主页");
+  EXPECT_EQ(shell::HtmlDocument, kept);
+
+  // No document at all: nothing shown, nothing changed.
+  size_t before = calls().size();
+  backend.Deliver([&] { view->Complete(nullptr); });
+  EXPECT_EQ(calls().size(), before);
+
+  view->Complete(std::make_shared<fake::FakeHtmlDocument>(u""));
+  EXPECT_EQ(form->caption, "");
+}
+
+TEST_F(WindowTest, TitleOutsideTheCodePageIsSubstituted) {
+  std::setlocale(LC_ALL, "C");
+  Create();
+  form->web_view->Complete(std::make_shared<fake::FakeHtmlDocument>(u"Hi 置顶"));
+  EXPECT_EQ(form->caption, "Hi ??");
+}
+
+TEST_F(WindowTest, StayOnTopPlacesTheWindowWhereItIsNow) {
+  Create();
+  calls().clear();
+  form->check_box->Click();
+  form->outer = {40, 60, 700, 400};  // the user moved and resized it
+  form->check_box->Click();
+  form->check_box->Click();
+  using Call = fake::PlacementCall;
+  EXPECT_EQ(backend.placements, (std::vector<Call>{{0x4242, -1, 192, 115, 850, 550, 0},
+                                                   {0x4242, -2, 40, 60, 700, 400, 0},
+                                                   {0x4242, -1, 40, 60, 700, 400, 0}}));
+  EXPECT_EQ(calls(), (std::vector<std::string>(3, "Focus WebBrowser")));
+}
+
+TEST_F(WindowTest, HandlerErrorsGoToTheErrorBoxOwnedByTheWindow) {
+  Create();
+  form->web_view->can_focus = false;
+  backend.Deliver([&] { form->check_box->Click(); });
+  EXPECT_EQ(calls().back(), "Message Project1: Cannot focus a disabled or invisible window.");
+  EXPECT_EQ(backend.message_owners.back(), form);
+  EXPECT_TRUE(backend.placements.empty());
+}
+
+// A form whose definition is missing: creation fails and the reference is empty again.
+class TMissing : public platform::forms::TForm {
+ public:
+  explicit TMissing(TComponent* owner) : TForm(owner, "TMissing") {}
+};
+
+TEST_F(WindowTest, FailedCreationEmptiesTheReference) {
+  TMissing* missing = nullptr;
+  try {
+    application->CreateForm(missing);
+    ADD_FAILURE() << "no error";
+  } catch (const platform::EReadError& error) {
+    EXPECT_EQ(error.Message(), "Resource TMISSING not found");
+  }
+  EXPECT_EQ(missing, nullptr);
+  EXPECT_EQ(application->MainForm(), nullptr);
+}
+
+}  // namespace

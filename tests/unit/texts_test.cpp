@@ -1,0 +1,135 @@
+// The program's fixed text rules: application title, error box text, last-chance report, the
+// folder part of a path, and the code-page conversions at the web view boundary.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+
+#include "browser/page_view.h"
+#include "platform/exceptions.h"
+#include "platform/forms/error_display.h"
+#include "platform/system.h"
+
+namespace {
+
+using platform::forms::ApplicationTitle;
+using platform::forms::ErrorBoxText;
+using platform::forms::FallbackReportText;
+
+// Runs the test body in a locale, restoring the previous one afterwards.
+class LocaleScope {
+ public:
+  explicit LocaleScope(const char* name) : saved_(std::setlocale(LC_ALL, nullptr)) {
+    ok_ = std::setlocale(LC_ALL, name) != nullptr;
+  }
+  ~LocaleScope() { std::setlocale(LC_ALL, saved_.c_str()); }
+  bool ok() const { return ok_; }
+
+ private:
+  std::string saved_;
+  bool ok_;
+};
+
+TEST(ApplicationTitle, CutsAtFirstDotAndLowersAllButFirst) {
+  LocaleScope utf8("C.UTF-8");
+  struct Case {
+    const char* path;
+    const char* title;
+  } cases[] = {
+      {"/opt/app/Project1", "Project1"},
+      {"/opt/app/Project1.exe", "Project1"},
+      {"/opt/my.app/PROJECT1.tar.gz", "Project1"},
+      {"/x/project1", "project1"},
+      {"/x/ÄRGER.bin", "Ärger"},
+      {"/x/ÉCOLE", "École"},
+      {"Plain", "Plain"},
+      {"/x/.hidden", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ApplicationTitle(c.path), c.title) << c.path;
+}
+
+TEST(ErrorBoxText, FullStopRule) {
+  LocaleScope utf8("C.UTF-8");
+  struct Case {
+    const char* message;
+    const char* shown;
+  } cases[] = {
+      {"File not found", "File not found."},
+      {"I/O error 32", "I/O error 32."},
+      {"Really?", "Really?."},
+      {"Label:", "Label:."},
+      {"Stop!", "Stop!"},
+      {"Done.", "Done."},
+      {"a, b,", "a, b,"},
+      {"x-", "x-"},
+      {"(see)", "(see)"},
+      {"quoted\"", "quoted\""},
+      {"space ", "space "},
+      {"line\n", "line\n"},
+      {"", ""},
+      {"找不到文件", "找不到文件."},  // a multi-byte last character: its lead byte is above '.'
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorBoxText(c.message), c.shown) << c.message;
+}
+
+TEST(FallbackReport, FixedLayout) {
+  EXPECT_EQ(FallbackReportText("EReadError", "Project1", 0x1A2B, "Resource TFORM1 not found"),
+            "Exception EReadError in module Project1 at 00001A2B.\r\n"
+            "Resource TFORM1 not found.\r\n");
+  // Its own full-stop rule: only a message already ending in "." is left alone.
+  EXPECT_EQ(FallbackReportText("E", "m", 0, "Stop!"),
+            "Exception E in module m at 00000000.\r\nStop!.\r\n");
+  EXPECT_EQ(FallbackReportText("E", "m", 0, "Done."),
+            "Exception E in module m at 00000000.\r\nDone.\r\n");
+  EXPECT_EQ(FallbackReportText("E", "m", 0, ""), "Exception E in module m at 00000000.\r\n\r\n");
+}
+
+TEST(FallbackReport, NamesTheClassAndModuleOfAnException) {
+  std::string text = FallbackReportText(platform::EReadError("Broken"));
+  EXPECT_EQ(text.rfind("Exception EReadError in module unit_tests at ", 0), 0u) << text;
+  EXPECT_NE(text.find(".\r\nBroken.\r\n"), std::string::npos) << text;
+}
+
+TEST(FolderPart, EndsAtTheLastSeparator) {
+  LocaleScope utf8("C.UTF-8");
+  EXPECT_EQ(browser::FolderPart("/opt/app/Project1"), "/opt/app/");
+  EXPECT_EQ(browser::FolderPart("/Project1"), "/");
+  EXPECT_EQ(browser::FolderPart("Project1"), "");
+  EXPECT_EQ(browser::FolderPart("/共享/虚拟机/Project1"), "/共享/虚拟机/");
+  EXPECT_EQ(browser::StartPageUrl("/opt/app/Project1"), u"/opt/app/index.html");
+  EXPECT_EQ(browser::StartPageUrl("/Project1"), u"/index.html");
+}
+
+TEST(CodePage, Utf8LocaleHoldsEverything) {
+  LocaleScope utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok());
+  EXPECT_EQ(platform::AnsiFromUtf16(u"置顶 😀"), "置顶 😀");
+  EXPECT_EQ(platform::Utf16FromAnsi("屏蔽广告"), u"屏蔽广告");
+  EXPECT_EQ(platform::AnsiFromUtf16(u""), "");
+}
+
+TEST(CodePage, SubstitutesWhatTheCodePageCannotHold) {
+  LocaleScope ascii("C");
+  ASSERT_TRUE(ascii.ok());
+  EXPECT_EQ(platform::AnsiFromUtf16(u"Caf\u00e9 置顶"), "Caf? ??");
+  // A character outside the basic plane is one character: one substitute.
+  EXPECT_EQ(platform::AnsiFromUtf16(u"a😀b"), "a?b");
+  // A lone surrogate is substituted too, and conversion goes on.
+  EXPECT_EQ(platform::AnsiFromUtf16(std::u16string(u"x") + char16_t(0xD800) + u"y"), "x?y");
+}
+
+TEST(CodePage, SingleByteCodePage) {
+  LocaleScope latin1("de_DE.ISO-8859-1");
+  if (!latin1.ok()) GTEST_SKIP() << "no ISO-8859-1 locale on this machine";
+  EXPECT_EQ(platform::AnsiFromUtf16(u"Café 置"), "Caf\xE9 ?");
+  EXPECT_EQ(platform::Utf16FromAnsi("Caf\xE9"), u"Café");
+}
+
+TEST(FloatingPoint, AllExceptionsMaskedExtendedPrecisionNearest) {
+  platform::MaskFloatingPointExceptions();
+  EXPECT_EQ(platform::FloatingPointControlWord() & 0x1F3F, 0x133F);  // bit 6 is reserved
+  volatile double zero = 0.0;
+  EXPECT_TRUE(std::isinf(1.0 / zero));  // masked: no trap
+}
+
+}  // namespace
