@@ -1,0 +1,226 @@
+#include "gui_harness.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace gui {
+
+CommandResult Run(const std::string& command) {
+  CommandResult result;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return result;
+  std::array<char, 4096> buffer;
+  size_t read = 0;
+  while ((read = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0)
+    result.output.append(buffer.data(), read);
+  int status = pclose(pipe.release());
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+namespace {
+
+std::string Trim(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+int Field(const std::string& text, const std::string& label) {
+  size_t at = text.find(label);
+  return at == std::string::npos ? -1 : std::stoi(text.substr(at + label.size()));
+}
+
+}  // namespace
+
+std::string Window::Title() const {
+  return Trim(Run("xdotool getwindowname " + id + " 2>/dev/null").output);
+}
+
+Geometry Window::Client() const {
+  std::string info = Run("xwininfo -id " + id).output;
+  return {Field(info, "Absolute upper-left X:"), Field(info, "Absolute upper-left Y:"),
+          Field(info, "Width:"), Field(info, "Height:")};
+}
+
+Geometry Window::Outer() const {
+  Geometry client = Client();
+  // _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
+  std::string extents = Property("_NET_FRAME_EXTENTS");
+  int left = 0, right = 0, top = 0, bottom = 0;
+  size_t equals = extents.find('=');
+  if (equals != std::string::npos)
+    std::sscanf(extents.c_str() + equals + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom);
+  return {client.x - left, client.y - top, client.width + left + right,
+          client.height + top + bottom};
+}
+
+std::string Window::Property(const std::string& name) const {
+  return Trim(Run("xprop -id " + id + " " + name + " 2>/dev/null").output);
+}
+
+bool Window::HasState(const std::string& atom) const {
+  return Property("_NET_WM_STATE").find(atom) != std::string::npos;
+}
+
+void Window::Close() const {
+  Run("wmctrl -i -c " + id);
+}
+void Window::Activate() const {
+  Run("xdotool windowactivate --sync " + id + " 2>/dev/null");
+}
+
+void Window::Click(int client_x, int client_y) const {
+  Run("xdotool mousemove --window " + id + " " + std::to_string(client_x) + " " +
+      std::to_string(client_y) + " click 1");
+}
+
+void Window::Key(const std::string& keys) const {
+  Run("xdotool key --window " + id + " --clearmodifiers " + keys);
+}
+
+void Window::MoveResize(int x, int y, int width, int height) const {
+  Run("wmctrl -i -r " + id + " -e 0," + std::to_string(x) + "," + std::to_string(y) + "," +
+      std::to_string(width) + "," + std::to_string(height));
+}
+
+std::string Window::Capture(const std::string& png_path) const {
+  Run("import -window " + id + " " + Quote(png_path) + " 2>/dev/null");
+  return png_path;
+}
+
+std::vector<Window> FindWindows(const std::string& title_regex) {
+  std::vector<Window> windows;
+  std::istringstream ids(
+      Run("xdotool search --onlyvisible --name " + Quote(title_regex) + " 2>/dev/null").output);
+  for (std::string id; std::getline(ids, id);)
+    if (!id.empty()) windows.push_back({id});
+  return windows;
+}
+
+std::optional<Window> WaitForWindow(const std::string& title_regex,
+                                    std::chrono::milliseconds timeout) {
+  std::optional<Window> found;
+  WaitUntil(
+      [&] {
+        auto windows = FindWindows(title_regex);
+        if (!windows.empty()) found = windows.front();
+        return found.has_value();
+      },
+      timeout);
+  return found;
+}
+
+std::optional<Window> ActiveWindow() {
+  std::string id = Trim(Run("xdotool getactivewindow 2>/dev/null").output);
+  if (id.empty()) return std::nullopt;
+  return Window{id};
+}
+
+std::filesystem::path BuildFolder() {
+  return PROJECT1_BUILD_DIR;
+}
+
+ProgramFolder::ProgramFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "project1-gui-XXXXXX").string();
+  path_ = mkdtemp(pattern.data());
+  std::filesystem::copy_file(BuildFolder() / "Project1", Program());
+}
+
+ProgramFolder::~ProgramFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void ProgramFolder::Write(const std::string& name, const std::string& content) const {
+  std::ofstream(path_ / name, std::ios::binary) << content;
+}
+
+Process::Process(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                 const std::filesystem::path& working_folder,
+                 const std::vector<std::string>& environment) {
+  char name[] = "/tmp/project1-stderr-XXXXXX";
+  int stderr_fd = mkstemp(name);
+  stderr_path_ = name;
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(stderr_fd, 2);
+    if (!working_folder.empty() && chdir(working_folder.c_str()) != 0) _exit(126);
+    for (const auto& assignment : environment) putenv(const_cast<char*>(assignment.c_str()));
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(stderr_fd);
+}
+
+Process::~Process() {
+  if (!exit_code_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  std::error_code ignored;
+  std::filesystem::remove(stderr_path_, ignored);
+}
+
+std::optional<int> Process::Wait(std::chrono::milliseconds timeout) {
+  if (exit_code_) return exit_code_;
+  WaitUntil(
+      [&] {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_)
+          exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return exit_code_.has_value();
+      },
+      timeout);
+  return exit_code_;
+}
+
+const std::string& Process::Stderr() {
+  std::ifstream in(stderr_path_);
+  std::ostringstream text;
+  text << in.rdbuf();
+  stderr_ = text.str();
+  return stderr_;
+}
+
+std::string MessageBoxText(const Window& box) {
+  Run("xsel --clipboard --clear 2>/dev/null");
+  box.Activate();
+  box.Key("ctrl+c");
+  std::string text;
+  WaitUntil(
+      [&] {
+        text = Run("xsel --clipboard --output 2>/dev/null").output;
+        return !text.empty();
+      },
+      std::chrono::seconds(5));
+  return text;
+}
+
+}  // namespace gui

@@ -1,0 +1,96 @@
+// Drives the real Project1 on the X display the test runs on (tests/gui/with_display.sh gives
+// each test a fresh Xvfb with openbox): a copy of the program in a temp folder, its windows found
+// and handled with the X tools a user's scripts would use (xdotool, wmctrl, xprop, xwininfo).
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gui {
+
+struct CommandResult {
+  int status = -1;  // exit code, or -1
+  std::string output;
+};
+
+// Runs a shell command, collecting its standard output.
+CommandResult Run(const std::string& command);
+std::string Quote(const std::string& text);
+
+// Polls until `condition` holds; false on timeout.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+struct Window {
+  std::string id;  // X window id, decimal
+  std::string Title() const;
+  // The frame the window manager put around it, as it reports it.
+  Geometry Outer() const;
+  // The client area.
+  Geometry Client() const;
+  std::string Property(const std::string& name) const;
+  bool HasState(const std::string& atom) const;  // _NET_WM_STATE_ABOVE, ...
+  void Close() const;                            // as the close box does
+  void Activate() const;
+  void Click(int client_x, int client_y) const;  // left click at a client position
+  void Key(const std::string& keys) const;
+  void MoveResize(int x, int y, int width, int height) const;  // as the user does, outer
+  // An image of the window's client area: a PNG path.
+  std::string Capture(const std::string& png_path) const;
+};
+
+// Visible top-level windows whose title matches the regular expression.
+std::vector<Window> FindWindows(const std::string& title_regex);
+std::optional<Window> WaitForWindow(const std::string& title_regex,
+                                    std::chrono::milliseconds timeout = std::chrono::seconds(30));
+std::optional<Window> ActiveWindow();
+
+// A temp folder with a copy of the built program (and nothing else unless the test adds it).
+class ProgramFolder {
+ public:
+  ProgramFolder();
+  ~ProgramFolder();
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path Program() const { return path_ / "Project1"; }
+  void Write(const std::string& name, const std::string& content) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A running program; killed at the end of the test if it is still running.
+class Process {
+ public:
+  Process(const std::filesystem::path& program, const std::vector<std::string>& arguments = {},
+          const std::filesystem::path& working_folder = {},
+          const std::vector<std::string>& environment = {});
+  ~Process();
+  // Exit code, or nullopt when it has not ended within the timeout.
+  std::optional<int> Wait(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  pid_t pid() const { return pid_; }
+  const std::string& Stderr();
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> exit_code_;
+  std::filesystem::path stderr_path_;
+  std::string stderr_;
+};
+
+// The text of a message box, copied with Ctrl+C as from any system message box.
+std::string MessageBoxText(const Window& box);
+
+// Where the build put Project1 and its sample files.
+std::filesystem::path BuildFolder();
+
+}  // namespace gui

@@ -1,0 +1,144 @@
+// The main window of the real program: placement, caption from the page, layout, close, and
+// failed start-ups.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "gui_harness.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* kChinesePage =
+    "<!DOCTYPE html><html><head><meta charset='utf-8'><title>中文标题 Test</title></head>"
+    "<body><a id='next' href='second.html' style='display:block;width:300px;height:300px'>next</a>"
+    "</body></html>";
+const char* kSecondPage =
+    "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Second page</title></head>"
+    "<body>second</body></html>";
+
+TEST(Window, OpensAtItsStoredPlaceCaptionedWithThePageAndClosesWithZero) {
+  gui::ProgramFolder folder;
+  folder.Write("index.html", kChinesePage);
+  folder.Write("second.html", kSecondPage);
+  gui::Process program(folder.Program(), {}, folder.path(), {"LANG=C.UTF-8"});
+  auto window = gui::WaitForWindow("^中文标题 Test$");
+  ASSERT_TRUE(window) << program.Stderr();
+
+  gui::Geometry outer;
+  ASSERT_TRUE(gui::WaitUntil([&] {
+    outer = window->Outer();
+    return outer.width == 850 && outer.height == 550;
+  })) << outer.width
+      << "x" << outer.height;
+  EXPECT_EQ(outer.x, 192);
+  EXPECT_EQ(outer.y, 115);
+  EXPECT_NE(window->Property("WM_CLASS").find("\"Project1\""), std::string::npos);
+  EXPECT_NE(window->Property("_NET_WM_ICON").find("16, 16"), std::string::npos);
+
+  // Following a link renames the window.
+  window->Activate();
+  window->Click(100, 100);
+  EXPECT_TRUE(gui::WaitForWindow("^Second page$")) << window->Title();
+
+  window->Close();
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+TEST(Window, CaptionKeepsOnlyWhatTheLocaleCanHold) {
+  gui::ProgramFolder folder;
+  folder.Write("index.html", kChinesePage);
+  gui::Process program(folder.Program(), {}, folder.path(), {"LANG=C", "LC_ALL=C"});
+  // The caption is text in the locale's code page: ASCII here, so the Chinese become substitutes.
+  auto window = gui::WaitForWindow("^\\?\\?\\?\\? Test$");
+  ASSERT_TRUE(window) << program.Stderr();
+  window->Close();
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+TEST(Window, ControlsStayAtTheTopRightWhenResized) {
+  gui::ProgramFolder folder;
+  folder.Write("index.html", kSecondPage);
+  gui::Process program(folder.Program(), {}, folder.path());
+  auto window = gui::WaitForWindow("^Second page$");
+  ASSERT_TRUE(window);
+  window->MoveResize(50, 60, 600, 400);
+  ASSERT_TRUE(gui::WaitUntil([&] { return window->Client().width == 600; }));
+  int client_width = window->Client().width;
+  // The button sits at client width - 130, the check box at - 58: sample where they must be and
+  // where they must not be.
+  std::string shot = window->Capture(folder.path() / "resized.png");
+  auto pixel = [&](int x, int y) {
+    return gui::Run("convert " + shot + " -format '%[pixel:p{" + std::to_string(x) + "," +
+                    std::to_string(y) + "}]' info:")
+        .output;
+  };
+  std::string page_colour = pixel(10, 200);
+  EXPECT_NE(pixel(client_width - 130 + 32, 8 + 8), page_colour) << "no button";
+  EXPECT_NE(pixel(client_width - 58 + 6, 8 + 8), page_colour) << "no check box";
+  EXPECT_EQ(pixel(client_width - 200, 8 + 8), page_colour);
+  window->Close();
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+TEST(Window, PageThatIsNotHtmlShowsInterfaceNotSupported) {
+  gui::ProgramFolder folder;
+  folder.Write("index.html",
+               "<?xml version='1.0'?><svg xmlns='http://www.w3.org/2000/svg'>"
+               "<title>svg title</title></svg>");
+  std::filesystem::rename(folder.path() / "index.html", folder.path() / "page.svg");
+  std::filesystem::create_symlink("page.svg", folder.path() / "index.html");
+  gui::Process program(folder.Program(), {}, folder.path());
+  auto box = gui::WaitForWindow("^Project1$");
+  ASSERT_TRUE(box) << program.Stderr();
+  EXPECT_NE(gui::MessageBoxText(*box).find("\nInterface not supported.\n"), std::string::npos);
+  box->Key("Return");
+  // The caption stays empty: the box was about the only document there was.
+  auto main = gui::WaitForWindow("^$");
+  ASSERT_TRUE(main);
+  main->Close();
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+TEST(Window, MissingPageIsNotReported) {
+  gui::ProgramFolder folder;  // no index.html
+  gui::Process program(folder.Program(), {}, folder.path());
+  std::this_thread::sleep_for(3s);
+  EXPECT_TRUE(gui::FindWindows("^Project1$").empty()) << "an error box";
+  auto windows = gui::FindWindows(".*");
+  ASSERT_FALSE(windows.empty());
+  windows.front().Close();
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+TEST(Window, BrokenDefinitionEndsWithApplicationErrorAndOne) {
+  gui::ProgramFolder folder;
+  folder.Write("index.html", kSecondPage);
+  // Damage the carried definition: a property the form does not have.
+  std::string program_bytes = gui::Run("cat " + folder.Program().string()).output;
+  size_t at = program_bytes.find("OldCreateOrder");
+  ASSERT_NE(at, std::string::npos);
+  program_bytes.replace(at, 14, "OldCreateOrdeX");
+  folder.Write("Project1", program_bytes);
+  gui::Process program(folder.Program(), {}, folder.path());
+  auto box = gui::WaitForWindow("^Application Error$");
+  ASSERT_TRUE(box) << program.Stderr();
+  std::string text = gui::MessageBoxText(*box);
+  EXPECT_NE(text.find("Exception EReadError in module Project1 at "), std::string::npos) << text;
+  EXPECT_NE(text.find("Property OldCreateOrdeX does not exist."), std::string::npos) << text;
+  box->Key("Return");
+  EXPECT_EQ(program.Wait(), 1);
+  EXPECT_TRUE(gui::FindWindows("^Second page$").empty());
+}
+
+TEST(Window, NoDisplayReportsOnStderrAndEndsWithOne) {
+  gui::ProgramFolder folder;
+  gui::Process program(folder.Program(), {}, folder.path(), {"DISPLAY=:999"});
+  EXPECT_EQ(program.Wait(), 1);
+  EXPECT_NE(program.Stderr().find("Exception Exception in module Project1 at "), std::string::npos)
+      << program.Stderr();
+  EXPECT_NE(program.Stderr().find("Cannot open display :999."), std::string::npos);
+}
+
+}  // namespace
