@@ -98,8 +98,10 @@ void Window::Click(int client_x, int client_y) const {
       std::to_string(client_y) + " click 1");
 }
 
+// Keys go to the focused window, as a user's typing does (GTK ignores sent key events).
 void Window::Key(const std::string& keys) const {
-  Run("xdotool key --window " + id + " --clearmodifiers " + keys);
+  Activate();
+  Run("xdotool key --clearmodifiers " + keys);
 }
 
 void Window::MoveResize(int x, int y, int width, int height) const {
@@ -112,12 +114,16 @@ std::string Window::Capture(const std::string& png_path) const {
   return png_path;
 }
 
+// The windows the window manager manages (not its own frames), matched by title.
 std::vector<Window> FindWindows(const std::string& title_regex) {
   std::vector<Window> windows;
-  std::istringstream ids(
-      Run("xdotool search --onlyvisible --name " + Quote(title_regex) + " 2>/dev/null").output);
-  for (std::string id; std::getline(ids, id);)
-    if (!id.empty()) windows.push_back({id});
+  std::regex pattern(title_regex);
+  std::istringstream lines(Run("wmctrl -l 2>/dev/null").output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("0x", 0) != 0) continue;
+    Window window{std::to_string(std::stoul(line.substr(0, line.find(' ')), nullptr, 16))};
+    if (std::regex_search(window.Title(), pattern)) windows.push_back(window);
+  }
   return windows;
 }
 

@@ -49,7 +49,7 @@ struct Window {
   std::string Capture(const std::string& png_path) const;
 };
 
-// Visible top-level windows whose title matches the regular expression.
+// Managed top-level windows whose title matches the regular expression.
 std::vector<Window> FindWindows(const std::string& title_regex);
 std::optional<Window> WaitForWindow(const std::string& title_regex,
                                     std::chrono::milliseconds timeout = std::chrono::seconds(30));

@@ -35,7 +35,9 @@ TEST(Window, OpensAtItsStoredPlaceCaptionedWithThePageAndClosesWithZero) {
   EXPECT_EQ(outer.x, 192);
   EXPECT_EQ(outer.y, 115);
   EXPECT_NE(window->Property("WM_CLASS").find("\"Project1\""), std::string::npos);
-  EXPECT_NE(window->Property("_NET_WM_ICON").find("16, 16"), std::string::npos);
+  std::string icons = window->Property("_NET_WM_ICON");
+  for (const char* size : {"16 x 16", "32 x 32", "48 x 48"})
+    EXPECT_NE(icons.find(std::string("Icon (") + size + ")"), std::string::npos) << size;
 
   // Following a link renames the window.
   window->Activate();
@@ -76,27 +78,30 @@ TEST(Window, ControlsStayAtTheTopRightWhenResized) {
   };
   std::string page_colour = pixel(10, 200);
   EXPECT_NE(pixel(client_width - 130 + 32, 8 + 8), page_colour) << "no button";
-  EXPECT_NE(pixel(client_width - 58 + 6, 8 + 8), page_colour) << "no check box";
+  EXPECT_NE(pixel(client_width - 58 + 47, 8 + 1), page_colour) << "no check box";
   EXPECT_EQ(pixel(client_width - 200, 8 + 8), page_colour);
   window->Close();
   EXPECT_EQ(program.Wait(), 0);
 }
 
-TEST(Window, PageThatIsNotHtmlShowsInterfaceNotSupported) {
+TEST(Window, DocumentThatIsNotHtmlShowsInterfaceNotSupported) {
   gui::ProgramFolder folder;
-  folder.Write("index.html",
-               "<?xml version='1.0'?><svg xmlns='http://www.w3.org/2000/svg'>"
-               "<title>svg title</title></svg>");
-  std::filesystem::rename(folder.path() / "index.html", folder.path() / "page.svg");
-  std::filesystem::create_symlink("page.svg", folder.path() / "index.html");
+  // The page goes on to an SVG document: it completes, but is no HTML document.
+  folder.Write(
+      "index.html",
+      "<html><head><title>Start</title></head>"
+      "<body onload=\"setTimeout(() => location.href = 'drawing.svg', 300)\"></body></html>");
+  folder.Write("drawing.svg",
+               "<svg xmlns='http://www.w3.org/2000/svg'><title>drawing</title></svg>");
   gui::Process program(folder.Program(), {}, folder.path());
   auto box = gui::WaitForWindow("^Project1$");
   ASSERT_TRUE(box) << program.Stderr();
   EXPECT_NE(gui::MessageBoxText(*box).find("\nInterface not supported.\n"), std::string::npos);
   box->Key("Return");
-  // The caption stays empty: the box was about the only document there was.
-  auto main = gui::WaitForWindow("^$");
+  // The caption stays that of the last HTML document.
+  auto main = gui::WaitForWindow("^Start$");
   ASSERT_TRUE(main);
+  EXPECT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Project1$").empty(); }));
   main->Close();
   EXPECT_EQ(program.Wait(), 0);
 }
