@@ -1,0 +1,84 @@
+// "置顶" on the real window: the window manager's above state follows the box, another program's
+// window stays below while it is checked, the window keeps its place and size, and afterwards the
+// window is active with the keyboard focus in the page.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "gui_harness.h"
+
+namespace {
+
+// Each page sends any key typed into it to a page named after the key: the caption then shows that
+// the keyboard focus was in the page.
+std::string Page(const std::string& title) {
+  return "<html><head><title>" + title + "</title></head><body>" +
+         "<script>addEventListener('keydown', e => location.href = 'key-' + e.key + '.html')" +
+         "</script></body></html>";
+}
+
+std::vector<std::string> StackingBottomToTop() {
+  std::string list = gui::Run("xprop -root _NET_CLIENT_LIST_STACKING").output;
+  std::vector<std::string> ids;
+  std::istringstream words(list);  // "...: window id # 0x200011, 0x400007"
+  for (std::string word; words >> word;)
+    if (word.rfind("0x", 0) == 0) ids.push_back(std::to_string(std::stoul(word, nullptr, 16)));
+  return ids;
+}
+
+bool Above(const gui::Window& upper, const gui::Window& lower) {
+  auto order = StackingBottomToTop();
+  auto position = [&](const gui::Window& w) { return std::find(order.begin(), order.end(), w.id); };
+  return position(upper) > position(lower);
+}
+
+TEST(StayOnTop, FollowsTheBoxKeepsGeometryAndFocus) {
+  gui::ProgramFolder folder;
+  folder.Write("index.html", Page("Top"));
+  for (std::string key : {"a", "b", "c", "d"})
+    folder.Write("key-" + key + ".html", Page("key " + key));
+  gui::Process program(folder.Program(), {}, folder.path());
+  auto window = gui::WaitForWindow("^Top$");
+  ASSERT_TRUE(window) << program.Stderr();
+  // Where the user put it.
+  window->MoveResize(100, 80, 700, 450);
+  ASSERT_TRUE(gui::WaitUntil([&] { return window->Client().width == 700; }));
+  gui::Geometry before = window->Outer();
+
+  // Another program's window, over ours.
+  gui::Process other("/usr/bin/xmessage", {"-geometry", "300x200+150+150", "other program"});
+  auto other_window = gui::WaitForWindow("^xmessage$");
+  ASSERT_TRUE(other_window);
+  EXPECT_TRUE(gui::WaitUntil([&] { return Above(*other_window, *window); }));
+  EXPECT_FALSE(window->HasState("_NET_WM_STATE_ABOVE"));  // every run starts unchecked
+
+  const char* keys[] = {"a", "b", "c", "d"};
+  for (int click = 0; click < 4; ++click) {
+    bool checked = click % 2 == 0;
+    window->Activate();
+    window->Click(window->Client().width - 58 + 6, 8 + 8);
+    ASSERT_TRUE(gui::WaitUntil([&] { return window->HasState("_NET_WM_STATE_ABOVE") == checked; }))
+        << "click " << click;
+    // Active, with the focus in the page.
+    EXPECT_TRUE(gui::WaitUntil([&] {
+      auto active = gui::ActiveWindow();
+      return active && active->id == window->id;
+    }));
+    gui::Run(std::string("xdotool key ") + keys[click]);
+    EXPECT_TRUE(gui::WaitForWindow(std::string("^key ") + keys[click] + "$"))
+        << "the key did not reach the page after click " << click;
+
+    // The other program's window, brought forward and made active, stays below ours while checked.
+    other_window->Activate();
+    EXPECT_TRUE(gui::WaitUntil([&] { return Above(*window, *other_window) == checked; }))
+        << "click " << click;
+    gui::Geometry after = window->Outer();
+    EXPECT_EQ(std::tie(after.x, after.y, after.width, after.height),
+              std::tie(before.x, before.y, before.width, before.height))
+        << "click " << click;
+  }
+  window->Close();
+  EXPECT_EQ(program.Wait(), 0) << program.Stderr();
+}
+
+}  // namespace
