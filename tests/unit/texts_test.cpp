@@ -1,9 +1,13 @@
 // The program's fixed text rules: application title, error box text, last-chance report, the
 // folder part of a path, and the code-page conversions at the web view boundary.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
 
 #include "browser/page_view.h"
 #include "platform/exceptions.h"
@@ -118,11 +122,51 @@ TEST(CodePage, SubstitutesWhatTheCodePageCannotHold) {
   EXPECT_EQ(platform::AnsiFromUtf16(std::u16string(u"x") + char16_t(0xD800) + u"y"), "x?y");
 }
 
-TEST(CodePage, SingleByteCodePage) {
+// Locales with 8-bit and double-byte code pages, compiled into a temp folder for these tests.
+class CodePageLocales : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ =
+        std::filesystem::temp_directory_path() / ("project1-locales-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder_);
+    for (const char* spec : {"de_DE ISO-8859-1 de_DE.ISO-8859-1", "zh_CN GBK zh_CN.GBK"}) {
+      std::istringstream words(spec);
+      std::string source, charset, name;
+      words >> source >> charset >> name;
+      std::string command = "localedef -i " + source + " -f " + charset + " " +
+                            (folder_ / name).string() + " 2>/dev/null";
+      built_ &= std::system(command.c_str()) == 0;
+    }
+    setenv("LOCPATH", folder_.c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    unsetenv("LOCPATH");
+    std::filesystem::remove_all(folder_);
+  }
+  void SetUp() override { ASSERT_TRUE(built_) << "localedef failed"; }
+
+  static inline std::filesystem::path folder_;
+  static inline bool built_ = true;
+};
+
+TEST_F(CodePageLocales, SingleByteCodePage) {
   LocaleScope latin1("de_DE.ISO-8859-1");
-  if (!latin1.ok()) GTEST_SKIP() << "no ISO-8859-1 locale on this machine";
+  ASSERT_TRUE(latin1.ok());
   EXPECT_EQ(platform::AnsiFromUtf16(u"Café 置"), "Caf\xE9 ?");
   EXPECT_EQ(platform::Utf16FromAnsi("Caf\xE9"), u"Café");
+  EXPECT_EQ(ApplicationTitle("/x/\xC4RGER"), "\xC4rger");
+}
+
+TEST_F(CodePageLocales, DoubleByteCodePage) {
+  LocaleScope gbk("zh_CN.GBK");
+  ASSERT_TRUE(gbk.ok());
+  std::string caption = platform::AnsiFromUtf16(u"置顶😀");
+  EXPECT_EQ(caption, "\xD6\xC3\xB6\xA5?");
+  EXPECT_EQ(platform::Utf16FromAnsi("\xC6\xC1\xB1\xCE"), u"屏蔽");
+  // The last character of a double-byte message is found by its lead byte.
+  EXPECT_EQ(ErrorBoxText("\xD6\xC3\xB6\xA5"), "\xD6\xC3\xB6\xA5.");
+  EXPECT_EQ(platform::LastCharacterStart("a\xD6\xC3"), 1u);
+  EXPECT_EQ(browser::FolderPart("/\xB9\xB2\xCF\xED/Project1"), "/\xB9\xB2\xCF\xED/");
 }
 
 TEST(FloatingPoint, AllExceptionsMaskedExtendedPrecisionNearest) {
