@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstring>
 
 #include "fake_backend.h"
 #include "platform/forms/components.h"
+#include "platform/resources.h"
 #include "platform/system.h"
 #include "shell/program.h"
 #include "shell/unit1.h"
@@ -194,6 +196,49 @@ TEST_F(WindowTest, FailedCreationEmptiesTheReference) {
   }
   EXPECT_EQ(missing, nullptr);
   EXPECT_EQ(application->MainForm(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+std::string StoredDefinitionText() {
+  auto bytes = platform::FindResource("TFORM1");
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+TEST_F(WindowTest, DefinitionThatDoesNotFitTheFormFailsItsCreation) {
+  struct Case {
+    const char* stored;
+    const char* damaged;
+    const char* message;
+  } cases[] = {
+      {"OnClick = CheckBox1Click", "OnClick = CheckBoxClick",
+       "Error reading CheckBox1.OnClick: Invalid property value"},
+      {"OnClick = Button1Click", "OnClick = WebBrowser1DocumentComplete",
+       "Error reading Button1.OnClick: Invalid property value"},
+      {"object CheckBox1: TCheckBox", "object CheckBox1: TCheckBoxes",
+       "Class TCheckBoxes not found"},
+      {"  TextHeight = 13", "  TextHight = 13",
+       "Error reading Form1.TextHight: Property TextHight does not exist"},
+      {"object Button1: TButton", "object Button2: TButton",
+       "The window definition lacks a component of TForm1"},
+      {"Anchors = [akTop, akRight]", "Anchors = [akTop, akSide]",
+       "Error reading CheckBox1.Anchors: Invalid property value"},
+  };
+  for (const auto& c : cases) {
+    std::string text = StoredDefinitionText();
+    size_t at = text.find(c.stored);
+    ASSERT_NE(at, std::string::npos) << c.stored;
+    text.replace(at, std::strlen(c.stored), c.damaged);
+    auto form = std::make_unique<shell::TForm1>(application.get());
+    try {
+      form->Create(platform::forms::ParseDefinition(text));
+      ADD_FAILURE() << "no error for " << c.damaged;
+    } catch (const platform::EReadError& error) {
+      EXPECT_EQ(error.Message(), c.message);
+    }
+  }
 }
 
 }  // namespace

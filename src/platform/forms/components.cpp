@@ -206,11 +206,7 @@ void TButtonControl::ReadProperty(const Property& property, ReadContext& context
     if (!own_font_) own_font_ = std::make_unique<FontSpec>(form_.Font());
     if (!ReadFontProperty("Font.", property, *own_font_)) UnknownProperty(property);
   } else if (property.name == "OnClick") {
-    auto methods = form_.PublishedMethods();
-    auto found = methods.find(property.value.identifier);
-    if (found == methods.end() || !std::holds_alternative<TNotifyEvent>(found->second))
-      InvalidValue(property);
-    OnClick = std::get<TNotifyEvent>(found->second);
+    OnClick = BindHandler<TNotifyEvent>(form_, property);
   } else {
     TControl::ReadProperty(property, context);
   }
@@ -247,12 +243,7 @@ void TWebBrowser::ReadProperty(const Property& property, ReadContext& context) {
     if (property.value.kind != PropertyValue::Kind::kBinary) InvalidValue(property);
     control_data_ = property.value.binary;
   } else if (property.name == "OnDocumentComplete") {
-    auto methods = form_.PublishedMethods();
-    auto found = methods.find(property.value.identifier);
-    if (found == methods.end() ||
-        !std::holds_alternative<TWebBrowserDocumentComplete>(found->second))
-      InvalidValue(property);
-    OnDocumentComplete = std::get<TWebBrowserDocumentComplete>(found->second);
+    OnDocumentComplete = BindHandler<TWebBrowserDocumentComplete>(form_, property);
     view_.on_document_complete = [this] {
       std::u16string url;
       auto document = view_.Document();

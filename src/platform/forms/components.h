@@ -61,6 +61,9 @@ class TComponent {
  protected:
   [[noreturn]] void UnknownProperty(const Property& property) const;
   [[noreturn]] void InvalidValue(const Property& property) const;
+  // The form's published handler that an event property names, of the event's type.
+  template <class Event>
+  Event BindHandler(TForm& form, const Property& property) const;
 
  private:
   TComponent* owner_;
@@ -259,5 +262,15 @@ class TApplication : public TComponent {
 };
 
 extern TApplication* Application;
+
+template <class Event>
+Event TComponent::BindHandler(TForm& form, const Property& property) const {
+  MethodTable methods = form.PublishedMethods();
+  auto found = methods.find(property.value.identifier);
+  if (property.value.kind != PropertyValue::Kind::kIdentifier || found == methods.end() ||
+      !std::holds_alternative<Event>(found->second))
+    InvalidValue(property);
+  return std::get<Event>(found->second);
+}
 
 }  // namespace platform::forms

@@ -98,12 +98,7 @@ void TForm::ReadProperty(const Property& property, ReadContext& context) {
   } else if (name == "PixelsPerInch" || name == "TextHeight") {
     need(Kind::kInteger);
   } else if (name == "OnCreate") {
-    need(Kind::kIdentifier);
-    auto methods = PublishedMethods();
-    auto found = methods.find(value.identifier);
-    if (found == methods.end() || !std::holds_alternative<TNotifyEvent>(found->second))
-      InvalidValue(property);
-    OnCreate = std::get<TNotifyEvent>(found->second);
+    OnCreate = BindHandler<TNotifyEvent>(*this, property);
   } else {
     TComponent::ReadProperty(property, context);
   }
