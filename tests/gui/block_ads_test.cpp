@@ -18,6 +18,17 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 const char* kPage = "<html><head><title>Ads</title></head><body></body></html>";
 
+// Starts the program in `folder` with `hosts` bound over /etc/hosts in a private mount namespace.
+gui::Process StartWithHostsFile(const gui::ProgramFolder& program,
+                                const std::filesystem::path& hosts,
+                                const std::filesystem::path& folder) {
+  return gui::Process("/usr/bin/unshare",
+                      {"-m", "sh", "-c",
+                       "mount --bind " + gui::Quote(hosts.string()) + " /etc/hosts && exec " +
+                           gui::Quote(program.Program().string())},
+                      folder);
+}
+
 void ClickBlockAds(const gui::Window& window) {
   window.Activate();
   window.Click(window.Client().width - 130 + 32, 8 + 8);
@@ -34,11 +45,7 @@ TEST(BlockAds, AppendsTheListFromTheCurrentFolderToTheHostsFile) {
   std::filesystem::path hosts = folder.path() / "hosts";
   std::ofstream(hosts, std::ios::binary) << "127.0.0.1 localhost";
 
-  gui::Process program("/usr/bin/unshare",
-                       {"-m", "sh", "-c",
-                        "mount --bind " + gui::Quote(hosts.string()) + " /etc/hosts && exec " +
-                            gui::Quote(folder.Program().string())},
-                       work);
+  gui::Process program = StartWithHostsFile(folder, hosts, work);
   auto window = gui::WaitForWindow("^Ads$");
   ASSERT_TRUE(window) << program.Stderr();
 
@@ -60,11 +67,7 @@ TEST(BlockAds, MissingListShowsFileNotFoundAndTheButtonStaysUsable) {
   folder.Write("index.html", kPage);
   std::filesystem::path hosts = folder.path() / "hosts";
   std::ofstream(hosts, std::ios::binary) << "127.0.0.1 localhost\n";
-  gui::Process program("/usr/bin/unshare",
-                       {"-m", "sh", "-c",
-                        "mount --bind " + gui::Quote(hosts.string()) + " /etc/hosts && exec " +
-                            gui::Quote(folder.Program().string())},
-                       folder.path());
+  gui::Process program = StartWithHostsFile(folder, hosts, folder.path());
   auto window = gui::WaitForWindow("^Ads$");
   ASSERT_TRUE(window) << program.Stderr();
   for (int attempt = 0; attempt < 2; ++attempt) {

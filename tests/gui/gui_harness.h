@@ -75,6 +75,8 @@ class Process {
           const std::filesystem::path& working_folder = {},
           const std::vector<std::string>& environment = {});
   ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
   // Exit code, or nullopt when it has not ended within the timeout.
   std::optional<int> Wait(std::chrono::milliseconds timeout = std::chrono::seconds(20));
   pid_t pid() const { return pid_; }
