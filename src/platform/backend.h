@@ -9,7 +9,14 @@
 #include <string>
 #include <vector>
 
+namespace skin {
+class Skin;
+}
+
 namespace platform {
+
+// A skin to draw something from; null: the standard look.
+using SkinPtr = std::shared_ptr<const skin::Skin>;
 
 struct Rect {
   int left = 0, top = 0, width = 0, height = 0;
@@ -42,6 +49,9 @@ class NativeControl {
   virtual void SetBounds(const Rect& bounds) = 0;
   virtual void SetFocus() = 0;
   virtual bool CanFocus() const = 0;
+  // Draws the control from the skin. A control the backend cannot draw in a skin keeps the
+  // standard look.
+  virtual void SetSkin(SkinPtr) {}
   // Events the backend raises; exceptions from them reach the application's error display.
   std::function<void()> on_click;
 };
@@ -86,6 +96,9 @@ class NativeForm {
   virtual std::unique_ptr<NativeCheckBox> CreateCheckBox() = 0;
   virtual std::unique_ptr<NativeButton> CreateButton() = 0;
   virtual void SetTabOrder(const std::vector<NativeControl*>& controls) = 0;
+  // Frame, caption bar, caption buttons and background drawn from the skin's FORM section. The
+  // outer rectangle stays what SetBounds asked for; the client area is what the frame leaves.
+  virtual void SetSkin(SkinPtr skin) = 0;
 
   std::function<void()> on_close;
   std::function<void()> on_resize;  // client size changed
@@ -93,6 +106,14 @@ class NativeForm {
 };
 
 enum class MessageIcon { kNone, kError, kInformation };
+
+// The windows outside the forms that take a skin: message boxes without owner (DIALOG section)
+// and popup menus, the web view's included (MAINMENU section).
+struct SkinnedWindows {
+  SkinPtr skin;
+  bool unowned_dialogs = false;
+  bool popup_menus = false;
+};
 
 class Backend {
  public:
@@ -114,8 +135,14 @@ class Backend {
   // The window manager's placement call, with Windows' arguments and meaning.
   virtual bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y,
                             int width, int height, unsigned flags) = 0;
+  virtual void SetSkin(const SkinnedWindows& windows) = 0;
+  // The skin editor's preview exchange (docs/skin-format.md): offers `window` to the top-level
+  // window titled `editor_title`; false when there is none. The packed skins the editor sends
+  // afterwards arrive at on_preview_skin as file paths.
+  virtual bool OfferSkinPreview(NativeForm& window, const std::string& editor_title) = 0;
 
   std::function<void(const std::exception&)> on_exception;
+  std::function<void(const std::string& packed_skin_path)> on_preview_skin;
 };
 
 constexpr std::intptr_t HWND_TOPMOST = -1;

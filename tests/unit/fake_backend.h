@@ -64,9 +64,11 @@ class FakeButtonOf : public Interface {
   bool CanFocus() const override { return true; }
   void SetCaption(const std::string& caption) override { this->caption = caption; }
   void SetFont(const platform::FontSpec& font) override { this->font = font; }
+  void SetSkin(platform::SkinPtr skin) override { this->skin = std::move(skin); }
   platform::Rect bounds;
   std::string caption;
   platform::FontSpec font;
+  platform::SkinPtr skin;
 };
 
 class FakeCheckBox : public FakeButtonOf<platform::NativeCheckBox> {
@@ -123,6 +125,7 @@ class FakeForm : public platform::NativeForm {
   void SetTabOrder(const std::vector<platform::NativeControl*>& controls) override {
     tab_order = controls;
   }
+  void SetSkin(platform::SkinPtr skin) override { this->skin = std::move(skin); }
   // The user resizes the window.
   void Resize(int width, int height) {
     outer.width = width;
@@ -136,6 +139,7 @@ class FakeForm : public platform::NativeForm {
   int frame_width = 8, frame_height = 35;
   std::vector<std::uint8_t> icon;
   std::vector<platform::NativeControl*> tab_order;
+  platform::SkinPtr skin;
   FakeWebView* web_view = nullptr;
   FakeCheckBox* check_box = nullptr;
   FakeButton* button = nullptr;
@@ -167,14 +171,20 @@ class FakeBackend : public platform::Backend {
   void Run() override { journal.calls.push_back("Run"); }
   void Quit() override { journal.calls.push_back("Quit"); }
   void ShowMessage(platform::NativeForm* owner, const std::string& caption, const std::string& text,
-                   platform::MessageIcon) override {
+                   platform::MessageIcon icon) override {
     journal.calls.push_back("Message " + caption + ": " + text);
     message_owners.push_back(owner);
+    message_icons.push_back(icon);
   }
   bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y, int width,
                     int height, unsigned flags) override {
     placements.push_back({window, insert_after, x, y, width, height, flags});
     return true;
+  }
+  void SetSkin(const platform::SkinnedWindows& windows) override { skinned = windows; }
+  bool OfferSkinPreview(platform::NativeForm&, const std::string& editor_title) override {
+    journal.calls.push_back("Offer preview to " + editor_title);
+    return false;
   }
   // Runs a handler as the backend's event loop does: exceptions go to the error display.
   template <class F>
@@ -193,6 +203,8 @@ class FakeBackend : public platform::Backend {
   FakeForm* form = nullptr;
   std::vector<PlacementCall> placements;
   std::vector<platform::NativeForm*> message_owners;
+  std::vector<platform::MessageIcon> message_icons;
+  platform::SkinnedWindows skinned;
 };
 
 }  // namespace fake

@@ -7,6 +7,9 @@
 
 #include "platform/exceptions.h"
 #include "platform/gtk/gtk_form.h"
+#include "platform/gtk/gtk_skin_frame.h"
+#include "platform/gtk/gtk_skin_menus.h"
+#include "platform/gtk/gtk_skin_preview.h"
 #include "platform/system.h"
 
 namespace platform::gtk {
@@ -139,8 +142,15 @@ void GtkBackend::ShowMessage(NativeForm* owner, const std::string& caption, cons
   g_object_set_data_full(G_OBJECT(dialog), "copy-text",
                          g_strdup(ToGtk(CopyText(caption, text)).c_str()), g_free);
   g_signal_connect(dialog, "key-press-event", G_CALLBACK(OnMessageKey), nullptr);
+  std::unique_ptr<SkinFrame> skin_frame;
+  if (!owner && skinned_.unowned_dialogs &&
+      SkinFrame::HasFrame(skinned_.skin, skin::section::kDialog))
+    skin_frame = std::make_unique<SkinFrame>(GTK_WINDOW(dialog), gtk_bin_get_child(GTK_BIN(dialog)),
+                                             skinned_.skin, skin::section::kDialog,
+                                             SkinFrame::CaptionButtons::kCloseOnly);
   // Events keep being delivered while the box is open: gtk_dialog_run runs a loop of its own.
   gtk_dialog_run(GTK_DIALOG(dialog));
+  skin_frame.reset();
   gtk_widget_destroy(dialog);
 }
 
@@ -162,6 +172,24 @@ bool GtkBackend::SetWindowPos(std::uintptr_t window, std::intptr_t insert_after,
   return true;
 }
 
+void GtkBackend::SetSkin(const SkinnedWindows& windows) {
+  skinned_ = windows;
+  SkinPtr menu_skin = windows.popup_menus ? windows.skin : nullptr;
+  if (!skin_menus_ && menu_skin) skin_menus_ = std::make_unique<SkinMenus>();
+  if (skin_menus_) skin_menus_->SetSkin(std::move(menu_skin));
+}
+
+bool GtkBackend::OfferSkinPreview(NativeForm& window, const std::string& editor_title) {
+  preview_ = std::make_unique<SkinPreviewLink>(
+      static_cast<GtkForm&>(window).Window(), ToGtk(editor_title), [this](const std::string& path) {
+        Dispatch([&] {
+          if (on_preview_skin) on_preview_skin(AnsiFromUtf8(path));
+        });
+      });
+  if (!preview_->Offered()) preview_.reset();
+  return preview_ != nullptr;
+}
+
 void GtkBackend::Dispatch(const std::function<void()>& handler) {
   try {
     handler();
@@ -176,6 +204,7 @@ void GtkBackend::Register(GtkForm* form) {
 
 void GtkBackend::Unregister(GtkForm* form) {
   std::erase(forms_, form);
+  if (preview_ && preview_->Target() == form->Window()) preview_.reset();
 }
 
 }  // namespace platform::gtk

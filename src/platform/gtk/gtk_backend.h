@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "platform/backend.h"
 #include "platform/gtk/gobject_ptr.h"
@@ -12,6 +13,8 @@
 namespace platform::gtk {
 
 class GtkForm;
+class SkinMenus;
+class SkinPreviewLink;
 
 class GtkBackend : public Backend {
  public:
@@ -29,6 +32,8 @@ class GtkBackend : public Backend {
                    MessageIcon icon) override;
   bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y, int width,
                     int height, unsigned flags) override;
+  void SetSkin(const SkinnedWindows& windows) override;
+  bool OfferSkinPreview(NativeForm& window, const std::string& editor_title) override;
 
   // Runs an event handler; an exception goes to the error display instead of through GTK.
   void Dispatch(const std::function<void()>& handler);
@@ -41,6 +46,9 @@ class GtkBackend : public Backend {
   bool open_ = false;
   bool quit_requested_ = false;
   std::vector<GtkForm*> forms_;
+  SkinnedWindows skinned_;
+  std::unique_ptr<SkinMenus> skin_menus_;
+  std::unique_ptr<SkinPreviewLink> preview_;
 };
 
 // The pixbufs of every image in an icon file, smallest first.

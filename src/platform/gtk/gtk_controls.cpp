@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/gtk/gtk_backend.h"
+#include "platform/gtk/gtk_skin_button.h"
 
 namespace platform::gtk {
 
@@ -45,6 +46,14 @@ template class GtkButtonBase<NativeButton>;
 template class GtkButtonBase<NativeCheckBox>;
 
 GtkPushButton::GtkPushButton(GtkForm& form) : GtkButtonBase(form, gtk_button_new_with_label("")) {}
+
+GtkPushButton::~GtkPushButton() = default;
+
+void GtkPushButton::SetSkin(SkinPtr skin) {
+  skin_look_.reset();
+  if (SkinButtonLook::HasLook(skin))
+    skin_look_ = std::make_unique<SkinButtonLook>(widget(), std::move(skin));
+}
 
 GtkCheckBox::GtkCheckBox(GtkForm& form)
     : GtkButtonBase(form, gtk_check_button_new_with_label("")) {}

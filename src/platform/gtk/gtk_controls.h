@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/gtk/gtk_form.h"
 
 namespace platform::gtk {
@@ -24,9 +26,16 @@ class GtkButtonBase : public Interface {
   GObjectPtr<GtkCssProvider> css_;
 };
 
+class SkinButtonLook;
+
 class GtkPushButton : public GtkButtonBase<NativeButton> {
  public:
   explicit GtkPushButton(GtkForm& form);
+  ~GtkPushButton() override;
+  void SetSkin(SkinPtr skin) override;
+
+ private:
+  std::unique_ptr<SkinButtonLook> skin_look_;
 };
 
 class GtkCheckBox : public GtkButtonBase<NativeCheckBox> {

@@ -6,6 +6,7 @@
 
 #include "platform/gtk/gtk_backend.h"
 #include "platform/gtk/gtk_controls.h"
+#include "platform/gtk/gtk_skin_frame.h"
 #include "platform/gtk/gtk_web_view.h"
 
 namespace platform::gtk {
@@ -22,6 +23,7 @@ GtkForm::GtkForm() : window_(Retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
 }
 
 GtkForm::~GtkForm() {
+  skin_frame_.reset();
   GtkBackend::Instance().Unregister(this);
   g_signal_handlers_disconnect_by_data(overlay_, this);
   g_signal_handlers_disconnect_by_data(window_.get(), this);
@@ -58,16 +60,31 @@ void GtkForm::SetBounds(const Rect& outer) {
 
 // The stored size is the outer size, frame included: the client area gets what the frame leaves.
 void GtkForm::ApplyOuterBounds() {
-  Rect frame = FrameExtents();
+  // A skin's frame is inside the window: the window manager puts none around it.
+  Rect frame = skin_frame_ ? Rect{} : FrameExtents();
   frame_known_ = gtk_widget_get_mapped(window_.get());
   int width = std::max(1, outer_.width - frame.width);
   int height = std::max(1, outer_.height - frame.height);
   gtk_window_move(Window(), outer_.left, outer_.top);
   gtk_window_resize(Window(), width, height);
   if (!gtk_widget_get_realized(window_.get())) {
-    client_width_ = width;
-    client_height_ = height;
+    skin::Margins insets = skin_frame_ ? skin_frame_->Insets() : skin::Margins{};
+    client_width_ = std::max(1, width - insets.left - insets.right);
+    client_height_ = std::max(1, height - insets.top - insets.bottom);
   }
+}
+
+// The window keeps its outer rectangle when its frame changes.
+void GtkForm::SetSkin(SkinPtr skin) {
+  bool mapped = gtk_widget_get_mapped(window_.get());
+  if (mapped) outer_ = Bounds();
+  skin_frame_.reset();
+  if (SkinFrame::HasFrame(skin, skin::section::kForm))
+    skin_frame_ = std::make_unique<SkinFrame>(
+        Window(), overlay_, std::move(skin), skin::section::kForm, SkinFrame::CaptionButtons::kAll);
+  if (mapped || outer_.width > 0) ApplyOuterBounds();
+  // Without a skin's frame, the window manager's is yet to come: OnConfigure fits it.
+  frame_known_ = skin_frame_ != nullptr;
 }
 
 Rect GtkForm::ClientRect() const {

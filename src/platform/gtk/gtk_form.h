@@ -3,12 +3,15 @@
 #include <gtk/gtk.h>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/gtk/gobject_ptr.h"
 
 namespace platform::gtk {
+
+class SkinFrame;
 
 // A top-level window whose client area is an overlay: every control is an overlay child placed
 // at the rectangle the component layer gives it, later children stacked above earlier ones.
@@ -29,6 +32,7 @@ class GtkForm : public NativeForm {
   std::unique_ptr<NativeCheckBox> CreateCheckBox() override;
   std::unique_ptr<NativeButton> CreateButton() override;
   void SetTabOrder(const std::vector<NativeControl*>& controls) override;
+  void SetSkin(SkinPtr skin) override;
 
   GtkWindow* Window() const { return GTK_WINDOW(window_.get()); }
   // Children call these.
@@ -53,6 +57,7 @@ class GtkForm : public NativeForm {
   Rect outer_;  // the outer rectangle asked for
   int client_width_ = 0, client_height_ = 0;
   bool frame_known_ = false;
+  std::unique_ptr<SkinFrame> skin_frame_;  // the skin's frame in place of the window manager's
 };
 
 // Lets a control live in a GtkForm: adds the widget on creation, removes it on destruction.

@@ -1,0 +1,332 @@
+#include "platform/gtk/gtk_skin_frame.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace platform::gtk {
+namespace {
+
+constexpr int kIconSize = 16;
+// Resizing grips are at least this thick, whatever the skin's border; corners reach this far.
+constexpr int kMinimumGrip = 4;
+constexpr int kCornerReach = 16;
+
+struct FontDescriptionFree {
+  void operator()(PangoFontDescription* description) const {
+    pango_font_description_free(description);
+  }
+};
+
+std::string_view SectionOf(int button_index) {
+  static constexpr std::array<std::string_view, 3> kSections{
+      skin::section::kCloseIcon, skin::section::kMaximizeIcon, skin::section::kMinimizeIcon};
+  return kSections[button_index];
+}
+
+}  // namespace
+
+bool SkinFrame::HasFrame(const SkinPtr& skin, std::string_view section) {
+  return skin && skin->Find(section);
+}
+
+SkinFrame::SkinFrame(GtkWindow* window, GtkWidget* content, SkinPtr skin, std::string_view section,
+                     CaptionButtons buttons)
+    : window_(Retain(GTK_WIDGET(window))),
+      content_(Retain(content)),
+      painter_(std::move(skin)),
+      frame_(*painter_.Skin().Find(section)),
+      metrics_(skin::FrameMetricsOf(frame_)),
+      buttons_(buttons) {
+  GtkWidget* widget = window_.get();
+  gtk_window_set_decorated(window, FALSE);
+  // The frame paints the whole window, the theme's background included.
+  gtk_widget_set_app_paintable(widget, TRUE);
+  skin::Margins insets = Insets();
+  gtk_widget_set_margin_start(content, insets.left);
+  gtk_widget_set_margin_top(content, insets.top);
+  gtk_widget_set_margin_end(content, insets.right);
+  gtk_widget_set_margin_bottom(content, insets.bottom);
+  gtk_widget_add_events(widget, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                    GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK |
+                                    GDK_STRUCTURE_MASK);
+  if (GdkWindow* gdk = gtk_widget_get_window(widget))
+    maximized_ = gdk_window_get_state(gdk) & GDK_WINDOW_STATE_MAXIMIZED;
+  g_signal_connect(widget, "draw", G_CALLBACK(OnDraw), this);
+  g_signal_connect(widget, "button-press-event", G_CALLBACK(OnButtonPress), this);
+  g_signal_connect(widget, "button-release-event", G_CALLBACK(OnButtonRelease), this);
+  g_signal_connect(widget, "motion-notify-event", G_CALLBACK(OnMotion), this);
+  g_signal_connect(widget, "leave-notify-event", G_CALLBACK(OnLeave), this);
+  g_signal_connect(widget, "window-state-event", G_CALLBACK(OnWindowState), this);
+  for (const char* look : {"notify::is-active", "notify::title", "notify::icon"})
+    g_signal_connect(widget, look, G_CALLBACK(OnLookChanged), this);
+  gtk_widget_queue_resize(content);
+  gtk_widget_queue_draw(widget);
+}
+
+SkinFrame::~SkinFrame() {
+  GtkWidget* widget = window_.get();
+  g_signal_handlers_disconnect_by_data(widget, this);
+  if (gtk_widget_in_destruction(widget)) return;
+  if (GdkWindow* gdk = gtk_widget_get_window(widget)) gdk_window_set_cursor(gdk, nullptr);
+  for (auto* set_margin : {gtk_widget_set_margin_start, gtk_widget_set_margin_top,
+                           gtk_widget_set_margin_end, gtk_widget_set_margin_bottom})
+    set_margin(content_.get(), 0);
+  gtk_widget_set_app_paintable(widget, FALSE);
+  gtk_window_set_decorated(GTK_WINDOW(widget), TRUE);
+  gtk_widget_queue_draw(widget);
+}
+
+skin::Margins SkinFrame::Insets() const {
+  return {metrics_.border_width, metrics_.caption_height, metrics_.border_width,
+          metrics_.border_width};
+}
+
+bool SkinFrame::ButtonShown(Part button) const {
+  return buttons_ == CaptionButtons::kAll || button == Part::kClose;
+}
+
+// Caption buttons from the right edge inwards: close, maximize, minimize.
+skin::Rect SkinFrame::ButtonRect(Part button) const {
+  int index =
+      static_cast<int>(std::find(kButtons.begin(), kButtons.end(), button) - kButtons.begin());
+  int width = gtk_widget_get_allocated_width(window_.get());
+  return {width - metrics_.icon_margin - metrics_.icon_width -
+              index * (metrics_.icon_width + metrics_.icon_spacing),
+          (metrics_.caption_height - metrics_.icon_height) / 2, metrics_.icon_width,
+          metrics_.icon_height};
+}
+
+SkinFrame::Part SkinFrame::HitTest(int x, int y) const {
+  for (Part button : kButtons) {
+    skin::Rect r = ButtonRect(button);
+    if (ButtonShown(button) && x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height)
+      return button;
+  }
+  int width = gtk_widget_get_allocated_width(window_.get());
+  int height = gtk_widget_get_allocated_height(window_.get());
+  if (!maximized_) {
+    int grip = std::max(metrics_.border_width, kMinimumGrip);
+    bool west = x < grip, east = x >= width - grip, north = y < grip, south = y >= height - grip;
+    bool near_west = x < kCornerReach, near_east = x >= width - kCornerReach;
+    bool near_north = y < kCornerReach, near_south = y >= height - kCornerReach;
+    if ((north && near_west) || (west && near_north)) return Part::kNorthWest;
+    if ((north && near_east) || (east && near_north)) return Part::kNorthEast;
+    if ((south && near_west) || (west && near_south)) return Part::kSouthWest;
+    if ((south && near_east) || (east && near_south)) return Part::kSouthEast;
+    if (north) return Part::kNorth;
+    if (south) return Part::kSouth;
+    if (west) return Part::kWest;
+    if (east) return Part::kEast;
+  }
+  return y < metrics_.caption_height ? Part::kCaption : Part::kNone;
+}
+
+// Events of the children's own windows bubble up to the window too; only ours are the frame's.
+bool SkinFrame::OwnWindow(GdkWindow* window) const {
+  return window == gtk_widget_get_window(window_.get());
+}
+
+void SkinFrame::SetHot(Part part) {
+  if (part == hot_) return;
+  hot_ = part;
+  gtk_widget_queue_draw(window_.get());
+}
+
+void SkinFrame::UpdateCursor(Part part) {
+  static const std::map<Part, const char*> kCursors = {
+      {Part::kNorthWest, "nw-resize"}, {Part::kNorth, "n-resize"},
+      {Part::kNorthEast, "ne-resize"}, {Part::kWest, "w-resize"},
+      {Part::kEast, "e-resize"},       {Part::kSouthWest, "sw-resize"},
+      {Part::kSouth, "s-resize"},      {Part::kSouthEast, "se-resize"}};
+  auto found = kCursors.find(part);
+  std::string name = found == kCursors.end() ? "" : found->second;
+  GdkWindow* gdk = gtk_widget_get_window(window_.get());
+  if (name == cursor_ || !gdk) return;
+  cursor_ = name;
+  GObjectPtr<GdkCursor> cursor(
+      name.empty() ? nullptr : gdk_cursor_new_from_name(gdk_window_get_display(gdk), name.c_str()));
+  gdk_window_set_cursor(gdk, cursor.get());
+}
+
+void SkinFrame::Act(Part button) {
+  GtkWindow* window = GTK_WINDOW(window_.get());
+  if (button == Part::kClose)
+    gtk_window_close(window);  // as the window manager's close: the delete event decides
+  else if (button == Part::kMaximize && maximized_)
+    gtk_window_unmaximize(window);
+  else if (button == Part::kMaximize)
+    gtk_window_maximize(window);
+  else if (button == Part::kMinimize)
+    gtk_window_iconify(window);
+}
+
+gboolean SkinFrame::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* frame = static_cast<SkinFrame*>(self);
+  if (!frame->OwnWindow(event->window) || event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  Part part = frame->HitTest(static_cast<int>(event->x), static_cast<int>(event->y));
+  GtkWindow* window = GTK_WINDOW(frame->window_.get());
+  int button = static_cast<int>(event->button);
+  int x = static_cast<int>(event->x_root), y = static_cast<int>(event->y_root);
+  switch (part) {
+    case Part::kNone:
+      return FALSE;
+    case Part::kClose:
+    case Part::kMaximize:
+    case Part::kMinimize:
+      if (event->type == GDK_BUTTON_PRESS) {
+        frame->pressed_ = part;
+        gtk_widget_queue_draw(frame->window_.get());
+      }
+      return TRUE;
+    case Part::kCaption:
+      if (event->type == GDK_2BUTTON_PRESS)
+        frame->Act(Part::kMaximize);
+      else if (event->type == GDK_BUTTON_PRESS)
+        gtk_window_begin_move_drag(window, button, x, y, event->time);
+      return TRUE;
+    default: {
+      static const std::map<Part, GdkWindowEdge> kEdges = {
+          {Part::kNorthWest, GDK_WINDOW_EDGE_NORTH_WEST},
+          {Part::kNorth, GDK_WINDOW_EDGE_NORTH},
+          {Part::kNorthEast, GDK_WINDOW_EDGE_NORTH_EAST},
+          {Part::kWest, GDK_WINDOW_EDGE_WEST},
+          {Part::kEast, GDK_WINDOW_EDGE_EAST},
+          {Part::kSouthWest, GDK_WINDOW_EDGE_SOUTH_WEST},
+          {Part::kSouth, GDK_WINDOW_EDGE_SOUTH},
+          {Part::kSouthEast, GDK_WINDOW_EDGE_SOUTH_EAST}};
+      if (event->type == GDK_BUTTON_PRESS)
+        gtk_window_begin_resize_drag(window, kEdges.at(part), button, x, y, event->time);
+      return TRUE;
+    }
+  }
+}
+
+gboolean SkinFrame::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* frame = static_cast<SkinFrame*>(self);
+  if (frame->pressed_ == Part::kNone || event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  Part pressed = frame->pressed_;
+  frame->pressed_ = Part::kNone;
+  gtk_widget_queue_draw(frame->window_.get());
+  // Released elsewhere: no action, as with any button.
+  if (frame->OwnWindow(event->window) &&
+      frame->HitTest(static_cast<int>(event->x), static_cast<int>(event->y)) == pressed)
+    frame->Act(pressed);
+  return TRUE;
+}
+
+gboolean SkinFrame::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+  auto* frame = static_cast<SkinFrame*>(self);
+  Part part = frame->OwnWindow(event->window)
+                  ? frame->HitTest(static_cast<int>(event->x), static_cast<int>(event->y))
+                  : Part::kNone;
+  frame->SetHot(part);
+  frame->UpdateCursor(part);
+  return FALSE;
+}
+
+gboolean SkinFrame::OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self) {
+  auto* frame = static_cast<SkinFrame*>(self);
+  if (frame->OwnWindow(event->window) && event->detail != GDK_NOTIFY_INFERIOR) {
+    frame->SetHot(Part::kNone);
+    frame->UpdateCursor(Part::kNone);
+  }
+  return FALSE;
+}
+
+gboolean SkinFrame::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+  auto* frame = static_cast<SkinFrame*>(self);
+  frame->maximized_ = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+  gtk_widget_queue_draw(frame->window_.get());
+  return FALSE;
+}
+
+void SkinFrame::OnLookChanged(GObject*, GParamSpec* property, gpointer self) {
+  auto* frame = static_cast<SkinFrame*>(self);
+  if (g_strcmp0(property->name, "icon") == 0) frame->icon_.reset();
+  gtk_widget_queue_draw(frame->window_.get());
+}
+
+gboolean SkinFrame::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
+  if (gtk_cairo_should_draw_window(cr, gtk_widget_get_window(widget)))
+    static_cast<SkinFrame*>(self)->Paint(cr);
+  return FALSE;  // the children are drawn on top
+}
+
+// An inactive window shows the DISABLED look, as the skin says.
+void SkinFrame::Paint(cairo_t* cr) {
+  GtkWidget* widget = window_.get();
+  bool active = gtk_window_is_active(GTK_WINDOW(widget));
+  skin::State state = active ? skin::State::kNormal : skin::State::kDisabled;
+  int width = gtk_widget_get_allocated_width(widget);
+  int height = gtk_widget_get_allocated_height(widget);
+  painter_.Paint(cr, frame_.Paint(state), {0, 0, width, height});
+
+  int text_right = width - metrics_.icon_margin;
+  for (int index = 0; index < static_cast<int>(kButtons.size()); ++index) {
+    Part button = kButtons[index];
+    if (!ButtonShown(button)) continue;
+    skin::Rect rect = ButtonRect(button);
+    text_right = rect.x - metrics_.icon_spacing;
+    const skin::Element* look = painter_.Skin().Find(SectionOf(index));
+    if (!look) continue;
+    skin::State button_state = !active                                ? skin::State::kDisabled
+                               : pressed_ == button && hot_ == button ? skin::State::kPressed
+                               : hot_ == button || pressed_ == button ? skin::State::kHot
+                                                                      : skin::State::kNormal;
+    painter_.Paint(cr, look->Paint(button_state), rect);
+  }
+  PaintCaption(cr, state, text_right);
+}
+
+void SkinFrame::PaintCaption(cairo_t* cr, skin::State state, int text_right) {
+  GtkWidget* widget = window_.get();
+  int x = metrics_.title_indent;
+  if (GdkPixbuf* icon = CaptionIcon()) {
+    CairoSaved saved(cr);
+    gdk_cairo_set_source_pixbuf(cr, icon, x, (metrics_.caption_height - kIconSize) / 2);
+    cairo_paint(cr);
+    x += kIconSize + metrics_.title_indent / 2;
+  }
+  const char* title = gtk_window_get_title(GTK_WINDOW(widget));
+  if (!title || !*title || text_right <= x) return;
+  GObjectPtr<PangoLayout> layout(gtk_widget_create_pango_layout(widget, title));
+  PangoFontDescription* font = nullptr;
+  gtk_style_context_get(gtk_widget_get_style_context(widget), GTK_STATE_FLAG_NORMAL, "font", &font,
+                        nullptr);
+  std::unique_ptr<PangoFontDescription, FontDescriptionFree> own_font(font);
+  if (font) {
+    pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
+    pango_layout_set_font_description(layout.get(), font);
+  }
+  pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
+  pango_layout_set_width(layout.get(), (text_right - x) * PANGO_SCALE);
+  pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+  int text_width = 0, text_height = 0;
+  pango_layout_get_pixel_size(layout.get(), &text_width, &text_height);
+  CairoSaved saved(cr);
+  const auto& color = frame_.Paint(state).font;
+  SetSourceColor(cr, color ? *color : skin::Color{0, 0, 0, 255});
+  cairo_move_to(cr, x, (metrics_.caption_height - text_height) / 2);
+  pango_cairo_show_layout(cr, layout.get());
+}
+
+// The window's icon at caption size: the smallest image of at least that size, scaled.
+GdkPixbuf* SkinFrame::CaptionIcon() {
+  if (icon_) return icon_.get();
+  GList* icons = gtk_window_get_icon_list(GTK_WINDOW(window_.get()));
+  if (!icons) icons = gtk_window_get_default_icon_list();
+  GdkPixbuf* best = nullptr;
+  for (GList* item = icons; item; item = item->next) {
+    auto* pixbuf = GDK_PIXBUF(item->data);
+    int size = gdk_pixbuf_get_width(pixbuf);
+    if (!best || (size >= kIconSize &&
+                  (gdk_pixbuf_get_width(best) < kIconSize || size < gdk_pixbuf_get_width(best))))
+      best = pixbuf;
+  }
+  if (best) icon_.reset(gdk_pixbuf_scale_simple(best, kIconSize, kIconSize, GDK_INTERP_BILINEAR));
+  g_list_free(icons);
+  return icon_.get();
+}
+
+}  // namespace platform::gtk

@@ -1,0 +1,83 @@
+// A window frame drawn from a skin section (FORM, DIALOG) in place of the window manager's: the
+// window goes undecorated, its content moves in by the frame's thickness, and the frame draws the
+// caption (icon, text, caption buttons) and the background and does moving, resizing and its
+// buttons itself.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/gtk_skin_paint.h"
+
+namespace platform::gtk {
+
+class SkinFrame {
+ public:
+  enum class CaptionButtons { kAll, kCloseOnly };
+
+  // `skin` must have `section` (HasFrame).
+  SkinFrame(GtkWindow* window, GtkWidget* content, SkinPtr skin, std::string_view section,
+            CaptionButtons buttons);
+  ~SkinFrame();
+  SkinFrame(const SkinFrame&) = delete;
+  SkinFrame& operator=(const SkinFrame&) = delete;
+
+  static bool HasFrame(const SkinPtr& skin, std::string_view section);
+  // The frame's thickness around the content.
+  skin::Margins Insets() const;
+
+ private:
+  enum class Part {
+    kNone,
+    kClose,
+    kMaximize,
+    kMinimize,
+    kCaption,
+    kNorthWest,
+    kNorth,
+    kNorthEast,
+    kWest,
+    kEast,
+    kSouthWest,
+    kSouth,
+    kSouthEast,
+  };
+  static constexpr std::array<Part, 3> kButtons{Part::kClose, Part::kMaximize, Part::kMinimize};
+
+  Part HitTest(int x, int y) const;
+  skin::Rect ButtonRect(Part button) const;
+  bool ButtonShown(Part button) const;
+  bool OwnWindow(GdkWindow* window) const;
+  void SetHot(Part part);
+  void UpdateCursor(Part part);
+  void Act(Part button);
+  void Paint(cairo_t* cr);
+  void PaintCaption(cairo_t* cr, skin::State state, int text_right);
+  GdkPixbuf* CaptionIcon();
+
+  static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
+  static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
+  static gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self);
+  static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
+  static void OnLookChanged(GObject*, GParamSpec*, gpointer self);
+
+  GObjectPtr<GtkWidget> window_;
+  GObjectPtr<GtkWidget> content_;
+  SkinPainter painter_;
+  const skin::Element& frame_;
+  skin::FrameMetrics metrics_;
+  CaptionButtons buttons_;
+  Part hot_ = Part::kNone;
+  Part pressed_ = Part::kNone;
+  bool maximized_ = false;
+  std::string cursor_;
+  GObjectPtr<GdkPixbuf> icon_;
+};
+
+}  // namespace platform::gtk

@@ -1,0 +1,63 @@
+// Painting skin elements with cairo: fills, 9-slices, outlines, glyphs and text, as the skin
+// model describes them (docs/skin-format.md).
+#pragma once
+
+#include <cairo.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+#include "skin/skin_model.h"
+
+namespace platform::gtk {
+
+struct CairoSurfaceDestroy {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceDestroy>;
+
+struct CairoPatternDestroy {
+  void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
+};
+using CairoPatternPtr = std::unique_ptr<cairo_pattern_t, CairoPatternDestroy>;
+
+// cairo_save on construction, cairo_restore on destruction.
+class CairoSaved {
+ public:
+  explicit CairoSaved(cairo_t* cr) : cr_(cr) { cairo_save(cr_); }
+  ~CairoSaved() { cairo_restore(cr_); }
+  CairoSaved(const CairoSaved&) = delete;
+  CairoSaved& operator=(const CairoSaved&) = delete;
+
+ private:
+  cairo_t* cr_;
+};
+
+// Paints the parts of one skin. Holds the skin, and each image it has drawn as a cairo surface.
+class SkinPainter {
+ public:
+  explicit SkinPainter(SkinPtr skin) : skin_(std::move(skin)) {}
+
+  const skin::Skin& Skin() const { return *skin_; }
+  const SkinPtr& Shared() const { return skin_; }
+  // Fill, 9-slice, outline and glyph of a state, back to front, in `target`.
+  void Paint(cairo_t* cr, const skin::StatePaint& paint, const skin::Rect& target);
+  void PaintGlyph(cairo_t* cr, const skin::Glyph& glyph, const skin::Rect& target);
+
+ private:
+  cairo_surface_t* SurfaceOf(const skin::Image& image);
+  void PaintSlice(cairo_t* cr, const skin::NineSlice& slice, const skin::Rect& target);
+  void PaintPart(cairo_t* cr, cairo_surface_t* image, const skin::Rect& source,
+                 const skin::Rect& target);
+
+  SkinPtr skin_;
+  std::map<const skin::Image*, CairoSurfacePtr> surfaces_;
+};
+
+void SetSourceColor(cairo_t* cr, const skin::Color& color);
+// CSS colour text for a skin colour: "rgba(r,g,b,a)".
+std::string CssColor(const skin::Color& color);
+
+}  // namespace platform::gtk
