@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "skin/skin_package.h"
+
 namespace gui {
 
 CommandResult Run(const std::string& command) {
@@ -60,22 +62,61 @@ std::string Window::Title() const {
   return Trim(Run("xdotool getwindowname " + id + " 2>/dev/null").output);
 }
 
-Geometry Window::Client() const {
+std::shared_ptr<const skin::Skin> CarriedSkin() {
+  static const std::shared_ptr<const skin::Skin> carried = [] {
+    skin::SkinPackage package = skin::ReadPackedSkin(skin::ReadFileBytes(SKIN_ART_FILE));
+    return skin::BuildSkin(package);
+  }();
+  return carried;
+}
+
+skin::FrameMetrics CarriedFrame() {
+  return skin::FrameMetricsOf(*CarriedSkin()->Find(skin::section::kForm));
+}
+
+namespace {
+
+Geometry XWindow(const std::string& id) {
   std::string info = Run("xwininfo -id " + id).output;
   return {Field(info, "Absolute upper-left X:"), Field(info, "Absolute upper-left Y:"),
           Field(info, "Width:"), Field(info, "Height:")};
 }
 
-Geometry Window::Outer() const {
-  Geometry client = Client();
-  // _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
+}  // namespace
+
+// _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
+skin::Margins Window::WindowManagerFrame() const {
   std::string extents = Property("_NET_FRAME_EXTENTS");
-  int left = 0, right = 0, top = 0, bottom = 0;
+  skin::Margins frame;
   size_t equals = extents.find('=');
   if (equals != std::string::npos)
-    std::sscanf(extents.c_str() + equals + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom);
-  return {client.x - left, client.y - top, client.width + left + right,
-          client.height + top + bottom};
+    std::sscanf(extents.c_str() + equals + 1, " %d, %d, %d, %d", &frame.left, &frame.right,
+                &frame.top, &frame.bottom);
+  return frame;
+}
+
+// Project1's main window with no frame of the window manager's has the skin's own.
+skin::Margins Window::SkinFrame() const {
+  if (WindowManagerFrame() != skin::Margins{} ||
+      Property("WM_CLASS").find("\"Project1\"") == std::string::npos ||
+      Property("_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_NORMAL") == std::string::npos)
+    return {};
+  skin::FrameMetrics frame = CarriedFrame();
+  return {frame.border_width, frame.caption_height, frame.border_width, frame.border_width};
+}
+
+Geometry Window::Client() const {
+  Geometry window = XWindow(id);
+  skin::Margins frame = SkinFrame();
+  return {window.x + frame.left, window.y + frame.top, window.width - frame.left - frame.right,
+          window.height - frame.top - frame.bottom};
+}
+
+Geometry Window::Outer() const {
+  Geometry window = XWindow(id);
+  skin::Margins frame = WindowManagerFrame();
+  return {window.x - frame.left, window.y - frame.top, window.width + frame.left + frame.right,
+          window.height + frame.top + frame.bottom};
 }
 
 std::string Window::Property(const std::string& name) const {
@@ -94,8 +135,9 @@ void Window::Activate() const {
 }
 
 void Window::Click(int client_x, int client_y) const {
-  Run("xdotool mousemove --window " + id + " " + std::to_string(client_x) + " " +
-      std::to_string(client_y) + " click 1");
+  skin::Margins frame = SkinFrame();
+  Run("xdotool mousemove --window " + id + " " + std::to_string(frame.left + client_x) + " " +
+      std::to_string(frame.top + client_y) + " click 1");
 }
 
 // Keys go to the focused window, as a user's typing does (GTK ignores sent key events).
@@ -105,12 +147,18 @@ void Window::Key(const std::string& keys) const {
 }
 
 void Window::MoveResize(int x, int y, int width, int height) const {
+  skin::Margins frame = SkinFrame();
   Run("wmctrl -i -r " + id + " -e 0," + std::to_string(x) + "," + std::to_string(y) + "," +
-      std::to_string(width) + "," + std::to_string(height));
+      std::to_string(width + frame.left + frame.right) + "," +
+      std::to_string(height + frame.top + frame.bottom));
 }
 
 std::string Window::Capture(const std::string& png_path) const {
-  Run("import -window " + id + " " + Quote(png_path) + " 2>/dev/null");
+  skin::Margins frame = SkinFrame();
+  Geometry client = Client();
+  Run("import -window " + id + " -crop " + std::to_string(client.width) + "x" +
+      std::to_string(client.height) + "+" + std::to_string(frame.left) + "+" +
+      std::to_string(frame.top) + " +repage " + Quote(png_path) + " 2>/dev/null");
   return png_path;
 }
 

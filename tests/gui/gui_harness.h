@@ -8,9 +8,12 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "skin/skin_model.h"
 
 namespace gui {
 
@@ -31,20 +34,29 @@ struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+// The skin the build generated and Project1 carries, and its main window frame.
+std::shared_ptr<const skin::Skin> CarriedSkin();
+skin::FrameMetrics CarriedFrame();
+
 struct Window {
   std::string id;  // X window id, decimal
   std::string Title() const;
-  // The frame the window manager put around it, as it reports it.
+  // The X window and the frame the window manager put around it, as it reports it.
   Geometry Outer() const;
-  // The client area.
+  // The client area: the X window, less the frame Project1 draws inside it from its skin when
+  // the window manager draws none.
   Geometry Client() const;
+  skin::Margins SkinFrame() const;
+  skin::Margins WindowManagerFrame() const;
   std::string Property(const std::string& name) const;
   bool HasState(const std::string& atom) const;  // _NET_WM_STATE_ABOVE, ...
   void Close() const;                            // as the close box does
   void Activate() const;
   void Click(int client_x, int client_y) const;  // left click at a client position
   void Key(const std::string& keys) const;
-  void MoveResize(int x, int y, int width, int height) const;  // as the user does, outer
+  // As a user's script does: the window manager places the frame at x, y and sizes the client
+  // area to width x height.
+  void MoveResize(int x, int y, int width, int height) const;
   // An image of the window's client area: a PNG path.
   std::string Capture(const std::string& png_path) const;
 };
