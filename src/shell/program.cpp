@@ -4,15 +4,42 @@
 
 #include "platform/forms/components.h"
 #include "platform/forms/error_display.h"
+#include "platform/forms/skin_manager.h"
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "shell/unit1.h"
+#include "skin/startup_switches.h"
 
 namespace shell {
 
 using platform::forms::TApplication;
 
-int RunProgram(platform::Backend& backend, const std::vector<std::string>&) {
+namespace {
+
+constexpr const char* kSkinEditorTitle = "AlphaSkins Editor";
+
+// The skin layer's switches that act before the main window is made.
+void StartSkinLayer(platform::Backend& backend, const TApplication& application,
+                    const skin::StartupSwitches& switches) {
+  platform::forms::TsSkinManager::SetStartupSwitches(switches);
+  if (switches.show_version_box)
+    backend.ShowMessage(nullptr, application.Title(), skin::VersionBoxText(),
+                        platform::MessageIcon::kInformation);
+}
+
+// With /acpreview, a running skin editor gets the main window to show the skins it edits.
+void OfferSkinPreview(platform::Backend& backend, const skin::StartupSwitches& switches) {
+  if (!switches.preview || !Form1) return;
+  backend.on_preview_skin = [](const std::string& packed_skin_path) {
+    if (Form1) Form1->sSkinManager1->LoadSkinFile(packed_skin_path);
+  };
+  backend.OfferSkinPreview(Form1->Native(), kSkinEditorTitle);
+}
+
+}  // namespace
+
+int RunProgram(platform::Backend& backend, const std::vector<std::string>& arguments) {
+  const skin::StartupSwitches switches = skin::ParseStartupSwitches(arguments);
   int exit_code = 0;
   {
     TApplication application(backend, platform::ExecutablePath());
@@ -24,6 +51,7 @@ int RunProgram(platform::Backend& backend, const std::vector<std::string>&) {
       return 1;
     }
     backend.SetApplicationIcon(platform::FindResource("MAINICON"));
+    StartSkinLayer(backend, application, switches);
     try {
       application.CreateForm(Form1);
     } catch (const std::exception& error) {
@@ -31,7 +59,11 @@ int RunProgram(platform::Backend& backend, const std::vector<std::string>&) {
                           platform::MessageIcon::kError);
       exit_code = 1;
     }
-    if (exit_code == 0) application.Run();
+    if (exit_code == 0) {
+      OfferSkinPreview(backend, switches);
+      application.Run();
+      backend.on_preview_skin = nullptr;
+    }
   }
   // The window and its web view are gone: now the module state goes.
   FinalizeUnit1();
