@@ -86,22 +86,24 @@ TEST(Window, ControlsStayAtTheTopRightWhenResized) {
 
 TEST(Window, DocumentThatIsNotHtmlShowsInterfaceNotSupported) {
   gui::ProgramFolder folder;
-  // The page goes on to an SVG document: it completes, but is no HTML document.
-  folder.Write(
-      "index.html",
-      "<html><head><title>Start</title></head>"
-      "<body onload=\"setTimeout(() => location.href = 'drawing.svg', 300)\"></body></html>");
+  // A link to an SVG document: it completes, but is no HTML document.
+  folder.Write("index.html",
+               "<html><head><title>Start</title></head><body><a href='drawing.svg' "
+               "style='display:block;width:300px;height:300px'>drawing</a></body></html>");
   folder.Write("drawing.svg",
                "<svg xmlns='http://www.w3.org/2000/svg'><title>drawing</title></svg>");
   gui::Process program(folder.Program(), {}, folder.path());
+  auto main = gui::WaitForWindow("^Start$");
+  ASSERT_TRUE(main) << program.Stderr();
+  main->Activate();
+  main->Click(100, 100);
   auto box = gui::WaitForWindow("^Project1$");
   ASSERT_TRUE(box) << program.Stderr();
   EXPECT_NE(gui::MessageBoxText(*box).find("\nInterface not supported.\n"), std::string::npos);
   box->Key("Return");
-  // The caption stays that of the last HTML document.
-  auto main = gui::WaitForWindow("^Start$");
-  ASSERT_TRUE(main);
   EXPECT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Project1$").empty(); }));
+  // The caption stays that of the last HTML document.
+  EXPECT_EQ(main->Title(), "Start");
   main->Close();
   EXPECT_EQ(program.Wait(), 0);
 }
