@@ -53,6 +53,8 @@ constexpr const char* kReadDocument = "[document instanceof HTMLDocument, String
 WebKitWebContext* SharedContext() {
   // One context for the process; nothing of what pages store outlives the run.
   static GObjectPtr<WebKitWebContext> context = [] {
+    // Drawn without acceleration anyway: no DMA-BUF renderer set-up saves ~35 ms and 5 MiB.
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     GObjectPtr<WebKitWebContext> made(webkit_web_context_new_ephemeral());
     webkit_web_context_set_cache_model(made.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     return made;
@@ -63,6 +65,7 @@ WebKitWebContext* SharedContext() {
 GtkWidget* NewView() {
   GtkWidget* view = webkit_web_view_new_with_context(SharedContext());
   WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
+  // Compositing with GL (llvmpipe on machines without a GPU) costs ~55 MiB for a static page.
   webkit_settings_set_hardware_acceleration_policy(settings,
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_enable_page_cache(settings, FALSE);
