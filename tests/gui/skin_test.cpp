@@ -1,0 +1,312 @@
+// The carried skin on the real window: frame, caption buttons and the "屏蔽广告" button drawn from
+// it, the check box in the standard look, the /acver box, a damaged skin, and the skin editor's
+// preview exchange. Colours are read from the skin the build generated, with our skin module.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <tuple>
+
+#include "gui_harness.h"
+
+namespace {
+
+const char* kPage = "<html><head><title>Skin page</title></head><body></body></html>";
+
+struct Pixel {
+  int r = -1, g = -1, b = -1;
+};
+
+std::ostream& operator<<(std::ostream& out, const Pixel& p) {
+  return out << "(" << p.r << "," << p.g << "," << p.b << ")";
+}
+
+// The whole X window, frame included.
+std::string CaptureWindow(const gui::Window& window, const std::string& png_path) {
+  gui::Run("import -window " + window.id + " " + gui::Quote(png_path) + " 2>/dev/null");
+  return png_path;
+}
+
+Pixel PixelAt(const std::string& png_path, int x, int y) {
+  std::string text =
+      gui::Run("convert " + gui::Quote(png_path) + " -crop 1x1+" + std::to_string(x) + "+" +
+               std::to_string(y) + " -depth 8 txt:- 2>/dev/null")
+          .output;
+  unsigned r = 0, g = 0, b = 0;
+  size_t hash = text.find(" #");
+  if (hash == std::string::npos ||
+      std::sscanf(text.c_str() + hash + 2, "%2x%2x%2x", &r, &g, &b) != 3)
+    return {};
+  return {static_cast<int>(r), static_cast<int>(g), static_cast<int>(b)};
+}
+
+Pixel ImagePixel(const skin::Image& image, int x, int y) {
+  const std::uint8_t* p = image.At(x, y);
+  return {p[0], p[1], p[2]};
+}
+
+bool Near(const Pixel& a, const Pixel& b, int tolerance = 2) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
+}
+
+// Whether `pixel` is a grey within the greys of the image's pixels in `area`: a stretched part of
+// a skin picture shows the colours of its source, blended.
+bool WithinColours(const Pixel& pixel, const skin::Image& image, const skin::Rect& area) {
+  Pixel low{255, 255, 255}, high{0, 0, 0};
+  for (int y = area.y; y < area.y + area.height; ++y)
+    for (int x = area.x; x < area.x + area.width; ++x) {
+      Pixel p = ImagePixel(image, x, y);
+      low = {std::min(low.r, p.r), std::min(low.g, p.g), std::min(low.b, p.b)};
+      high = {std::max(high.r, p.r), std::max(high.g, p.g), std::max(high.b, p.b)};
+    }
+  return pixel.r >= low.r - 1 && pixel.r <= high.r + 1 && pixel.g >= low.g - 1 &&
+         pixel.g <= high.g + 1 && pixel.b >= low.b - 1 && pixel.b <= high.b + 1;
+}
+
+const skin::NineSlice& SliceOf(std::string_view section, skin::State state) {
+  return *gui::CarriedSkin()->Find(section)->Paint(state).slice;
+}
+
+// The program in a folder of its own with the page; its main window, active, pointer away.
+struct Started {
+  gui::ProgramFolder folder;
+  std::unique_ptr<gui::Process> program;
+  std::optional<gui::Window> window;
+
+  explicit Started(const std::vector<std::string>& arguments = {},
+                   const std::function<void(const gui::ProgramFolder&)>& prepare = {}) {
+    folder.Write("index.html", kPage);
+    if (prepare) prepare(folder);
+    program = std::make_unique<gui::Process>(folder.Program(), arguments, folder.path(),
+                                             std::vector<std::string>{"LANG=C.UTF-8"});
+  }
+  bool WaitForMainWindow() {
+    window = gui::WaitForWindow("^Skin page$");
+    if (!window) return false;
+    window->Activate();
+    gui::Run("xdotool mousemove 0 0");
+    return true;
+  }
+};
+
+TEST(Skin, FrameIsTheSkinsAtTheStoredPlaceWithNoFrameOfTheWindowManagers) {
+  Started run;
+  ASSERT_TRUE(run.WaitForMainWindow()) << run.program->Stderr();
+  gui::Geometry outer = run.window->Outer();
+  EXPECT_EQ(std::tie(outer.x, outer.y, outer.width, outer.height),
+            std::make_tuple(192, 115, 850, 550));
+  EXPECT_TRUE(run.window->WindowManagerFrame() == skin::Margins{})
+      << run.window->Property("_NET_FRAME_EXTENTS");
+
+  const skin::FrameMetrics frame = gui::CarriedFrame();
+  const skin::NineSlice& slice = SliceOf(skin::section::kForm, skin::State::kNormal);
+  const skin::Rect& source = slice.source;
+  const skin::Margins& fixed = slice.margins;
+  std::string shot = CaptureWindow(*run.window, run.folder.path() / "frame.png");
+  // The caption bar's middle, stretched from the middle of the picture's caption row.
+  Pixel caption = PixelAt(shot, 850 / 2, frame.caption_height / 2);
+  EXPECT_TRUE(WithinColours(caption, *slice.image,
+                            {source.x + fixed.left, source.y + frame.caption_height / 2,
+                             source.width - fixed.left - fixed.right, 1}))
+      << caption;
+  // The left border half-way down, stretched from the picture's left edge.
+  Pixel border = PixelAt(shot, 1, 550 / 2);
+  EXPECT_TRUE(WithinColours(
+      border, *slice.image,
+      {source.x + 1, source.y + fixed.top, 1, source.height - fixed.top - fixed.bottom}))
+      << border;
+}
+
+TEST(Skin, ButtonTakesTheSkinsNormalHotAndPressedLooks) {
+  Started run;
+  ASSERT_TRUE(run.WaitForMainWindow()) << run.program->Stderr();
+  // The button's left edge half-way down, in window coordinates; the skin's picture has its
+  // outline there.
+  gui::Geometry client = run.window->Client();
+  skin::Margins frame = run.window->SkinFrame();
+  int x = frame.left + client.width - 130, y = frame.top + 8 + 17 / 2;
+  auto expected = [](skin::State state) {
+    const skin::NineSlice& slice = SliceOf(skin::section::kButton, state);
+    return ImagePixel(*slice.image, slice.source.x, slice.source.y + slice.source.height / 2);
+  };
+  Pixel normal = expected(skin::State::kNormal), hot = expected(skin::State::kHot),
+        pressed = expected(skin::State::kPressed);
+  ASSERT_FALSE(Near(normal, hot) || Near(hot, pressed) || Near(normal, pressed));
+
+  Pixel seen;
+  auto shows = [&](const Pixel& colour) {
+    return gui::WaitUntil([&] {
+      seen = PixelAt(CaptureWindow(*run.window, run.folder.path() / "button.png"), x, y);
+      return Near(seen, colour);
+    });
+  };
+  EXPECT_TRUE(shows(normal)) << seen << " for " << normal;
+  gui::Run("xdotool mousemove --window " + run.window->id + " " + std::to_string(x + 30) + " " +
+           std::to_string(y));
+  EXPECT_TRUE(shows(hot)) << seen << " for " << hot;
+  gui::Run("xdotool mousedown 1");
+  EXPECT_TRUE(shows(pressed)) << seen << " for " << pressed;
+  // Released away from the button: no click, and its normal look again.
+  gui::Run("xdotool mousemove --window " + run.window->id + " 300 300 mouseup 1");
+  EXPECT_TRUE(shows(normal)) << seen << " for " << normal;
+}
+
+TEST(Skin, CaptionButtonsCloseMaximizeAndMinimize) {
+  const skin::FrameMetrics frame = gui::CarriedFrame();
+  const struct {
+    const char* button;
+    int from_right;  // buttons from the right: close, maximize, minimize
+  } cases[] = {{"close", 0}, {"maximize", 1}, {"minimize", 2}};
+  for (const auto& c : cases) {
+    Started run;
+    ASSERT_TRUE(run.WaitForMainWindow()) << run.program->Stderr();
+    int x = 850 - frame.icon_margin - frame.icon_width / 2 -
+            c.from_right * (frame.icon_width + frame.icon_spacing);
+    gui::Run("xdotool mousemove --window " + run.window->id + " " + std::to_string(x) + " " +
+             std::to_string(frame.caption_height / 2) + " click 1");
+    if (c.from_right == 0) {
+      EXPECT_EQ(run.program->Wait(), 0) << c.button;
+      continue;
+    }
+    const char* state = c.from_right == 1 ? "_NET_WM_STATE_MAXIMIZED_HORZ" : "_NET_WM_STATE_HIDDEN";
+    EXPECT_TRUE(gui::WaitUntil([&] { return run.window->HasState(state); }))
+        << c.button << ": " << run.window->Property("_NET_WM_STATE");
+  }
+}
+
+TEST(Skin, PopupMenusTakeTheSkinsMenuFrame) {
+  Started run;
+  ASSERT_TRUE(run.WaitForMainWindow()) << run.program->Stderr();
+  gui::Run("xdotool mousemove --window " + run.window->id + " 300 300 click 3");
+  // The web view's context menu: an override-redirect window of the program's.
+  std::optional<gui::Window> menu;
+  ASSERT_TRUE(gui::WaitUntil([&] {
+    std::istringstream ids(
+        gui::Run("xdotool search --onlyvisible --class Project1 2>/dev/null").output);
+    for (std::string id; std::getline(ids, id);)
+      if (gui::Window candidate{id};
+          candidate.Property("_NET_WM_WINDOW_TYPE").find("POPUP_MENU") != std::string::npos)
+        menu = candidate;
+    return menu.has_value();
+  }));
+  const skin::NineSlice& slice = SliceOf(skin::section::kMainMenu, skin::State::kNormal);
+  Pixel outline =
+      ImagePixel(*slice.image, slice.source.x, slice.source.y + slice.source.height / 2);
+  Pixel seen;
+  EXPECT_TRUE(gui::WaitUntil([&] {
+    std::string shot = CaptureWindow(*menu, run.folder.path() / "menu.png");
+    seen = PixelAt(shot, 0, menu->Client().height / 2);
+    return Near(seen, outline);
+  })) << seen
+      << " for " << outline;
+}
+
+TEST(Skin, VersionBoxOnceBeforeTheWindowForAcverInAnyCase) {
+  const struct {
+    std::vector<std::string> arguments;
+    bool box;
+  } cases[] = {{{"/acver"}, true},
+               {{"page", "/ACVER", "-x", "/AcVeR"}, true},
+               {{"-acver"}, false},
+               {{"/acverx"}, false}};
+  for (const auto& c : cases) {
+    Started run(c.arguments);
+    std::string name = c.arguments.front();
+    if (c.box) {
+      auto box = gui::WaitForWindow("^Project1$");
+      ASSERT_TRUE(box) << name << run.program->Stderr();
+      EXPECT_NE(gui::MessageBoxText(*box).find("\nAlphaControls v8.02\n"), std::string::npos)
+          << name;
+      EXPECT_TRUE(gui::FindWindows("^Skin page$").empty()) << name;
+      box->Key("Return");
+    }
+    // A second box would stand in the window's way, as the first did.
+    ASSERT_TRUE(run.WaitForMainWindow()) << name;
+    EXPECT_TRUE(gui::FindWindows("^Project1$").empty()) << name;
+    run.window->Close();
+    EXPECT_EQ(run.program->Wait(), 0) << name;
+  }
+}
+
+// An image of the check box alone.
+std::string CheckBoxImage(Started& run, const std::string& name) {
+  std::string client = run.window->Capture(run.folder.path() / (name + ".png"));
+  std::string box = (run.folder.path() / (name + "-box.png")).string();
+  gui::Run("convert " + gui::Quote(client) + " -crop 49x17+" +
+           std::to_string(run.window->Client().width - 58) + "+8 +repage " + gui::Quote(box));
+  return box;
+}
+
+TEST(Skin, DamagedSkinShowsErrorAndTheWindowRunsInTheStandardLook) {
+  // Where the stored skin folder, a Windows path, is looked for on Linux: a folder of that name
+  // in the working folder.
+  Started damaged({}, [](const gui::ProgramFolder& folder) {
+    std::filesystem::path skins = folder.path() / "E:\\虚拟机\\共享\\AlphaControls\\Skins";
+    std::filesystem::create_directory(skins);
+    std::ofstream(skins / "MacMetal (internal).asz") << "not a skin";
+  });
+  auto box = gui::WaitForWindow("^Error$");
+  ASSERT_TRUE(box) << damaged.program->Stderr();
+  EXPECT_NE(gui::MessageBoxText(*box).find("\nLoaded data is not a packed AlphaSkin file\n"),
+            std::string::npos);
+  EXPECT_NE(box->Property("WM_TRANSIENT_FOR").find("not found"), std::string::npos);
+  EXPECT_TRUE(box->HasState("_NET_WM_STATE_MODAL"));
+  box->Key("Return");
+  ASSERT_TRUE(damaged.WaitForMainWindow());
+  EXPECT_FALSE(damaged.window->WindowManagerFrame() == skin::Margins{});
+  EXPECT_TRUE(damaged.window->SkinFrame() == skin::Margins{});
+  std::string standard_box = CheckBoxImage(damaged, "standard");
+  damaged.window->Close();
+  ASSERT_EQ(damaged.program->Wait(), 0);
+
+  Started skinned;
+  ASSERT_TRUE(skinned.WaitForMainWindow());
+  ASSERT_FALSE(skinned.window->SkinFrame() == skin::Margins{});
+  std::string skinned_box = CheckBoxImage(skinned, "skinned");
+  // Anti-aliased corners may round a step apart.
+  EXPECT_EQ(gui::Run("compare -metric AE -fuzz 1% " + gui::Quote(standard_box) + " " +
+                     gui::Quote(skinned_box) + " null: 2>&1")
+                .output,
+            "0");
+}
+
+TEST(Skin, PreviewShowsTheSkinsTheEditorSends) {
+  gui::Process editor("/usr/bin/xmessage", {"-title", "AlphaSkins Editor", "editor"});
+  auto editor_window = gui::WaitForWindow("^AlphaSkins Editor$");
+  ASSERT_TRUE(editor_window) << editor.Stderr();
+  Started run({"/acpreview"}, [](const gui::ProgramFolder& folder) {
+    folder.Write("Broken.asz", "not a skin");
+    std::filesystem::copy_file(gui::BuildFolder() / "art" / "MacMetal.asz",
+                               folder.path() / "Metal.asz");
+  });
+  ASSERT_TRUE(run.WaitForMainWindow()) << run.program->Stderr();
+  std::string offered = editor_window->Property("_PROJECT1_PREVIEW_CLIENT");
+  size_t hex = offered.find("0x");
+  ASSERT_NE(hex, std::string::npos) << offered;
+  EXPECT_EQ(std::to_string(std::stoul(offered.substr(hex), nullptr, 16)), run.window->id);
+
+  auto send = [&](const std::string& file) {
+    gui::Run("xprop -id " + run.window->id + " -f _PROJECT1_PREVIEW_SKIN 8u -set " +
+             "_PROJECT1_PREVIEW_SKIN " + gui::Quote((run.folder.path() / file).string()));
+  };
+  send("Broken.asz");
+  auto box = gui::WaitForWindow("^Error$");
+  ASSERT_TRUE(box);
+  EXPECT_NE(gui::MessageBoxText(*box).find("\nLoaded data is not a packed AlphaSkin file\n"),
+            std::string::npos);
+  box->Key("Return");
+  EXPECT_TRUE(
+      gui::WaitUntil([&] { return !(run.window->WindowManagerFrame() == skin::Margins{}); }));
+
+  send("Metal.asz");
+  EXPECT_TRUE(gui::WaitUntil([&] { return run.window->WindowManagerFrame() == skin::Margins{}; }));
+  EXPECT_TRUE(gui::WaitUntil([&] { return run.window->Outer().width == 850; }));
+  run.window->Close();
+  EXPECT_EQ(run.program->Wait(), 0);
+}
+
+}  // namespace
