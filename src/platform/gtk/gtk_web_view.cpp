@@ -53,8 +53,6 @@ constexpr const char* kReadDocument = "[document instanceof HTMLDocument, String
 WebKitWebContext* SharedContext() {
   // One context for the process; nothing of what pages store outlives the run.
   static GObjectPtr<WebKitWebContext> context = [] {
-    // Drawn without acceleration anyway: no DMA-BUF renderer set-up saves ~35 ms and 5 MiB.
-    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     GObjectPtr<WebKitWebContext> made(webkit_web_context_new_ephemeral());
     webkit_web_context_set_cache_model(made.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     return made;
