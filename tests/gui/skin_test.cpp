@@ -178,6 +178,36 @@ TEST(Skin, CaptionButtonsCloseMaximizeAndMinimize) {
   }
 }
 
+TEST(Skin, CaptionMovesTheWindowAndTheFramesEdgesResizeIt) {
+  const struct {
+    const char* part;
+    int x, y;            // pressed there, in the window
+    int dx, dy;          // dragged by
+    gui::Geometry then;  // the outer rectangle afterwards
+  } cases[] = {{"caption", 300, 10, 50, 40, {242, 155, 850, 550}},
+               {"left edge", 0, 300, 30, 0, {222, 115, 820, 550}},
+               {"right edge", 849, 300, -100, 0, {192, 115, 750, 550}},
+               {"bottom right corner", 849, 549, -50, -60, {192, 115, 800, 490}}};
+  for (const auto& c : cases) {
+    Started run;
+    ASSERT_TRUE(run.WaitForMainWindow()) << run.program->Stderr();
+    gui::Run("xdotool mousemove --window " + run.window->id + " " + std::to_string(c.x) + " " +
+             std::to_string(c.y) + " mousedown 1");
+    // The window manager follows the pointer once it has taken it over: move until it has.
+    int x = 192 + c.x + c.dx, y = 115 + c.y + c.dy;
+    gui::Geometry outer;
+    EXPECT_TRUE(gui::WaitUntil([&] {
+      gui::Run("xdotool mousemove " + std::to_string(x - 1) + " " + std::to_string(y) +
+               " mousemove " + std::to_string(x) + " " + std::to_string(y));
+      outer = run.window->Outer();
+      return std::tie(outer.x, outer.y, outer.width, outer.height) ==
+             std::tie(c.then.x, c.then.y, c.then.width, c.then.height);
+    })) << c.part
+        << ": " << outer.x << "," << outer.y << " " << outer.width << "x" << outer.height;
+    gui::Run("xdotool mouseup 1");
+  }
+}
+
 TEST(Skin, PopupMenusTakeTheSkinsMenuFrame) {
   Started run;
   ASSERT_TRUE(run.WaitForMainWindow()) << run.program->Stderr();
@@ -276,8 +306,15 @@ TEST(Skin, DamagedSkinShowsErrorAndTheWindowRunsInTheStandardLook) {
 
 TEST(Skin, PreviewShowsTheSkinsTheEditorSends) {
   gui::Process editor("/usr/bin/xmessage", {"-title", "AlphaSkins Editor", "editor"});
-  auto editor_window = gui::WaitForWindow("^AlphaSkins Editor$");
-  ASSERT_TRUE(editor_window) << editor.Stderr();
+  // Any top-level window of that title: a window manager that has just started may leave it
+  // unmanaged, even unmapped.
+  std::optional<gui::Window> editor_window;
+  ASSERT_TRUE(gui::WaitUntil([&] {
+    std::string id = gui::Run("xdotool search --name '^AlphaSkins Editor$' 2>/dev/null").output;
+    if (id.empty()) return false;
+    editor_window = gui::Window{id.substr(0, id.find('\n'))};
+    return true;
+  })) << editor.Stderr();
   Started run({"/acpreview"}, [](const gui::ProgramFolder& folder) {
     folder.Write("Broken.asz", "not a skin");
     std::filesystem::copy_file(gui::BuildFolder() / "art" / "MacMetal.asz",

@@ -43,13 +43,23 @@ std::string TextProperty(Display* display, Window window, const char* name) {
   return std::string(reinterpret_cast<const char*>(value->data.get()), value->count);
 }
 
-std::vector<Window> ManagedWindows(Display* display) {
+// The window manager's clients first, then whatever else stands on the root window.
+std::vector<Window> TopLevelWindows(Display* display) {
   std::vector<Window> windows;
-  auto list = ReadProperty(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", false);
-  if (!list || list->format != 32) return windows;
-  // Format 32 comes as longs, whatever their size.
-  auto* ids = reinterpret_cast<const unsigned long*>(list->data.get());
-  windows.assign(ids, ids + list->count);
+  Window root = DefaultRootWindow(display);
+  auto list = ReadProperty(display, root, "_NET_CLIENT_LIST", false);
+  if (list && list->format == 32) {
+    // Format 32 comes as longs, whatever their size.
+    auto* ids = reinterpret_cast<const unsigned long*>(list->data.get());
+    windows.assign(ids, ids + list->count);
+  }
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+    std::unique_ptr<unsigned char, XFreeData> own(reinterpret_cast<unsigned char*>(children));
+    windows.insert(windows.end(), children, children + count);
+  }
   return windows;
 }
 
@@ -65,7 +75,7 @@ SkinPreviewLink::SkinPreviewLink(GtkWindow* window, const std::string& editor_ti
   unsigned long ours = GDK_WINDOW_XID(gtk_widget_get_window(widget));
   // The editor's window may go at any time: errors about it are not ours.
   gdk_x11_display_error_trap_push(gdk_display);
-  for (Window candidate : ManagedWindows(display)) {
+  for (Window candidate : TopLevelWindows(display)) {
     std::string title = TextProperty(display, candidate, "_NET_WM_NAME");
     if (title.empty()) title = TextProperty(display, candidate, "WM_NAME");
     if (title != editor_title) continue;

@@ -18,7 +18,7 @@ class SkinPreviewLink {
  public:
   using SkinHandler = std::function<void(const std::string& packed_skin_path_utf8)>;
 
-  // Offers `window` to the managed top-level window titled `editor_title`, if there is one, and
+  // Offers `window` to the top-level window titled `editor_title`, if there is one, and
   // from then on hands the paths the editor puts on `window` to `on_skin`.
   SkinPreviewLink(GtkWindow* window, const std::string& editor_title, SkinHandler on_skin);
   ~SkinPreviewLink();
