@@ -185,6 +185,21 @@ std::optional<Window> WaitForWindow(const std::string& title_regex,
         return found.has_value();
       },
       timeout);
+  // A new window may still be taking its frame and size: hand it over once its place holds.
+  if (found) {
+    Geometry last{-1, -1, -1, -1};
+    int steady = 0;
+    WaitUntil(
+        [&] {
+          Geometry now = found->Client();
+          bool same = now.x == last.x && now.y == last.y && now.width == last.width &&
+                      now.height == last.height;
+          last = now;
+          steady = same ? steady + 1 : 0;
+          return steady >= 3;
+        },
+        std::chrono::seconds(5));
+  }
   return found;
 }
 
