@@ -181,13 +181,13 @@ TEST(Skin, CaptionButtonsCloseMaximizeAndMinimize) {
 TEST(Skin, CaptionMovesTheWindowAndTheFramesEdgesResizeIt) {
   const struct {
     const char* part;
-    int x, y;            // pressed there, in the window
+    int x, y;            // pressed there, in the window (its rounded corners are cut off)
     int dx, dy;          // dragged by
     gui::Geometry then;  // the outer rectangle afterwards
   } cases[] = {{"caption", 300, 10, 50, 40, {242, 155, 850, 550}},
                {"left edge", 0, 300, 30, 0, {222, 115, 820, 550}},
                {"right edge", 849, 300, -100, 0, {192, 115, 750, 550}},
-               {"bottom right corner", 849, 549, -50, -60, {192, 115, 800, 490}}};
+               {"bottom right corner", 846, 546, -50, -60, {192, 115, 800, 490}}};
   for (const auto& c : cases) {
     Started run;
     ASSERT_TRUE(run.WaitForMainWindow()) << run.program->Stderr();

@@ -58,6 +58,7 @@ SkinFrame::SkinFrame(GtkWindow* window, GtkWidget* content, SkinPtr skin, std::s
   g_signal_connect(widget, "motion-notify-event", G_CALLBACK(OnMotion), this);
   g_signal_connect(widget, "leave-notify-event", G_CALLBACK(OnLeave), this);
   g_signal_connect(widget, "window-state-event", G_CALLBACK(OnWindowState), this);
+  g_signal_connect(widget, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
   for (const char* look : {"notify::is-active", "notify::title", "notify::icon"})
     g_signal_connect(widget, look, G_CALLBACK(OnLookChanged), this);
   gtk_widget_queue_resize(content);
@@ -69,6 +70,7 @@ SkinFrame::~SkinFrame() {
   g_signal_handlers_disconnect_by_data(widget, this);
   if (gtk_widget_in_destruction(widget)) return;
   if (GdkWindow* gdk = gtk_widget_get_window(widget)) gdk_window_set_cursor(gdk, nullptr);
+  gtk_widget_shape_combine_region(widget, nullptr);
   for (auto* set_margin : {gtk_widget_set_margin_start, gtk_widget_set_margin_top,
                            gtk_widget_set_margin_end, gtk_widget_set_margin_bottom})
     set_margin(content_.get(), 0);
@@ -239,6 +241,17 @@ gboolean SkinFrame::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpoint
   frame->maximized_ = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
   gtk_widget_queue_draw(frame->window_.get());
   return FALSE;
+}
+
+// Without a compositor, the skin's see-through corners are cut off the window.
+void SkinFrame::OnSizeAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer self) {
+  auto* frame = static_cast<SkinFrame*>(self);
+  skin::Margins insets = frame->Insets();
+  CairoRegionPtr shape = frame->painter_.SliceShape(
+      frame->frame_.Paint(skin::State::kNormal), allocation->width, allocation->height,
+      {insets.left, insets.top, allocation->width - insets.left - insets.right,
+       allocation->height - insets.top - insets.bottom});
+  gtk_widget_shape_combine_region(widget, shape.get());
 }
 
 void SkinFrame::OnLookChanged(GObject*, GParamSpec* property, gpointer self) {

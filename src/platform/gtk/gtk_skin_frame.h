@@ -65,6 +65,7 @@ class SkinFrame {
   static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
   static gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self);
   static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
+  static void OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self);
   static void OnLookChanged(GObject*, GParamSpec*, gpointer self);
 
   GObjectPtr<GtkWidget> window_;

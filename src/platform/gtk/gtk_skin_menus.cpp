@@ -51,6 +51,7 @@ gboolean SkinMenus::OnRealize(GSignalInvocationHint*, guint, const GValue* param
 void SkinMenus::Hook(GtkWidget* menu) {
   if (!menus_.insert(menu).second) return;
   g_signal_connect(menu, "draw", G_CALLBACK(OnDraw), this);
+  g_signal_connect(menu, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
   g_object_weak_ref(G_OBJECT(menu), OnMenuGone, this);
 }
 
@@ -58,10 +59,22 @@ void SkinMenus::Unhook(GtkWidget* menu) {
   menus_.erase(menu);
   g_object_weak_unref(G_OBJECT(menu), OnMenuGone, this);
   g_signal_handlers_disconnect_by_data(menu, this);
+  gtk_widget_shape_combine_region(gtk_widget_get_toplevel(menu), nullptr);
 }
 
 void SkinMenus::OnMenuGone(gpointer self, GObject* menu) {
   static_cast<SkinMenus*>(self)->menus_.erase(reinterpret_cast<GtkWidget*>(menu));
+}
+
+// The menu fills its popup window: the skin's see-through corners are cut off the window.
+void SkinMenus::OnSizeAllocate(GtkWidget* menu, GdkRectangle* allocation, gpointer self) {
+  auto* menus = static_cast<SkinMenus*>(self);
+  CairoRegionPtr shape;
+  if (menus->painter_)
+    shape = menus->painter_->SliceShape(
+        menus->painter_->Skin().Find(skin::section::kMainMenu)->Paint(skin::State::kNormal),
+        allocation->width, allocation->height, {});
+  gtk_widget_shape_combine_region(gtk_widget_get_toplevel(menu), shape.get());
 }
 
 // Under the items, on the menu's own window: the items live in windows of their own inside it.

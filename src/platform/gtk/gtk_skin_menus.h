@@ -25,6 +25,7 @@ class SkinMenus {
  private:
   static gboolean OnRealize(GSignalInvocationHint*, guint, const GValue* parameters, gpointer self);
   static gboolean OnDraw(GtkWidget* menu, cairo_t* cr, gpointer self);
+  static void OnSizeAllocate(GtkWidget* menu, GdkRectangle* allocation, gpointer self);
   static void OnMenuGone(gpointer self, GObject* menu);
   void Hook(GtkWidget* menu);
   void Unhook(GtkWidget* menu);

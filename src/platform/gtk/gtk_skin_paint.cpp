@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_skin_paint.h"
 
+#include <gdk/gdk.h>
+
 #include <array>
 #include <utility>
 
@@ -82,6 +84,20 @@ void SkinPainter::PaintGlyph(cairo_t* cr, const skin::Glyph& glyph, const skin::
   PaintPart(cr, SurfaceOf(*glyph.image), source,
             {target.x + (target.width - source.width) / 2,
              target.y + (target.height - source.height) / 2, source.width, source.height});
+}
+
+CairoRegionPtr SkinPainter::SliceShape(const skin::StatePaint& paint, int width, int height,
+                                       const skin::Rect& solid) {
+  if (!paint.slice || width <= 0 || height <= 0) return nullptr;
+  CairoSurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  {
+    CairoPtr cr(cairo_create(mask.get()));
+    PaintSlice(cr.get(), *paint.slice, {0, 0, width, height});
+  }
+  CairoRegionPtr shape(gdk_cairo_region_create_from_surface(mask.get()));
+  cairo_rectangle_int_t rectangle{solid.x, solid.y, solid.width, solid.height};
+  cairo_region_union_rectangle(shape.get(), &rectangle);
+  return shape;
 }
 
 void SkinPainter::PaintSlice(cairo_t* cr, const skin::NineSlice& slice, const skin::Rect& target) {

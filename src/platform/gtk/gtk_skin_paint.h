@@ -18,6 +18,16 @@ struct CairoSurfaceDestroy {
 };
 using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceDestroy>;
 
+struct CairoDestroy {
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+using CairoPtr = std::unique_ptr<cairo_t, CairoDestroy>;
+
+struct CairoRegionDestroy {
+  void operator()(cairo_region_t* region) const { cairo_region_destroy(region); }
+};
+using CairoRegionPtr = std::unique_ptr<cairo_region_t, CairoRegionDestroy>;
+
 struct CairoPatternDestroy {
   void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
 };
@@ -45,6 +55,10 @@ class SkinPainter {
   // Fill, 9-slice, outline and glyph of a state, back to front, in `target`.
   void Paint(cairo_t* cr, const skin::StatePaint& paint, const skin::Rect& target);
   void PaintGlyph(cairo_t* cr, const skin::Glyph& glyph, const skin::Rect& target);
+  // Where the state's 9-slice, stretched to width x height, is more than half opaque, and `solid`
+  // besides: the shape of a window whose corners the skin leaves see-through. Null without slice.
+  CairoRegionPtr SliceShape(const skin::StatePaint& paint, int width, int height,
+                            const skin::Rect& solid);
 
  private:
   cairo_surface_t* SurfaceOf(const skin::Image& image);
