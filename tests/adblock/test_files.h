@@ -9,28 +9,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/temp_folder.h"
+
 namespace adblock_test {
 
-// A fresh folder under the system temp folder, removed with everything in it.
-class TempDir {
+// A fresh folder for one test.
+class TempDir : public test_support::TempFolder {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "adblock-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  std::string str() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
+  TempDir() : TempFolder("adblock") {}
 };
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {

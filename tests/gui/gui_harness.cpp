@@ -214,18 +214,11 @@ std::filesystem::path BuildFolder() {
 }
 
 ProgramFolder::ProgramFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "project1-gui-XXXXXX").string();
-  path_ = mkdtemp(pattern.data());
   std::filesystem::copy_file(BuildFolder() / "Project1", Program());
 }
 
-ProgramFolder::~ProgramFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 void ProgramFolder::Write(const std::string& name, const std::string& content) const {
-  std::ofstream(path_ / name, std::ios::binary) << content;
+  std::ofstream(path() / name, std::ios::binary) << content;
 }
 
 Process::Process(const std::filesystem::path& program, const std::vector<std::string>& arguments,

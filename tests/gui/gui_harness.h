@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "skin/skin_model.h"
 
 namespace gui {
@@ -71,13 +72,12 @@ std::optional<Window> ActiveWindow();
 class ProgramFolder {
  public:
   ProgramFolder();
-  ~ProgramFolder();
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path Program() const { return path_ / "Project1"; }
+  const std::filesystem::path& path() const { return folder_.Path(); }
+  std::filesystem::path Program() const { return path() / "Project1"; }
   void Write(const std::string& name, const std::string& content) const;
 
  private:
-  std::filesystem::path path_;
+  test_support::TempFolder folder_{"project1-gui"};
 };
 
 // A running program; killed at the end of the test if it is still running.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "skin/image.h"
 #include "skin/packed_writer.h"
 
@@ -51,24 +52,10 @@ inline void WriteFile(const std::filesystem::path& path, std::span<const std::ui
              static_cast<std::streamsize>(bytes.size()));
 }
 
-// A fresh folder under the temp directory, removed with everything in it.
-class TempDir {
+// A fresh folder for one test.
+class TempDir : public test_support::TempFolder {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "skin-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  TempDir() : TempFolder("skin-test") {}
 };
 
 }  // namespace skin_test

@@ -143,11 +143,16 @@ void NativeFile::Release() noexcept {
   if (fd_ >= 0) close(std::exchange(fd_, -1));
 }
 
-std::size_t NativeFile::Read(void* data, std::size_t size) {
+namespace {
+
+// Reads until `size` bytes or the end, going on after interrupted calls; `read_some(at, count,
+// done)` is one read or pread.
+template <class ReadSome>
+std::size_t ReadFully(void* data, std::size_t size, ReadSome read_some) {
   auto* out = static_cast<char*>(data);
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = read(fd_, out + done, size - done);
+    const ssize_t n = read_some(out + done, size - done, done);
     if (n < 0) {
       if (errno == EINTR) continue;
       RaiseErrno(errno);
@@ -158,19 +163,18 @@ std::size_t NativeFile::Read(void* data, std::size_t size) {
   return done;
 }
 
+}  // namespace
+
+std::size_t NativeFile::Read(void* data, std::size_t size) {
+  return ReadFully(data, size, [this](char* at, std::size_t count, std::size_t) {
+    return read(fd_, at, count);
+  });
+}
+
 std::size_t NativeFile::ReadAt(void* data, std::size_t size, std::int64_t offset) {
-  auto* out = static_cast<char*>(data);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = pread(fd_, out + done, size - done, offset + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      RaiseErrno(errno);
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
+  return ReadFully(data, size, [this, offset](char* at, std::size_t count, std::size_t done) {
+    return pread(fd_, at, count, offset + static_cast<off_t>(done));
+  });
 }
 
 void NativeFile::Write(const void* data, std::size_t size) {
