@@ -111,11 +111,12 @@ TEST(Window, DocumentThatIsNotHtmlShowsInterfaceNotSupported) {
 TEST(Window, MissingPageIsNotReported) {
   gui::ProgramFolder folder;  // no index.html
   gui::Process program(folder.Program(), {}, folder.path());
-  std::this_thread::sleep_for(3s);
+  // The main window, whatever the view then shows: any window but an error box.
+  auto window = gui::WaitForWindow("^(?!Project1$)");
+  ASSERT_TRUE(window) << program.Stderr();
+  std::this_thread::sleep_for(2s);
   EXPECT_TRUE(gui::FindWindows("^Project1$").empty()) << "an error box";
-  auto windows = gui::FindWindows(".*");
-  ASSERT_FALSE(windows.empty());
-  windows.front().Close();
+  window->Close();
   EXPECT_EQ(program.Wait(), 0);
 }
 

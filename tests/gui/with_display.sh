@@ -18,14 +18,19 @@ export DISPLAY=:$display
 # openbox without a session: no autostart, our own small configuration.
 openbox --config-file "$here/openbox-rc.xml" >/dev/null 2>&1 &
 wm=$!
-# openbox announces itself before it has finished starting: a window mapped in between may stay
-# unmanaged. It sets the desktop properties last; give it a moment more after those.
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window &&
-    xprop -root _NET_CURRENT_DESKTOP 2>/dev/null | grep -q = && break
+# openbox announces itself before it has finished starting, and a window mapped in between may
+# stay unmanaged: wait until it manages a probe window of our own.
+xmessage -name with-display-probe probe >/dev/null 2>&1 &
+probe=$!
+for _ in $(seq 400); do
+  wmctrl -l 2>/dev/null | grep -q . && break
   sleep 0.05
 done
-sleep 0.2
+kill $probe 2>/dev/null; wait $probe 2>/dev/null
+for _ in $(seq 100); do
+  wmctrl -l 2>/dev/null | grep -q . || break
+  sleep 0.05
+done
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1
 "$@"
 status=$?
