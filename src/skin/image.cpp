@@ -8,6 +8,8 @@
 #include "platform/exceptions.h"
 
 namespace skin {
+
+using platform::GErrorPtr;
 namespace {
 
 using platform::ESkinError;

@@ -9,9 +9,11 @@
 #include <span>
 #include <vector>
 
-#include "skin/gobject_ptr.h"
+#include "platform/gobject_ptr.h"
 
 namespace skin {
+
+using platform::GObjectPtr;
 
 struct Image {
   int width = 0;

@@ -21,7 +21,7 @@ TEST(Bitmap, KeepsAlphaOf32BitBitmaps) {
 
 TEST(Bitmap, Decodes24BitBitmapsAsOpaque) {
   // gdk-pixbuf's own encoder writes 24-bit bitmaps, as most skin editors do.
-  skin::GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 3, 3));
+  platform::GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 3, 3));
   gdk_pixbuf_fill(pixbuf.get(), 0x11223300);
   gchar* buffer = nullptr;
   gsize size = 0;

@@ -5,7 +5,7 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/gtk/gobject_ptr.h"
+#include "platform/gobject_ptr.h"
 #include "platform/gtk/gtk_skin_paint.h"
 
 namespace platform::gtk {

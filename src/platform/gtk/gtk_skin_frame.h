@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gtk/gobject_ptr.h"
+#include "platform/gobject_ptr.h"
 #include "platform/gtk/gtk_skin_paint.h"
 
 namespace platform::gtk {

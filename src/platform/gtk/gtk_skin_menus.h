@@ -7,7 +7,7 @@
 #include <memory>
 #include <set>
 
-#include "platform/gtk/gobject_ptr.h"
+#include "platform/gobject_ptr.h"
 #include "platform/gtk/gtk_skin_paint.h"
 
 namespace platform::gtk {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/gtk/gobject_ptr.h"
+#include "platform/gobject_ptr.h"
 
 namespace platform::gtk {
 

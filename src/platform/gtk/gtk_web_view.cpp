@@ -93,22 +93,14 @@ void GtkWebView::Navigate(const std::u16string& url) {
   GError* error = nullptr;
   GCharPtr utf8(g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(url.data()), url.size(), nullptr,
                                 nullptr, &error));
-  if (!utf8) {
-    std::string message = Description(error);
-    g_error_free(error);
-    throw EOleError(message);
-  }
+  if (!utf8) throw EOleError(Description(GErrorPtr(error).get()));
   std::string uri = utf8.get();
   if (!g_uri_peek_scheme(uri.c_str())) {
     // A plain path: the view wants a file URI.
     GCharPtr filename(g_filename_from_utf8(uri.c_str(), -1, nullptr, nullptr, nullptr));
     GCharPtr absolute(g_canonicalize_filename(filename ? filename.get() : uri.c_str(), nullptr));
     GCharPtr file_uri(g_filename_to_uri(absolute.get(), nullptr, &error));
-    if (!file_uri) {
-      std::string message = Description(error);
-      g_error_free(error);
-      throw EOleError(message);
-    }
+    if (!file_uri) throw EOleError(Description(GErrorPtr(error).get()));
     uri = file_uri.get();
   }
   webkit_web_view_load_uri(View(), uri.c_str());
@@ -123,17 +115,16 @@ void GtkWebView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
 
 // The document is complete once we know what it is and its title: then the event goes out.
 void GtkWebView::OnDocumentRead(GObject* view, GAsyncResult* result, gpointer self) {
-  GError* error = nullptr;
+  GError* raw_error = nullptr;
   GObjectPtr<JSCValue> value(
-      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
-  if (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-    g_error_free(error);
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw_error));
+  GErrorPtr error(raw_error);
+  if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED))
     return;  // the view is gone
-  }
   auto* web_view = static_cast<GtkWebView*>(self);
   if (!value || !jsc_value_is_array(value.get())) {
     web_view->document_ = std::make_shared<UnreadableHtmlDocument>(
-        error ? Description(error) : std::string("The document cannot be read"));
+        error ? Description(error.get()) : std::string("The document cannot be read"));
   } else {
     GObjectPtr<JSCValue> is_html(jsc_value_object_get_property_at_index(value.get(), 0));
     GObjectPtr<JSCValue> title(jsc_value_object_get_property_at_index(value.get(), 1));
@@ -144,7 +135,6 @@ void GtkWebView::OnDocumentRead(GObject* view, GAsyncResult* result, gpointer se
       web_view->document_ = std::make_shared<OtherDocument>();
     }
   }
-  if (error) g_error_free(error);
   if (web_view->on_document_complete)
     GtkBackend::Instance().Dispatch(web_view->on_document_complete);
 }

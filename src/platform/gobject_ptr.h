@@ -1,11 +1,12 @@
-// Owning pointer for GObjects: one reference, dropped with g_object_unref.
+// Owning pointers for what GLib hands out, so every GObject, GError and string we take is
+// released on all paths.
 #pragma once
 
 #include <glib-object.h>
 
 #include <memory>
 
-namespace platform::gtk {
+namespace platform {
 
 struct GObjectUnref {
   void operator()(gpointer object) const {
@@ -22,9 +23,14 @@ GObjectPtr<T> Retain(T* object) {
   return GObjectPtr<T>(static_cast<T*>(g_object_ref_sink(object)));
 }
 
+struct GErrorFree {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+
 struct GFree {
   void operator()(gpointer memory) const { g_free(memory); }
 };
 using GCharPtr = std::unique_ptr<gchar, GFree>;
 
-}  // namespace platform::gtk
+}  // namespace platform
