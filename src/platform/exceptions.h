@@ -21,10 +21,10 @@ class Exception : public std::exception {
   const void* address_;
 };
 
-#define PLATFORM_EXCEPTION_CLASS(Name, Base)      \
-  class Name : public Base {                      \
-   public:                                        \
-    using Base::Base;                             \
+#define PLATFORM_EXCEPTION_CLASS(Name, Base)                 \
+  class Name : public Base {                                 \
+   public:                                                   \
+    using Base::Base;                                        \
     const char* ClassName() const override { return #Name; } \
   }
 
