@@ -34,14 +34,15 @@ struct MenuSupport {
 // Skinning rules: which windows take the skin.
 enum SkinningRule : std::uint8_t { kStdForms = 1, kStdDialogs = 2, kThirdParty = 4 };
 
-// Effect times in milliseconds, kept as data for the renderer.
+// Window effect times in milliseconds, kept as data for the renderer.
 struct AnimationTimes {
-  int buttons = 200;
+  int minimizing = 200;
+  int skin_changing = 100;  // a fade
   int dialog_show = 0;
+  int dialog_hide = 0;
   int form_show = 0;
   int form_hide = 0;
-  int page_change = 0;
-  int skin_changing = 200;
+  bool blend_on_moving = false;
 };
 
 // The plain settings: stored and handed out, no behaviour behind them.
