@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/gobject_ptr.h"
+#include "platform/owning_ptr.h"
 
 namespace skin {
 

@@ -55,10 +55,9 @@ std::string ToGtk(const std::string& ansi) {
   return Utf8FromAnsi(ansi);
 }
 
-std::vector<GObjectPtr<GdkPixbuf>> IconPixbufs(std::span<const std::uint8_t> icon_file) {
+IconList::IconList(std::span<const std::uint8_t> icon_file) {
   // The loader takes one image of an icon file: hand it each image as an icon file of its own.
-  std::vector<GObjectPtr<GdkPixbuf>> pixbufs;
-  if (icon_file.size() < 6) return pixbufs;
+  if (icon_file.size() < 6) return;
   unsigned count = Read16(icon_file.data() + 4);
   for (unsigned i = 0; i < count && 6 + 16 * (i + 1) <= icon_file.size(); ++i) {
     const std::uint8_t* entry = icon_file.data() + 6 + 16 * i;
@@ -68,9 +67,11 @@ std::vector<GObjectPtr<GdkPixbuf>> IconPixbufs(std::span<const std::uint8_t> ico
     single[12] = 22, single[13] = single[14] = single[15] = 0;  // the image follows at 6 + 16
     single.insert(single.begin(), {0, 0, 1, 0, 1, 0});
     single.insert(single.end(), icon_file.begin() + offset, icon_file.begin() + offset + size);
-    if (auto pixbuf = LoadImage(single)) pixbufs.push_back(std::move(pixbuf));
+    if (auto pixbuf = LoadImage(single)) {
+      list_ = g_list_append(list_, pixbuf.get());
+      pixbufs_.push_back(std::move(pixbuf));
+    }
   }
-  return pixbufs;
 }
 
 GtkBackend::GtkBackend() {
@@ -110,11 +111,7 @@ double GtkBackend::LayoutScale() const {
 }
 
 void GtkBackend::SetApplicationIcon(std::span<const std::uint8_t> icon_file) {
-  auto pixbufs = IconPixbufs(icon_file);
-  GList* list = nullptr;
-  for (auto& pixbuf : pixbufs) list = g_list_append(list, pixbuf.get());
-  gtk_window_set_default_icon_list(list);
-  g_list_free(list);
+  gtk_window_set_default_icon_list(IconList(icon_file).get());
 }
 
 std::unique_ptr<NativeForm> GtkBackend::CreateForm() {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/backend.h"
-#include "platform/gobject_ptr.h"
+#include "platform/owning_ptr.h"
 
 namespace platform::gtk {
 
@@ -51,8 +51,19 @@ class GtkBackend : public Backend {
   std::unique_ptr<SkinPreviewLink> preview_;
 };
 
-// The pixbufs of every image in an icon file, smallest first.
-std::vector<GObjectPtr<GdkPixbuf>> IconPixbufs(std::span<const std::uint8_t> icon_file);
+// The images of an icon file, in its order, as the list GTK's icon setters take.
+class IconList {
+ public:
+  explicit IconList(std::span<const std::uint8_t> icon_file);
+  ~IconList() { g_list_free(list_); }
+  IconList(const IconList&) = delete;
+  IconList& operator=(const IconList&) = delete;
+  GList* get() const { return list_; }
+
+ private:
+  std::vector<GObjectPtr<GdkPixbuf>> pixbufs_;
+  GList* list_ = nullptr;
+};
 // Converts text for GTK, which speaks UTF-8.
 std::string ToGtk(const std::string& ansi);
 

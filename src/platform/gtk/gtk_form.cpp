@@ -92,11 +92,7 @@ Rect GtkForm::ClientRect() const {
 }
 
 void GtkForm::SetIcon(std::span<const std::uint8_t> icon_file) {
-  auto pixbufs = IconPixbufs(icon_file);
-  GList* list = nullptr;
-  for (auto& pixbuf : pixbufs) list = g_list_append(list, pixbuf.get());
-  gtk_window_set_icon_list(Window(), list);
-  g_list_free(list);
+  gtk_window_set_icon_list(Window(), IconList(icon_file).get());
 }
 
 void GtkForm::SetFont(const FontSpec&) {
@@ -106,7 +102,6 @@ void GtkForm::SetFont(const FontSpec&) {
 
 void GtkForm::Show() {
   gtk_widget_show_all(window_.get());
-
   gtk_window_present(Window());
 }
 
@@ -128,8 +123,8 @@ std::unique_ptr<NativeButton> GtkForm::CreateButton() {
 void GtkForm::SetTabOrder(const std::vector<NativeControl*>& controls) {
   GList* chain = nullptr;
   for (NativeControl* control : controls)
-    for (auto& [widget, owner] : controls_)
-      if (owner == control) chain = g_list_append(chain, widget);
+    for (auto& [widget, child] : children_)
+      if (child.control == control) chain = g_list_append(chain, widget);
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   gtk_container_set_focus_chain(GTK_CONTAINER(overlay_), chain);
   G_GNUC_END_IGNORE_DEPRECATIONS
@@ -137,8 +132,7 @@ void GtkForm::SetTabOrder(const std::vector<NativeControl*>& controls) {
 }
 
 void GtkForm::AddChild(GtkWidget* widget, NativeControl* control) {
-  placements_[widget] = {};
-  controls_[widget] = control;
+  children_[widget] = {control, {}};
   // The first control is the overlay's own child, the bottom of the stack; GTK draws the overlay
   // children above it in the order they came.
   if (!gtk_bin_get_child(GTK_BIN(overlay_)))
@@ -148,13 +142,12 @@ void GtkForm::AddChild(GtkWidget* widget, NativeControl* control) {
 }
 
 void GtkForm::RemoveChild(GtkWidget* widget) {
-  placements_.erase(widget);
-  controls_.erase(widget);
+  children_.erase(widget);
   gtk_container_remove(GTK_CONTAINER(overlay_), widget);
 }
 
 void GtkForm::PlaceChild(GtkWidget* widget, const Rect& bounds) {
-  Rect& placed = placements_[widget];
+  Rect& placed = children_[widget].bounds;
   if (placed == bounds) return;
   placed = bounds;
   gtk_widget_queue_resize(widget);
@@ -172,7 +165,7 @@ gboolean GtkForm::OnChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* 
     form->client_height_ = height;
     if (form->on_resize) GtkBackend::Instance().Dispatch(form->on_resize);
   }
-  const Rect& placed = form->placements_[widget];
+  const Rect& placed = form->children_[widget].bounds;
   // Ask the child for its sizes first, as GTK wants, then give it exactly its rectangle.
   int minimum = 0, natural = 0;
   gtk_widget_get_preferred_width(widget, &minimum, &natural);

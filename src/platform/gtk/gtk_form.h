@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/gobject_ptr.h"
+#include "platform/owning_ptr.h"
 
 namespace platform::gtk {
 
@@ -52,8 +52,11 @@ class GtkForm : public NativeForm {
 
   GObjectPtr<GtkWidget> window_;
   GtkWidget* overlay_;
-  std::map<GtkWidget*, Rect> placements_;
-  std::map<GtkWidget*, NativeControl*> controls_;
+  struct Child {
+    NativeControl* control;
+    Rect bounds;  // in the client area
+  };
+  std::map<GtkWidget*, Child> children_;
   Rect outer_;  // the outer rectangle asked for
   int client_width_ = 0, client_height_ = 0;
   bool frame_known_ = false;

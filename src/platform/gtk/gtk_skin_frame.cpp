@@ -12,12 +12,6 @@ constexpr int kIconSize = 16;
 constexpr int kMinimumGrip = 4;
 constexpr int kCornerReach = 16;
 
-struct FontDescriptionFree {
-  void operator()(PangoFontDescription* description) const {
-    pango_font_description_free(description);
-  }
-};
-
 std::string_view SectionOf(int button_index) {
   static constexpr std::array<std::string_view, 3> kSections{
       skin::section::kCloseIcon, skin::section::kMaximizeIcon, skin::section::kMinimizeIcon};
@@ -307,7 +301,7 @@ void SkinFrame::PaintCaption(cairo_t* cr, skin::State state, int text_right) {
   PangoFontDescription* font = nullptr;
   gtk_style_context_get(gtk_widget_get_style_context(widget), GTK_STATE_FLAG_NORMAL, "font", &font,
                         nullptr);
-  std::unique_ptr<PangoFontDescription, FontDescriptionFree> own_font(font);
+  OwningPtr<PangoFontDescription, pango_font_description_free> own_font(font);
   if (font) {
     pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
     pango_layout_set_font_description(layout.get(), font);

@@ -9,29 +9,15 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/owning_ptr.h"
 #include "skin/skin_model.h"
 
 namespace platform::gtk {
 
-struct CairoSurfaceDestroy {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceDestroy>;
-
-struct CairoDestroy {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-using CairoPtr = std::unique_ptr<cairo_t, CairoDestroy>;
-
-struct CairoRegionDestroy {
-  void operator()(cairo_region_t* region) const { cairo_region_destroy(region); }
-};
-using CairoRegionPtr = std::unique_ptr<cairo_region_t, CairoRegionDestroy>;
-
-struct CairoPatternDestroy {
-  void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
-};
-using CairoPatternPtr = std::unique_ptr<cairo_pattern_t, CairoPatternDestroy>;
+using CairoSurfacePtr = OwningPtr<cairo_surface_t, cairo_surface_destroy>;
+using CairoPtr = OwningPtr<cairo_t, cairo_destroy>;
+using CairoRegionPtr = OwningPtr<cairo_region_t, cairo_region_destroy>;
+using CairoPatternPtr = OwningPtr<cairo_pattern_t, cairo_pattern_destroy>;
 
 // cairo_save on construction, cairo_restore on destruction.
 class CairoSaved {

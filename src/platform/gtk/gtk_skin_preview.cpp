@@ -11,17 +11,13 @@
 namespace platform::gtk {
 namespace {
 
-struct XFreeData {
-  void operator()(unsigned char* data) const {
-    if (data) XFree(data);
-  }
-};
+using XDataPtr = OwningPtr<unsigned char, XFree>;
 
 struct PropertyValue {
   Atom type = None;
   int format = 0;
   unsigned long count = 0;
-  std::unique_ptr<unsigned char, XFreeData> data;
+  XDataPtr data;
 };
 
 std::optional<PropertyValue> ReadProperty(Display* display, Window window, const char* name,
@@ -57,7 +53,7 @@ std::vector<Window> TopLevelWindows(Display* display) {
   Window* children = nullptr;
   unsigned count = 0;
   if (XQueryTree(display, root, &root, &parent, &children, &count)) {
-    std::unique_ptr<unsigned char, XFreeData> own(reinterpret_cast<unsigned char*>(children));
+    XDataPtr own(reinterpret_cast<unsigned char*>(children));
     windows.insert(windows.end(), children, children + count);
   }
   return windows;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/gobject_ptr.h"
+#include "platform/owning_ptr.h"
 
 namespace platform::gtk {
 
