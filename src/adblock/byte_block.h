@@ -5,35 +5,30 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/system.h"
+
 namespace adblock {
 
-// A growing run of bytes in one anonymous mapping. The mapping is sized up front for the largest
+// A growing run of bytes in one reserved page run. The run is sized up front for the largest
 // block expected, but the system hands out pages only as the block reaches them, so a generous
-// size costs address space, not memory. Huge pages are asked for where the system has them: a
-// block of a hundred megabytes then takes a few hundred page faults instead of tens of thousands.
-// Growing past the size moves the pages, never copies them. Throws std::bad_alloc.
+// size costs address space, not memory. Throws std::bad_alloc.
 class ByteBlock {
  public:
-  explicit ByteBlock(std::size_t capacity);
-  ByteBlock(ByteBlock&& other) noexcept;
-  ByteBlock(const ByteBlock&) = delete;
-  ByteBlock& operator=(const ByteBlock&) = delete;
-  ~ByteBlock();
+  explicit ByteBlock(std::size_t capacity) : pages_(capacity) {}
 
   void Append(std::string_view bytes) {
-    if (bytes.size() > capacity_ - size_) Grow(bytes.size());
-    std::memcpy(data_ + size_, bytes.data(), bytes.size());
+    if (bytes.size() > pages_.Capacity() - size_) Grow(bytes.size());
+    std::memcpy(pages_.Data() + size_, bytes.data(), bytes.size());
     size_ += bytes.size();
   }
 
-  std::string_view View() const { return {data_, size_}; }
+  std::string_view View() const { return {pages_.Data(), size_}; }
 
  private:
   void Grow(std::size_t more);
 
-  char* data_;
+  platform::PageRun pages_;
   std::size_t size_ = 0;
-  std::size_t capacity_;
 };
 
 }  // namespace adblock

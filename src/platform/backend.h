@@ -145,7 +145,8 @@ class Backend {
   std::function<void(const std::string& packed_skin_path)> on_preview_skin;
 };
 
-constexpr std::intptr_t HWND_TOPMOST = -1;
-constexpr std::intptr_t HWND_NOTOPMOST = -2;
+// The bands SetWindowPos places a window in (Windows values).
+constexpr std::intptr_t kTopmostBand = -1;
+constexpr std::intptr_t kNotTopmostBand = -2;
 
 }  // namespace platform

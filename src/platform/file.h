@@ -30,12 +30,9 @@ inline constexpr int kIoDevice = 1117;
 inline constexpr int kCantResolveFilename = 1921;
 }  // namespace file_error
 
-// The hosts file of the system: "/etc/hosts" on Linux.
+// The hosts file of the system: "/etc/hosts" on Linux,
+// "C:\\WINDOWS\\system32\\drivers\\etc\\hosts" on Windows.
 std::string SystemHostsPath();
-
-// The Windows error code for an errno value. ENOENT gives kFileNotFound here; telling a missing
-// folder from a missing file needs the path, which NativeFile::OpenExisting has.
-int ErrorCodeFromErrno(int error);
 
 enum class FileAccess { kRead, kReadWrite };
 
@@ -43,7 +40,7 @@ enum class FileAccess { kRead, kReadWrite };
 // held elsewhere fails the open with kSharingViolation. kExclusive needs kReadWrite access.
 enum class FileLock { kShared, kExclusive };
 
-// One open file with its whole-file lock. The descriptor and the lock go with the object;
+// One open file with its whole-file lock. The system's handle and the lock go with the object;
 // Close() does the same but reports a failure.
 class NativeFile {
  public:
@@ -57,7 +54,7 @@ class NativeFile {
   NativeFile& operator=(const NativeFile&) = delete;
   ~NativeFile();
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return handle_ != kNoHandle; }
 
   // Reads at the current position; returns fewer bytes only at the end, 0 once there.
   std::size_t Read(void* data, std::size_t size);
@@ -71,14 +68,18 @@ class NativeFile {
   void SeekToEnd();
 
   // Releases the file; a failure here (a late write error on some file systems) throws, and the
-  // descriptor is gone either way.
+  // handle is gone either way.
   void Close();
 
  private:
-  explicit NativeFile(int fd) : fd_(fd) {}
+  // A descriptor on Linux, a HANDLE on Windows; both call "none" -1.
+  using Handle = std::intptr_t;
+  static constexpr Handle kNoHandle = -1;
+
+  explicit NativeFile(Handle handle) : handle_(handle) {}
   void Release() noexcept;
 
-  int fd_ = -1;
+  Handle handle_ = kNoHandle;
 };
 
 }  // namespace platform

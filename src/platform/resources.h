@@ -8,6 +8,6 @@
 namespace platform {
 
 // The bytes of the named resource; empty when there is none.
-std::span<const std::uint8_t> FindResource(std::string_view name);
+std::span<const std::uint8_t> ResourceBytes(std::string_view name);
 
 }  // namespace platform

@@ -1,18 +1,37 @@
-// What the program asks of the operating system outside the widget library: its own path,
-// the locale's 8-bit code page, the floating-point unit. One implementation per backend.
+// What the program asks of the operating system outside the widget library: its own path and
+// modules, the locale's 8-bit code page, file probes, large memory blocks, the floating-point unit.
+// One implementation per backend.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
 // The running executable's full path, 8-bit, as the system reports it.
 std::string ExecutablePath();
 
-// Characters that end the folder part of a path ("/" here, "\\:" on Windows).
+// Characters that end the folder part of a path ("/" on Linux, "\\:" on Windows).
 std::string_view PathSeparators();
+// The separator put between a folder and a name.
+char PathSeparator();
+
+// The file name (without folder) of the module that holds `address`, and the address's offset
+// from the module's start; nothing when no module holds it.
+struct ModuleAddress {
+  std::string module_name;
+  std::uintptr_t offset = 0;
+};
+std::optional<ModuleAddress> ModuleOfAddress(const void* address);
+
+// File probes with 8-bit paths in the locale's code page. Nothing here throws.
+bool IsRegularFile(const std::string& path);
+// The names of the regular files in a folder; nothing when the folder cannot be listed.
+std::optional<std::vector<std::string>> RegularFilesIn(const std::string& folder);
 
 // Conversions at the web view boundary, in the 8-bit code page of the current locale. Characters
 // the code page cannot hold become the system's substitute; nothing is reported.
@@ -20,10 +39,39 @@ std::string AnsiFromUtf16(std::u16string_view text);
 std::u16string Utf16FromAnsi(std::string_view text);
 std::string AnsiFromUtf8(std::string_view text);
 std::string Utf8FromAnsi(std::string_view text);
+// UTF-8 to UTF-16 exactly; nothing when `text` is not valid UTF-8.
+std::optional<std::u16string> Utf16FromUtf8(std::string_view text);
+// Lower case by the rules of the locale's code page, character by character.
+std::string AnsiLowerCase(std::string_view text);
+// The byte length of the first character of an 8-bit string (0 when empty).
+size_t FirstCharacterLength(std::string_view text);
 
 // Byte offset of the first byte of the last character of an 8-bit string (the string's size when
 // empty), by the locale's code page.
 size_t LastCharacterStart(std::string_view text);
+
+// Memory for one large run of bytes: address space reserved up front, pages supplied by the
+// system as they are first written, released with the object. Throws std::bad_alloc.
+class PageRun {
+ public:
+  explicit PageRun(std::size_t capacity);
+  PageRun(PageRun&& other) noexcept;
+  PageRun& operator=(PageRun&& other) noexcept;
+  PageRun(const PageRun&) = delete;
+  PageRun& operator=(const PageRun&) = delete;
+  ~PageRun();
+
+  char* Data() const { return data_; }
+  std::size_t Capacity() const { return capacity_; }
+  // Makes room for `capacity` bytes, keeping the first `used` of them.
+  void Grow(std::size_t capacity, std::size_t used);
+
+ private:
+  void Release() noexcept;
+
+  char* data_ = nullptr;
+  std::size_t capacity_ = 0;
+};
 
 // The floating-point unit: all exceptions masked, extended precision, round to nearest.
 void MaskFloatingPointExceptions();

@@ -50,7 +50,7 @@ int RunProgram(platform::Backend& backend, const std::vector<std::string>& argum
       std::fputs(platform::forms::FallbackReportText(error).c_str(), stderr);
       return 1;
     }
-    backend.SetApplicationIcon(platform::FindResource("MAINICON"));
+    backend.SetApplicationIcon(platform::ResourceBytes("MAINICON"));
     StartSkinLayer(backend, application, switches);
     try {
       application.CreateForm(Form1);

@@ -7,15 +7,32 @@
 
 #include "platform/exceptions.h"
 
+// stb_image decodes in memory with no system calls, so the same decoder serves every build and
+// the fuzzer sees all of it. Only its bitmap reader is compiled in.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_BMP
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_MAX_DIMENSIONS (1 << 16)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
 namespace skin {
 
-using platform::GErrorPtr;
 namespace {
 
 using platform::ESkinError;
 
-// A skin image is a few hundred pixels a side; this only keeps hostile headers from making
-// gdk-pixbuf allocate gigabytes.
+// A skin image is a few hundred pixels a side; this only keeps hostile headers from making the
+// decoder allocate gigabytes.
 constexpr std::uint64_t kMaxPixels = 16u << 20;
 
 std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t pos) {
@@ -25,11 +42,12 @@ std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t pos) {
   return static_cast<std::uint16_t>(b[pos] | b[pos + 1] << 8);
 }
 
-// Reads just enough of the headers to refuse sizes the data cannot back; decoding stays with
-// gdk-pixbuf.
-void CheckBitmapSize(std::span<const std::uint8_t> b) {
+// Reads just enough of the headers to refuse sizes the data cannot back before the decoder sizes
+// its buffers from them. Returns whether the bitmap is 32-bit BI_RGB, whose fourth byte is not
+// alpha but reserved: such bitmaps are opaque.
+bool CheckBitmapSize(std::span<const std::uint8_t> b) {
   if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') throw ESkinError("not a Windows bitmap");
-  // gdk-pixbuf sizes its buffers from these fields before it has the bytes behind them.
+  // A decoder sizes its buffers from these fields before it has the bytes behind them.
   const std::uint64_t offset = U32(b, 10);
   const std::uint64_t header = U32(b, 14);
   if (offset > b.size() || header < 12 || header > 124 || header > b.size() - 14)
@@ -61,6 +79,7 @@ void CheckBitmapSize(std::span<const std::uint8_t> b) {
     if (row * static_cast<std::uint64_t>(height) > b.size() - offset)
       throw ESkinError("the bitmap pixel data is truncated");
   }
+  return bits == 32 && compression == 0;
 }
 
 }  // namespace
@@ -75,45 +94,23 @@ Image Image::Blank(int width, int height) {
 }
 
 Image DecodeBitmap(std::span<const std::uint8_t> bytes) {
-  CheckBitmapSize(bytes);
-  GError* raw_error = nullptr;
-  GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("bmp", &raw_error));
-  GErrorPtr error(raw_error);
-  if (!loader) throw ESkinError(std::string("no bitmap decoder: ") + error->message);
-  const bool written =
-      gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &raw_error);
-  error.reset(raw_error);
-  raw_error = nullptr;
-  // Close even after a failed write: the loader must be closed before it is released.
-  const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &raw_error : nullptr);
-  if (!error) error.reset(raw_error);
-  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());  // owned by the loader
-  if (!written || !closed || !pixbuf)
-    throw ESkinError(error ? error->message : "the bitmap cannot be decoded");
-  if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB ||
-      gdk_pixbuf_get_bits_per_sample(pixbuf) != 8)
-    throw ESkinError("the bitmap decodes to an unexpected pixel format");
-
-  const int width = gdk_pixbuf_get_width(pixbuf);
-  const int height = gdk_pixbuf_get_height(pixbuf);
-  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-  const int source_stride = gdk_pixbuf_get_rowstride(pixbuf);
-  const guint8* source = gdk_pixbuf_read_pixels(pixbuf);
-  Image image = Image::Blank(width, height);
-  for (int y = 0; y < height; ++y) {
-    const guint8* row = source + static_cast<std::size_t>(y) * source_stride;
-    std::uint8_t* out = image.At(0, y);
-    if (channels == 4) {
-      std::memcpy(out, row, static_cast<std::size_t>(width) * 4);
-      continue;
-    }
-    for (int x = 0; x < width; ++x, row += channels, out += 4) {
-      out[0] = row[0];
-      out[1] = row[1];
-      out[2] = row[2];
-      out[3] = 255;
-    }
+  const bool opaque = CheckBitmapSize(bytes);
+  if (bytes.size() > static_cast<std::size_t>(INT32_MAX))
+    throw ESkinError("the bitmap is too large");
+  int width = 0, height = 0, channels = 0;
+  const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
+      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                            &channels, 4),
+      &stbi_image_free);
+  if (!pixels) {
+    const char* reason = stbi_failure_reason();
+    throw ESkinError(std::string("the bitmap cannot be decoded: ") +
+                     (reason ? reason : "unknown format"));
   }
+  Image image = Image::Blank(width, height);
+  std::memcpy(image.pixels.data(), pixels.get(), image.pixels.size());
+  if (opaque)
+    for (std::size_t alpha = 3; alpha < image.pixels.size(); alpha += 4) image.pixels[alpha] = 255;
   return image;
 }
 
@@ -162,14 +159,6 @@ std::vector<std::uint8_t> EncodeBitmap(const Image& image) {
     }
   }
   return out;
-}
-
-GObjectPtr<GdkPixbuf> MakePixbuf(const Image& image) {
-  // The pixbuf takes its own reference to the bytes.
-  const std::unique_ptr<GBytes, decltype(&g_bytes_unref)> bytes(
-      g_bytes_new(image.pixels.data(), image.pixels.size()), &g_bytes_unref);
-  return GObjectPtr<GdkPixbuf>(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                         image.width, image.height, image.stride));
 }
 
 }  // namespace skin

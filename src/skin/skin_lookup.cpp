@@ -1,20 +1,11 @@
 #include "skin/skin_lookup.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
+#include "platform/system.h"
 #include "skin/skin_package.h"
 
 namespace skin {
-namespace {
-
-bool IsFile(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
-}
-
-}  // namespace
 
 std::string NormalizeSkinName(std::string name) {
   if (name.size() > 4 && EndsWithNoCase(name, ".asz")) name.resize(name.size() - 4);
@@ -47,12 +38,12 @@ std::string SkinLookup::FolderPath(std::string_view name, std::string_view skin_
 std::optional<FoundSkin> SkinLookup::Load(std::string_view name, std::string_view skin_directory,
                                           std::vector<CarriedSkin>& carried) const {
   const std::string packed_file = PackedFilePath(name, skin_directory);
-  if (IsFile(packed_file)) {
+  if (platform::IsRegularFile(packed_file)) {
     SkinPackage package = ReadPackedSkin(ReadFileBytes(packed_file));
     return FoundSkin{BuildSkin(package), SkinSource::kPackedFile, packed_file};
   }
   const std::string folder = FolderPath(name, skin_directory);
-  if (IsFile(Join(folder, kOptionsName))) {
+  if (platform::IsRegularFile(Join(folder, kOptionsName))) {
     SkinPackage package = ReadSkinFolder(folder);
     return FoundSkin{BuildSkin(package), SkinSource::kFolder, folder};
   }

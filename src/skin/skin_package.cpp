@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <system_error>
+#include <optional>
 
 #include "platform/exceptions.h"
+#include "platform/system.h"
 #include "skin/packed_reader.h"
 
 namespace skin {
@@ -68,19 +68,15 @@ SkinPackage ReadPackedSkin(std::span<const std::uint8_t> data) {
 }
 
 SkinPackage ReadSkinFolder(const std::string& folder) {
-  namespace fs = std::filesystem;
+  const std::string prefix = folder + platform::PathSeparator();
   SkinPackage package;
-  const std::vector<std::uint8_t> options =
-      ReadFileBytes((fs::path(folder) / kOptionsName).string());
+  const std::vector<std::uint8_t> options = ReadFileBytes(prefix + std::string(kOptionsName));
   package.options = IniFile::Parse(
       std::string_view(reinterpret_cast<const char*>(options.data()), options.size()));
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (EndsWithNoCase(name, ".BMP") && it->is_regular_file(error))
-      AddImage(package, name, ReadFileBytes(it->path().string()));
-  }
-  if (error) throw ESkinError("Cannot list the skin folder \"" + folder + "\": " + error.message());
+  const std::optional<std::vector<std::string>> names = platform::RegularFilesIn(folder);
+  if (!names) throw ESkinError("Cannot list the skin folder \"" + folder + "\"");
+  for (const std::string& name : *names)
+    if (EndsWithNoCase(name, ".BMP")) AddImage(package, name, ReadFileBytes(prefix + name));
   return package;
 }
 

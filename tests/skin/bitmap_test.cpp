@@ -1,4 +1,3 @@
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -19,19 +18,45 @@ TEST(Bitmap, KeepsAlphaOf32BitBitmaps) {
             (std::vector<int>{0, 0, 255, 128}));
 }
 
-TEST(Bitmap, Decodes24BitBitmapsAsOpaque) {
-  // gdk-pixbuf's own encoder writes 24-bit bitmaps, as most skin editors do.
-  platform::GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 3, 3));
-  gdk_pixbuf_fill(pixbuf.get(), 0x11223300);
-  gchar* buffer = nullptr;
-  gsize size = 0;
-  ASSERT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &size, "bmp", nullptr, nullptr));
-  const std::vector<std::uint8_t> bytes(buffer, buffer + size);
-  g_free(buffer);
+// A classic 24-bit bitmap (BITMAPINFOHEADER, rows bottom-up and padded to four bytes), as most
+// skin editors write them: a 3x3 picture in one colour but for a differently coloured top left.
+std::vector<std::uint8_t> TwentyFourBitBitmap() {
+  std::vector<std::uint8_t> bytes = {'B', 'M'};
+  auto u32 = [&](std::uint32_t v) {
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back((v >> shift) & 0xFF);
+  };
+  auto u16 = [&](std::uint16_t v) {
+    bytes.push_back(v & 0xFF);
+    bytes.push_back(v >> 8);
+  };
+  const std::uint32_t row = 12;  // 9 bytes of pixels, padded
+  u32(14 + 40 + 3 * row);
+  u32(0);
+  u32(14 + 40);
+  u32(40);
+  u32(3);
+  u32(3);
+  u16(1);
+  u16(24);
+  for (int i = 0; i < 6; ++i) u32(0);  // BI_RGB, sizes, resolutions, palette counts
+  for (int y = 2; y >= 0; --y) {
+    for (int x = 0; x < 3; ++x) {
+      const bool corner = x == 0 && y == 0;
+      bytes.insert(bytes.end(), {0x33, 0x22, static_cast<std::uint8_t>(corner ? 0xEE : 0x11)});
+    }
+    bytes.insert(bytes.end(), {0, 0, 0});
+  }
+  return bytes;
+}
 
-  const skin::Image image = skin::DecodeBitmap(bytes);
+TEST(Bitmap, Decodes24BitBitmapsAsOpaque) {
+  const skin::Image image = skin::DecodeBitmap(TwentyFourBitBitmap());
+  ASSERT_EQ(image.width, 3);
+  ASSERT_EQ(image.height, 3);
   EXPECT_EQ(std::vector<int>(image.At(2, 2), image.At(2, 2) + 4),
             (std::vector<int>{0x11, 0x22, 0x33, 255}));
+  EXPECT_EQ(std::vector<int>(image.At(0, 0), image.At(0, 0) + 4),
+            (std::vector<int>{0xEE, 0x22, 0x33, 255}));
 }
 
 TEST(Bitmap, RefusesDamagedAndOversizedBitmaps) {

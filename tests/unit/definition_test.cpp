@@ -15,7 +15,7 @@ using platform::forms::ParseDefinition;
 using Kind = platform::forms::PropertyValue::Kind;
 
 std::string_view StoredDefinition() {
-  auto bytes = platform::FindResource("TFORM1");
+  auto bytes = platform::ResourceBytes("TFORM1");
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 

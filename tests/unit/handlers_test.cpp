@@ -203,7 +203,7 @@ TEST_F(WindowTest, FailedCreationEmptiesTheReference) {
 namespace {
 
 std::string StoredDefinitionText() {
-  auto bytes = platform::FindResource("TFORM1");
+  auto bytes = platform::ResourceBytes("TFORM1");
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 

@@ -1,11 +1,11 @@
 #include "platform/forms/definition.h"
 
-#include <glib.h>
-
 #include <cctype>
 #include <charconv>
+#include <optional>
 
 #include "platform/exceptions.h"
+#include "platform/system.h"
 
 namespace platform::forms {
 namespace {
@@ -249,14 +249,11 @@ class DefinitionParser {
 };
 
 std::u16string Utf16FromUtf8(std::string_view utf8, int line) {
-  glong units = 0;
-  gunichar2* converted = g_utf8_to_utf16(utf8.data(), utf8.size(), nullptr, &units, nullptr);
+  std::optional<std::u16string> converted = platform::Utf16FromUtf8(utf8);
   if (!converted)
     throw EReadError("Invalid window definition, line " + std::to_string(line) +
                      ": text is not UTF-8");
-  std::u16string out(reinterpret_cast<const char16_t*>(converted), units);
-  g_free(converted);
-  return out;
+  return std::move(*converted);
 }
 
 }  // namespace

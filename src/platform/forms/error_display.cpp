@@ -1,11 +1,8 @@
 #include "platform/forms/error_display.h"
 
 #include <cxxabi.h>
-#include <dlfcn.h>
 
 #include <cstdio>
-#include <cwchar>
-#include <cwctype>
 #include <memory>
 #include <typeinfo>
 
@@ -46,16 +43,9 @@ std::string TypeName(const std::exception& error) {
 std::string FallbackReportText(const std::exception& error) {
   const void* address = nullptr;
   if (auto* own = dynamic_cast<const Exception*>(&error)) address = own->Address();
-  Dl_info info{};
-  std::string module = "Project1";
-  std::uintptr_t offset = 0;
-  if (address && dladdr(address, &info) && info.dli_fname) {
-    std::string_view path = info.dli_fname;
-    module = std::string(path.substr(path.find_last_of('/') + 1));
-    offset = reinterpret_cast<std::uintptr_t>(address) -
-             reinterpret_cast<std::uintptr_t>(info.dli_fbase);
-  }
-  return FallbackReportText(TypeName(error), module, offset, error.what());
+  ModuleAddress where{"Project1", 0};
+  if (address) where = ModuleOfAddress(address).value_or(where);
+  return FallbackReportText(TypeName(error), where.module_name, where.offset, error.what());
 }
 
 std::string ApplicationTitle(std::string_view executable_path) {
@@ -64,30 +54,9 @@ std::string ApplicationTitle(std::string_view executable_path) {
   if (separator != std::string_view::npos) name.remove_prefix(separator + 1);
   name = name.substr(0, name.find('.'));
 
-  // Lower-case character by character in the locale's code page; the first stays as it is.
-  std::string title;
-  std::mbstate_t in_state{}, out_state{};
-  for (size_t position = 0; position < name.size();) {
-    wchar_t wide = 0;
-    size_t length = std::mbrtowc(&wide, name.data() + position, name.size() - position, &in_state);
-    if (length == 0 || length > name.size() - position) {  // invalid or cut: keep the byte
-      title += name[position++];
-      in_state = {};
-      continue;
-    }
-    if (position > 0) {
-      char buffer[MB_LEN_MAX];
-      size_t written = std::wcrtomb(buffer, static_cast<wchar_t>(std::towlower(wide)), &out_state);
-      if (written != static_cast<size_t>(-1)) {
-        title.append(buffer, written);
-        position += length;
-        continue;
-      }
-    }
-    title.append(name.substr(position, length));
-    position += length;
-  }
-  return title;
+  // The first character stays as it is; the rest go to lower case in the locale's code page.
+  const size_t first = FirstCharacterLength(name);
+  return std::string(name.substr(0, first)) + AnsiLowerCase(name.substr(first));
 }
 
 }  // namespace platform::forms

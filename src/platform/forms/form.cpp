@@ -21,7 +21,7 @@ void TForm::Create() {
   std::string resource_name = ClassName();
   std::transform(resource_name.begin(), resource_name.end(), resource_name.begin(),
                  [](unsigned char c) { return std::toupper(c); });
-  auto resource = FindResource(resource_name);
+  auto resource = ResourceBytes(resource_name);
   if (resource.empty()) throw EReadError("Resource " + resource_name + " not found");
   Create(ParseDefinition(
       std::string_view(reinterpret_cast<const char*>(resource.data()), resource.size())));

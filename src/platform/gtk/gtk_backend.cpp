@@ -161,8 +161,8 @@ bool GtkBackend::SetWindowPos(std::uintptr_t window, std::intptr_t insert_after,
                             [window](GtkForm* form) { return form->Handle() == window; });
   if (found == forms_.end()) return false;
   GtkForm& form = **found;
-  if (!(flags & kNoZOrder) && (insert_after == HWND_TOPMOST || insert_after == HWND_NOTOPMOST))
-    gtk_window_set_keep_above(form.Window(), insert_after == HWND_TOPMOST);
+  if (!(flags & kNoZOrder) && (insert_after == kTopmostBand || insert_after == kNotTopmostBand))
+    gtk_window_set_keep_above(form.Window(), insert_after == kTopmostBand);
   Rect bounds = form.Bounds();
   if (!(flags & kNoMove)) bounds.left = x, bounds.top = y;
   if (!(flags & kNoSize)) bounds.width = width, bounds.height = height;

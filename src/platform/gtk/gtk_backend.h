@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/backend.h"
-#include "platform/owning_ptr.h"
+#include "platform/gtk/glib_ptr.h"
 
 namespace platform::gtk {
 

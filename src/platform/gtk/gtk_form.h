@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/owning_ptr.h"
+#include "platform/gtk/glib_ptr.h"
 
 namespace platform::gtk {
 

@@ -5,8 +5,8 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/gtk/glib_ptr.h"
 #include "platform/gtk/gtk_skin_paint.h"
-#include "platform/owning_ptr.h"
 
 namespace platform::gtk {
 

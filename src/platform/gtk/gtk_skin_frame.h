@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gtk/glib_ptr.h"
 #include "platform/gtk/gtk_skin_paint.h"
-#include "platform/owning_ptr.h"
 
 namespace platform::gtk {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <set>
 
+#include "platform/gtk/glib_ptr.h"
 #include "platform/gtk/gtk_skin_paint.h"
-#include "platform/owning_ptr.h"
 
 namespace platform::gtk {
 

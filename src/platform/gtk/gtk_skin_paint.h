@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/owning_ptr.h"
+#include "platform/gtk/glib_ptr.h"
 #include "skin/skin_model.h"
 
 namespace platform::gtk {

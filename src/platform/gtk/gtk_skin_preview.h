@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/owning_ptr.h"
+#include "platform/gtk/glib_ptr.h"
 
 namespace platform::gtk {
 

@@ -18,6 +18,8 @@ namespace {
   throw EInOutError(code);
 }
 
+int ErrorCodeFromErrno(int error);
+
 [[noreturn]] void RaiseErrno(int error) {
   Raise(ErrorCodeFromErrno(error));
 }
@@ -32,12 +34,6 @@ int MissingPathCode(const std::string& path) {
   struct stat st;
   if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return file_error::kFileNotFound;
   return file_error::kPathNotFound;
-}
-
-}  // namespace
-
-std::string SystemHostsPath() {
-  return "/etc/hosts";
 }
 
 // The common cases follow what Windows reports for the same situation. Whatever has no close
@@ -88,6 +84,12 @@ int ErrorCodeFromErrno(int error) {
   }
 }
 
+}  // namespace
+
+std::string SystemHostsPath() {
+  return "/etc/hosts";
+}
+
 NativeFile NativeFile::OpenExisting(const std::string& path, FileAccess access, FileLock lock) {
   const int flags = (access == FileAccess::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY;
   int fd;
@@ -125,12 +127,13 @@ NativeFile NativeFile::OpenExisting(const std::string& path, FileAccess access, 
   return file;
 }
 
-NativeFile::NativeFile(NativeFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+NativeFile::NativeFile(NativeFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNoHandle)) {}
 
 NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
   if (this != &other) {
     Release();
-    fd_ = std::exchange(other.fd_, -1);
+    handle_ = std::exchange(other.handle_, kNoHandle);
   }
   return *this;
 }
@@ -140,7 +143,7 @@ NativeFile::~NativeFile() {
 }
 
 void NativeFile::Release() noexcept {
-  if (fd_ >= 0) close(std::exchange(fd_, -1));
+  if (handle_ != kNoHandle) close(static_cast<int>(std::exchange(handle_, kNoHandle)));
 }
 
 namespace {
@@ -167,13 +170,13 @@ std::size_t ReadFully(void* data, std::size_t size, ReadSome read_some) {
 
 std::size_t NativeFile::Read(void* data, std::size_t size) {
   return ReadFully(data, size, [this](char* at, std::size_t count, std::size_t) {
-    return read(fd_, at, count);
+    return read(handle_, at, count);
   });
 }
 
 std::size_t NativeFile::ReadAt(void* data, std::size_t size, std::int64_t offset) {
   return ReadFully(data, size, [this, offset](char* at, std::size_t count, std::size_t done) {
-    return pread(fd_, at, count, offset + static_cast<off_t>(done));
+    return pread(handle_, at, count, offset + static_cast<off_t>(done));
   });
 }
 
@@ -181,7 +184,7 @@ void NativeFile::Write(const void* data, std::size_t size) {
   const auto* in = static_cast<const char*>(data);
   while (size > 0) {
     // A short count means the rest did not fit; the next call reports why (ENOSPC, ...).
-    const ssize_t n = write(fd_, in, size);
+    const ssize_t n = write(handle_, in, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       RaiseErrno(errno);
@@ -193,25 +196,25 @@ void NativeFile::Write(const void* data, std::size_t size) {
 
 std::int64_t NativeFile::Size() const {
   struct stat st;
-  if (fstat(fd_, &st) != 0) RaiseErrno(errno);
+  if (fstat(handle_, &st) != 0) RaiseErrno(errno);
   return st.st_size;
 }
 
 void NativeFile::Truncate(std::int64_t size) {
   int rc;
   do {
-    rc = ftruncate(fd_, size);
+    rc = ftruncate(handle_, size);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) RaiseErrno(errno);
 }
 
 void NativeFile::SeekToEnd() {
-  if (lseek(fd_, 0, SEEK_END) < 0) RaiseErrno(errno);
+  if (lseek(handle_, 0, SEEK_END) < 0) RaiseErrno(errno);
 }
 
 void NativeFile::Close() {
   // close() releases the descriptor even when it reports an error, so it must not be retried.
-  const int rc = close(std::exchange(fd_, -1));
+  const int rc = close(static_cast<int>(std::exchange(handle_, kNoHandle)));
   if (rc != 0 && errno != EINTR) RaiseErrno(errno);
 }
 

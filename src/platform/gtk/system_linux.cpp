@@ -1,13 +1,21 @@
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fenv.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -15,6 +23,7 @@
 #include <xmmintrin.h>
 #endif
 
+#include "platform/owning_ptr.h"
 #include "platform/system.h"
 
 namespace platform {
@@ -27,6 +36,38 @@ std::string ExecutablePath() {
 
 std::string_view PathSeparators() {
   return "/";
+}
+
+char PathSeparator() {
+  return '/';
+}
+
+std::optional<ModuleAddress> ModuleOfAddress(const void* address) {
+  Dl_info info{};
+  if (!dladdr(address, &info) || !info.dli_fname) return std::nullopt;
+  const std::string_view path = info.dli_fname;
+  return ModuleAddress{
+      std::string(path.substr(path.find_last_of('/') + 1)),
+      reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(info.dli_fbase)};
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::vector<std::string>> RegularFilesIn(const std::string& folder) {
+  const OwningPtr<DIR, closedir> dir(opendir(folder.c_str()));
+  if (!dir) return std::nullopt;
+  std::vector<std::string> names;
+  errno = 0;
+  while (const dirent* entry = readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != ".." && IsRegularFile(folder + '/' + name)) names.push_back(name);
+    errno = 0;
+  }
+  if (errno != 0) return std::nullopt;
+  return names;
 }
 
 namespace {
@@ -119,6 +160,52 @@ std::string Utf8FromAnsi(std::string_view text) {
   return to_utf8.Convert(text.data(), text.size(), OneByte, "\xEF\xBF\xBD");
 }
 
+std::optional<std::u16string> Utf16FromUtf8(std::string_view text) {
+  Iconv to_utf16("UTF-16LE", "UTF-8");
+  bool invalid = false;
+  std::string bytes = to_utf16.Convert(
+      text.data(), text.size(),
+      [&invalid](const char*, size_t) {
+        invalid = true;
+        return size_t{1};
+      },
+      "");
+  if (invalid || !to_utf16.valid()) return std::nullopt;
+  std::u16string out(bytes.size() / 2, u'\0');
+  std::memcpy(out.data(), bytes.data(), out.size() * 2);
+  return out;
+}
+
+std::string AnsiLowerCase(std::string_view text) {
+  std::string lower;
+  std::mbstate_t in_state{}, out_state{};
+  for (size_t position = 0; position < text.size();) {
+    wchar_t wide = 0;
+    size_t length = std::mbrtowc(&wide, text.data() + position, text.size() - position, &in_state);
+    if (length == 0 || length > text.size() - position) {  // NUL, invalid or cut: keep the byte
+      lower += text[position++];
+      in_state = {};
+      continue;
+    }
+    char buffer[MB_LEN_MAX];
+    const size_t written =
+        std::wcrtomb(buffer, static_cast<wchar_t>(std::towlower(wide)), &out_state);
+    if (written != static_cast<size_t>(-1))
+      lower.append(buffer, written);
+    else
+      lower.append(text.substr(position, length));
+    position += length;
+  }
+  return lower;
+}
+
+size_t FirstCharacterLength(std::string_view text) {
+  if (text.empty()) return 0;
+  std::mbstate_t state{};
+  const size_t length = std::mbrlen(text.data(), text.size(), &state);
+  return length == 0 || length > text.size() ? 1 : length;  // NUL, invalid or cut: one byte
+}
+
 size_t LastCharacterStart(std::string_view text) {
   std::mbstate_t state{};
   size_t position = 0;
@@ -134,6 +221,45 @@ size_t LastCharacterStart(std::string_view text) {
     position += length;
   }
   return last;
+}
+
+PageRun::PageRun(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {
+  void* pages = mmap(nullptr, capacity_, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (pages == MAP_FAILED) throw std::bad_alloc();
+  // Only advice: without transparent huge pages the run simply uses small ones.
+  madvise(pages, capacity_, MADV_HUGEPAGE);
+  data_ = static_cast<char*>(pages);
+}
+
+PageRun::PageRun(PageRun&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), capacity_(std::exchange(other.capacity_, 0)) {}
+
+PageRun& PageRun::operator=(PageRun&& other) noexcept {
+  if (this != &other) {
+    Release();
+    data_ = std::exchange(other.data_, nullptr);
+    capacity_ = std::exchange(other.capacity_, 0);
+  }
+  return *this;
+}
+
+PageRun::~PageRun() {
+  Release();
+}
+
+void PageRun::Release() noexcept {
+  if (data_) munmap(std::exchange(data_, nullptr), capacity_);
+}
+
+void PageRun::Grow(std::size_t capacity, std::size_t) {
+  if (capacity <= capacity_) return;
+  // The pages move with the mapping; nothing is copied.
+  void* pages = mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
+  if (pages == MAP_FAILED) throw std::bad_alloc();
+  madvise(pages, capacity, MADV_HUGEPAGE);
+  data_ = static_cast<char*>(pages);
+  capacity_ = capacity;
 }
 
 void MaskFloatingPointExceptions() {
