@@ -13,10 +13,12 @@ ExternalProject_Add(host_tools
   CMAKE_CACHE_ARGS -DCMAKE_C_COMPILER:STRING=cc -DCMAKE_CXX_COMPILER:STRING=c++
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  BUILD_BYPRODUCTS ${embed_tool} ${PROJECT1_ICON} ${PROJECT1_ART_DIR}/MacMetal.asz)
+  BUILD_BYPRODUCTS ${embed_tool} ${PROJECT1_ICON} ${PROJECT1_ART_DIR}/MacMetal.asz
+                   ${PROJECT1_ART_DIR}/acSHDA.png ${PROJECT1_ART_DIR}/acSHDI.png)
 
 add_executable(embed_resources IMPORTED GLOBAL)
 set_property(TARGET embed_resources PROPERTY IMPORTED_LOCATION ${embed_tool})
 add_custom_target(icon_art DEPENDS host_tools)
 add_custom_target(skin_art DEPENDS host_tools)
+add_custom_target(shadow_art DEPENDS host_tools)
 set_property(TARGET skin_art PROPERTY SKIN_FILE ${PROJECT1_ART_DIR}/MacMetal.asz)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/win32/win32_form.h"
+
+namespace platform::win32 {
+
+// What push buttons and check boxes share: a system BUTTON window in the form's client area.
+template <class Interface>
+class Win32ButtonBase : public Interface {
+ public:
+  ~Win32ButtonBase() override;
+  void SetBounds(const Rect& bounds) override;
+  void SetFocus() override;
+  bool CanFocus() const override;
+  void SetCaption(const std::string& caption) override;
+  void SetFont(const FontSpec& font) override;
+
+ protected:
+  Win32ButtonBase(Win32Form& form, DWORD style);
+  HWND window() const { return window_.get(); }
+
+ private:
+  Win32Form& form_;
+  GdiHandle<HFONT> font_;  // outlives the window that draws with it
+  WindowHandle window_;
+};
+
+class Win32PushButton : public Win32ButtonBase<NativeButton> {
+ public:
+  explicit Win32PushButton(Win32Form& form);
+};
+
+// BS_AUTOCHECKBOX: the box takes its new state before the click reaches the form.
+class Win32CheckBox : public Win32ButtonBase<NativeCheckBox> {
+ public:
+  explicit Win32CheckBox(Win32Form& form);
+  bool Checked() const override;
+  void SetChecked(bool checked) override;
+};
+
+}  // namespace platform::win32
