@@ -2,8 +2,12 @@
 // interface pointers, each released on every path.
 #pragma once
 
-#include <unknwn.h>
+// clang-format off
+// windows.h first: the COM headers rely on its types.
 #include <windows.h>
+#include <ole2.h>
+#include <ocidl.h>
+// clang-format on
 
 #include <utility>
 

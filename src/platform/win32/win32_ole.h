@@ -1,8 +1,12 @@
 // COM objects of our own and the errors of COM calls, for hosting the browser control.
 #pragma once
 
-#include <oleauto.h>
+// clang-format off
+// windows.h first: the COM headers rely on its types.
 #include <windows.h>
+#include <ole2.h>
+#include <ocidl.h>
+// clang-format on
 
 #include <atomic>
 #include <string>

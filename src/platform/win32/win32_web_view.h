@@ -1,8 +1,11 @@
 #pragma once
 
-#include <ocidl.h>
-#include <oleidl.h>
+// clang-format off
+// windows.h first: the COM headers rely on its types.
 #include <windows.h>
+#include <ole2.h>
+#include <ocidl.h>
+// clang-format on
 
 #include <functional>
 
