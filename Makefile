@@ -3,16 +3,23 @@
 # make test   install what is missing, build, run every test (GUI tests under Xvfb + openbox)
 # make bench  run the benchmarks under bench/
 # make fuzz   fuzz the skin reader for a few minutes
+# make windows       cross-build the 32-bit Windows executable, build-win32/Project1.exe
+# make test-windows  build the x86_64 Windows executable and run its tests under Wine
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES := $(shell grep -v '^\s*\#' deps/debian-packages.txt | grep -v '^\s*$$')
+WINDOWS_PACKAGES := $(shell grep -v '^\s*\#' deps/windows-packages.txt | grep -v '^\s*$$')
+WIN32_BUILD ?= build-win32
+WIN64_BUILD ?= build-win64
 
-.PHONY: all build deps run test bench fuzz fuzz-build fuzz-smoke format clean
+.PHONY: all build deps deps-windows run test bench fuzz fuzz-build fuzz-smoke format clean \
+        windows windows-x64 test-windows
 
 all: build
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do \
+# Installs the Debian packages of $(1) that are missing.
+define install_missing
+	@missing=$$(for p in $(1); do \
 	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing: $$missing"; \
@@ -20,6 +27,26 @@ deps:
 	  $$SUDO apt-get update -qq && \
 	  DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
+
+deps-windows:
+	$(call install_missing,$(WINDOWS_PACKAGES))
+
+# The 32-bit executable for Windows, and the x86_64 one from the same sources that the tests run
+# (this machine cannot execute 32-bit code).
+windows: deps-windows
+	cmake -S . -B $(WIN32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WIN32_BUILD) -j $(JOBS) --target Project1
+
+windows-x64: deps-windows
+	cmake -S . -B $(WIN64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WIN64_BUILD) -j $(JOBS)
+
+test-windows: windows windows-x64
+	cd $(WIN64_BUILD) && ctest --output-on-failure -j 1
 
 $(BUILD)/build.ninja $(BUILD)/Makefile:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -30,7 +57,7 @@ build: $(BUILD)/Makefile
 run: deps build
 	cd $(BUILD) && ./Project1
 
-test: deps build fuzz-smoke
+test: deps build fuzz-smoke test-windows
 	cd $(BUILD) && ctest --output-on-failure -j 1 -LE bench
 
 bench: deps build
@@ -53,4 +80,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-fuzz $(WIN32_BUILD) $(WIN64_BUILD)

@@ -1,7 +1,9 @@
 // The window's handlers against a fake backend: start-up order, title tracking, layout, the
 // stay-on-top placement call and the error display.
 #include <fenv.h>
-#if defined(__i386__) || defined(__x86_64__)
+#if defined(_WIN32)
+#include <float.h>
+#elif defined(__i386__) || defined(__x86_64__)
 #include <fpu_control.h>
 #endif
 #include <gtest/gtest.h>
@@ -27,7 +29,9 @@ constexpr unsigned kControlBits = 0x1F3F;
 
 // Back to the process's start-up state, which an earlier test may have changed for good.
 void ResetFloatingPointUnit() {
-#if defined(__i386__) || defined(__x86_64__)
+#if defined(_WIN32)
+  _fpreset();
+#elif defined(__i386__) || defined(__x86_64__)
   __fpu_control = _FPU_DEFAULT;
   fpu_control_t word = _FPU_DEFAULT;
   _FPU_SETCW(word);
