@@ -238,8 +238,10 @@ long UniqueKib(const std::vector<pid_t>& tree) {
 }
 
 // Ends the program and everything it started; we are their subreaper, so the orphans come to us.
+// What outlives the grace period is killed, daemons the program's libraries started on their own
+// included (without a desktop session WebKit may autolaunch a D-Bus session bus that would
+// otherwise keep the turn waiting for ever).
 void Stop(pid_t pid) {
-  const auto tree = Tree(pid);
   kill(pid, SIGTERM);
   const auto deadline = Clock::now() + 5s;
   for (;;) {
@@ -248,7 +250,8 @@ void Stop(pid_t pid) {
     }
     if (reaped < 0 && errno == ECHILD) return;
     if (Clock::now() > deadline) {
-      for (pid_t child : tree) kill(child, SIGKILL);
+      for (pid_t child : Tree(getpid()))
+        if (child != getpid()) kill(child, SIGKILL);
     }
     std::this_thread::sleep_for(10ms);
   }
