@@ -34,17 +34,20 @@ inline constexpr int kCantResolveFilename = 1921;
 // "C:\\WINDOWS\\system32\\drivers\\etc\\hosts" on Windows.
 std::string SystemHostsPath();
 
-enum class FileAccess { kRead, kReadWrite };
+// kAppend reads anywhere but writes only at the end of the file as it is at each write, so bytes
+// another program appends meanwhile are never overwritten.
+enum class FileAccess { kRead, kReadWrite, kAppend };
 
 // How the file is shared while we hold it: readers share, a writer is alone. A conflicting lock
-// held elsewhere fails the open with kSharingViolation. kExclusive needs kReadWrite access.
+// held elsewhere fails the open with kSharingViolation. kExclusive needs write access.
 enum class FileLock { kShared, kExclusive };
 
 // One open file with its whole-file lock. The system's handle and the lock go with the object;
 // Close() does the same but reports a failure.
 class NativeFile {
  public:
-  // Opens a file that exists (never creates one). A folder is refused with kAccessDenied.
+  // Opens a file that exists (never creates one). Only a regular file is taken: a folder, a pipe or
+  // a device is refused with kAccessDenied, and opening one never waits for a writer.
   static NativeFile OpenExisting(const std::string& path, FileAccess access, FileLock lock);
 
   NativeFile() = default;
@@ -60,12 +63,12 @@ class NativeFile {
   std::size_t Read(void* data, std::size_t size);
   // Reads at an offset without moving the position; fewer bytes only at the end.
   std::size_t ReadAt(void* data, std::size_t size, std::int64_t offset);
-  // Writes everything at the current position or throws; what was written before a failure stays.
+  // Writes everything at the current position (at the end with kAppend) or throws; what was
+  // written before a failure stays. As few system calls as the system allows: one, up to 2 GiB.
   void Write(const void* data, std::size_t size);
 
   std::int64_t Size() const;
   void Truncate(std::int64_t size);
-  void SeekToEnd();
 
   // Releases the file; a failure here (a late write error on some file systems) throws, and the
   // handle is gone either way.

@@ -91,7 +91,12 @@ std::string SystemHostsPath() {
 }
 
 NativeFile NativeFile::OpenExisting(const std::string& path, FileAccess access, FileLock lock) {
-  const int flags = (access == FileAccess::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY;
+  // O_NONBLOCK: a FIFO without a writer would otherwise hold open() for ever. It changes nothing
+  // for the regular files that are let through below.
+  const int flags = (access == FileAccess::kRead     ? O_RDONLY
+                     : access == FileAccess::kAppend ? O_RDWR | O_APPEND
+                                                     : O_RDWR) |
+                    O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
   int fd;
   do {
     fd = open(path.c_str(), flags);
@@ -103,10 +108,12 @@ NativeFile NativeFile::OpenExisting(const std::string& path, FileAccess access, 
   }
   NativeFile file(fd);
 
-  // Read access lets open() succeed on a folder; the caller wants a file.
+  // A folder, a FIFO or a device (/dev/zero never ends) is not a file to read or append to. Windows
+  // refuses a folder opened as a file with ERROR_ACCESS_DENIED; the same answer is given here for
+  // everything that is not a regular file.
   struct stat st;
   if (fstat(fd, &st) != 0) RaiseErrno(errno);
-  if (S_ISDIR(st.st_mode)) Raise(file_error::kAccessDenied);
+  if (!S_ISREG(st.st_mode)) Raise(file_error::kAccessDenied);
 
   // Whole-file lock on this open file description, not waiting for the holder: a file another
   // process is writing (or reading, when we want to write) is reported as in use.
@@ -183,7 +190,8 @@ std::size_t NativeFile::ReadAt(void* data, std::size_t size, std::int64_t offset
 void NativeFile::Write(const void* data, std::size_t size) {
   const auto* in = static_cast<const char*>(data);
   while (size > 0) {
-    // A short count means the rest did not fit; the next call reports why (ENOSPC, ...).
+    // One call for the whole run; Linux takes at most 2 GiB less a page per call. A short count
+    // means the rest did not fit, and the next call reports why (ENOSPC, ...).
     const ssize_t n = write(handle_, in, size);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -206,10 +214,6 @@ void NativeFile::Truncate(std::int64_t size) {
     rc = ftruncate(handle_, size);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) RaiseErrno(errno);
-}
-
-void NativeFile::SeekToEnd() {
-  if (lseek(handle_, 0, SEEK_END) < 0) RaiseErrno(errno);
 }
 
 void NativeFile::Close() {
