@@ -1,36 +1,41 @@
 #include "adblock/hosts_merge.h"
 
-#include "adblock/byte_block.h"
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
 #include "adblock/text_file.h"
 
 namespace adblock {
 
 namespace {
 
-// CR LF, then each line of the list with CR LF. The list is closed again before this returns,
-// also when reading fails.
-ByteBlock ReadListBlock(const std::string& list_path) {
-  TextFileReader list(list_path);
-  // A byte read adds at most two to the block (a lone LF becomes CR LF): sized for that, the block
-  // never has to move, and what it does not reach costs nothing.
-  ByteBlock block(2 * static_cast<std::size_t>(list.SizeAtOpen()) + 8);
-  block.Append("\r\n");
-  while (!list.AtEnd()) {
-    block.Append(list.ReadLine());
-    block.Append("\r\n");
+// With PROJECT1_MERGE_CLOCK in the environment (the merge benchmark sets it), each merge that
+// completes reports on standard error how long building the block and the whole merge took.
+class MergeClock {
+ public:
+  MergeClock() : on_(std::getenv("PROJECT1_MERGE_CLOCK") != nullptr) {}
+  void BlockBuilt() { built_ = Clock::now(); }
+  void Done() const {
+    if (!on_) return;
+    const std::chrono::duration<double> build = built_ - start_, total = Clock::now() - start_;
+    std::fprintf(stderr, "merge-clock build=%.6f total=%.6f\n", build.count(), total.count());
   }
-  list.Close();
-  return block;
-}
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  bool on_;
+  Clock::time_point start_ = Clock::now(), built_ = start_;
+};
 
 }  // namespace
 
 void MergeHostsList(const std::string& list_path, const std::string& hosts_path) {
-  const ByteBlock block = ReadListBlock(list_path);
-  TextFileAppender hosts(hosts_path);
-  hosts.Write(block.View());
-  hosts.WriteLineBreak();
-  hosts.Close();
+  MergeClock clock;
+  const ByteBlock block = ReadLinesBlock(list_path);
+  clock.BlockBuilt();
+  AppendToTextFile(hosts_path, block.View());
+  clock.Done();
 }
 
 }  // namespace adblock

@@ -52,6 +52,7 @@ size_t LastCharacterStart(std::string_view text);
 
 // Memory for one large run of bytes: address space reserved up front, pages supplied by the
 // system as they are first written, released with the object. Throws std::bad_alloc.
+// (Linux: an anonymous mapping with transparent huge pages; Windows: VirtualAlloc.)
 class PageRun {
  public:
   explicit PageRun(std::size_t capacity);
@@ -65,6 +66,10 @@ class PageRun {
   std::size_t Capacity() const { return capacity_; }
   // Makes room for `capacity` bytes, keeping the first `used` of them.
   void Grow(std::size_t capacity, std::size_t used);
+  // The bytes are no longer needed, but the run may be used again: the system may take its pages
+  // back when memory runs short (they then read as zeros); until it does, writing to them again
+  // costs no page faults. (Linux: MADV_FREE; Windows: VirtualAlloc with MEM_RESET.)
+  void DiscardContents() noexcept;
 
  private:
   void Release() noexcept;

@@ -57,6 +57,11 @@ const ListCase kListCases[] = {
      "\x1A"
      "a\n",
      "\r\n\r\n"},
+    {"LongCrLfLinesWithStrayCrAndCtrlZ",
+     "0.0.0.0 first.example.com\r\n0.0.0.0 sec\rond.example.com\r\r\n0.0.0.0 third.example\x1A"
+     ".com\r\n",
+     "\r\n0.0.0.0 first.example.com\r\n0.0.0.0 second.example.com\r\n0.0.0.0 "
+     "third.example\r\n\r\n"},
     {"LongLine", Line1000() + "\n", "\r\n" + Line1000() + "\r\n\r\n"},
     {"ZeroAndHighBytes", "\0\x80\xff\xe4\xb8\xad\n\xfe"s,
      "\r\n\0\x80\xff\xe4\xb8\xad\r\n\xfe\r\n\r\n"s},
@@ -73,17 +78,14 @@ TEST_P(ListShapes, MergeAppendsLinesWithCrLf) {
   EXPECT_EQ(ReadBytes(dir / "list"), GetParam().list);
 }
 
-// Tiny buffers put every break, stray CR and Ctrl+Z on a buffer edge somewhere.
+// Tiny buffers put every break, stray CR and Ctrl+Z on a buffer edge somewhere; 17 and 33 give the
+// 16-byte steps of the converter a piece to end in.
 TEST_P(ListShapes, ReaderGivesTheSameLinesAtAnyBufferSize) {
   TempDir dir;
   WriteBytes(dir / "list", GetParam().list);
-  for (const std::size_t buffer_size : {1, 2, 3, 5}) {
-    adblock::TextFileReader reader(dir / "list", buffer_size);
-    std::string block = "\r\n";
-    while (!reader.AtEnd()) (block += reader.ReadLine()) += "\r\n";
-    EXPECT_TRUE(reader.AtEnd()) << "Ctrl+Z must stay unread";
-    reader.Close();
-    EXPECT_EQ(block + "\r\n", GetParam().added) << "buffer size " << buffer_size;
+  for (const std::size_t buffer_size : {1, 2, 3, 5, 17, 33}) {
+    const adblock::ByteBlock block = adblock::ReadLinesBlock(dir / "list", buffer_size);
+    EXPECT_EQ(block.View(), GetParam().added) << "buffer size " << buffer_size;
   }
 }
 
@@ -148,21 +150,6 @@ TEST(Merge, RelativeListIsFoundInTheCurrentFolder) {
   EXPECT_NO_THROW(adblock::MergeHostsList("hosts.ini", "hosts"));
   std::filesystem::current_path(previous);
   EXPECT_EQ(ReadBytes(dir / "hosts"), kHosts + kAdded);
-}
-
-// Writes larger than the buffer go out in whole buffers, the rest is kept until Close().
-TEST(TextFileAppender, SameBytesAtAnyBufferSize) {
-  for (const std::size_t buffer_size : {1, 2, 3, 4, 7, 64}) {
-    TempDir dir;
-    WriteBytes(dir / "hosts", "h");
-    adblock::TextFileAppender out(dir / "hosts", buffer_size);
-    out.Write("abc");
-    out.WriteLineBreak();
-    out.Write("");
-    out.Write("defghij");
-    out.Close();
-    EXPECT_EQ(ReadBytes(dir / "hosts"), "habc\r\ndefghij") << "buffer size " << buffer_size;
-  }
 }
 
 // A list can hold more than its size said at open (a file still being written, a pipe): the block

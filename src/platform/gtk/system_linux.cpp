@@ -262,6 +262,11 @@ void PageRun::Grow(std::size_t capacity, std::size_t) {
   capacity_ = capacity;
 }
 
+void PageRun::DiscardContents() noexcept {
+  // Only advice: a kernel without MADV_FREE keeps the pages as they are.
+  if (data_) madvise(data_, capacity_, MADV_FREE);
+}
+
 void MaskFloatingPointExceptions() {
 #if defined(__i386__) || defined(__x86_64__)
   fpu_control_t word = 0x133F;  // all six masked, 64-bit significand, round to nearest
