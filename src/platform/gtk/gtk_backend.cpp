@@ -1,6 +1,8 @@
 #include "platform/gtk/gtk_backend.h"
 
 #include <gdk/gdkx.h>
+#include <glib-unix.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstring>
@@ -79,6 +81,7 @@ GtkBackend::GtkBackend() {
 }
 
 GtkBackend::~GtkBackend() {
+  for (const guint source : signal_sources_) g_source_remove(source);
   if (instance == this) instance = nullptr;
 }
 
@@ -101,6 +104,28 @@ void GtkBackend::Open(const std::string& application_title) {
     throw Exception(std::string("Cannot open display ") + (display ? display : "(none)"));
   }
   open_ = true;
+  WatchTerminationSignals();
+}
+
+// SIGTERM (a logout, `kill`), SIGINT (Ctrl+C in a terminal) and SIGHUP (the terminal gone) end the
+// program as closing its window does. They are taken in the event loop, so a handler that is
+// running (a merge writing its block) finishes first, and no write is cut short by them.
+void GtkBackend::WatchTerminationSignals() {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    signal_sources_.push_back(g_unix_signal_add(
+        signal,
+        [](gpointer backend) {
+          static_cast<GtkBackend*>(backend)->EndFromSignal();
+          return gboolean(G_SOURCE_CONTINUE);
+        },
+        this));
+  }
+}
+
+void GtkBackend::EndFromSignal() {
+  Quit();
+  // An open message box runs a loop of its own: it is answered so that loop ends too.
+  for (GtkDialog* box : open_boxes_) gtk_dialog_response(box, GTK_RESPONSE_CLOSE);
 }
 
 // Xft.dpi, in 1024ths, over the 96 dpi the layout was made for.
@@ -149,7 +174,9 @@ void GtkBackend::ShowMessage(NativeForm* owner, const std::string& caption, cons
                                              skinned_.skin, skin::section::kDialog,
                                              SkinFrame::CaptionButtons::kCloseOnly);
   // Events keep being delivered while the box is open: gtk_dialog_run runs a loop of its own.
-  gtk_dialog_run(GTK_DIALOG(dialog));
+  open_boxes_.push_back(GTK_DIALOG(dialog));
+  if (!quit_requested_) gtk_dialog_run(GTK_DIALOG(dialog));
+  open_boxes_.pop_back();
   skin_frame.reset();
   gtk_widget_destroy(dialog);
 }

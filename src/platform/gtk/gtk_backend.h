@@ -43,8 +43,14 @@ class GtkBackend : public Backend {
   void Unregister(GtkForm* form);
 
  private:
+  void WatchTerminationSignals();
+  void EndFromSignal();
+
   bool open_ = false;
   bool quit_requested_ = false;
+  std::vector<guint> signal_sources_;
+  // The message boxes shown, innermost last.
+  std::vector<GtkDialog*> open_boxes_;
   std::vector<GtkForm*> forms_;
   SkinnedWindows skinned_;
   std::unique_ptr<SkinMenus> skin_menus_;
