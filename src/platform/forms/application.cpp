@@ -1,3 +1,5 @@
+#include <new>
+
 #include "platform/exceptions.h"
 #include "platform/forms/components.h"
 #include "platform/forms/error_display.h"
@@ -37,7 +39,10 @@ void TApplication::HandleException(const std::exception& error) {
 
 void TApplication::ShowException(const std::exception& error) {
   NativeForm* owner = main_form_ ? &main_form_->Native() : nullptr;
-  backend_.ShowMessage(owner, title_, ErrorBoxText(error.what()), MessageIcon::kError);
+  // The run-time library's own words for a failed allocation, not the C++ class name.
+  const char* message =
+      dynamic_cast<const std::bad_alloc*>(&error) ? "Out of memory" : error.what();
+  backend_.ShowMessage(owner, title_, ErrorBoxText(message), MessageIcon::kError);
 }
 
 }  // namespace platform::forms
