@@ -1,9 +1,15 @@
 // "屏蔽广告" on the real window: the list in the current folder appended to the hosts file (a temp
 // file bound over /etc/hosts in a private mount namespace), and a failure in the error box.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "gui_harness.h"
 
@@ -79,6 +85,166 @@ TEST(BlockAds, MissingListShowsFileNotFoundAndTheButtonStaysUsable) {
     ASSERT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Project1$").empty(); }));
   }
   EXPECT_EQ(ReadAll(hosts), "127.0.0.1 localhost\n");
+  window->Close();
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+// `lines` lines of 32 bytes; the block the merge appends for them.
+std::string WriteLargeList(const std::filesystem::path& path, int lines) {
+  std::string list, block = "\r\n";
+  list.reserve(32u * lines);
+  char line[40];
+  for (int i = 0; i < lines; ++i) {
+    const int n = std::snprintf(line, sizeof line, "0.0.0.0 ad%07d.adsrv.example", i);
+    list.append(line, n) += '\n';
+    block.append(line, n) += "\r\n";
+  }
+  std::ofstream(path, std::ios::binary) << list;
+  return block + "\r\n";
+}
+
+std::uintmax_t SizeOf(const std::filesystem::path& path) {
+  std::error_code ignored;
+  return std::filesystem::file_size(path, ignored);
+}
+
+// A hosts.ini that is not a regular file is refused at once, with the button usable again: a FIFO
+// nobody writes to would hold open() for ever, /dev/zero would be read until memory runs out.
+struct NotAFileCase {
+  const char* name;
+  void (*make)(const std::filesystem::path& list);
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const NotAFileCase kNotAFileCases[] = {
+    {"Fifo", [](const std::filesystem::path& list) { ASSERT_EQ(mkfifo(list.c_str(), 0644), 0); }},
+    {"LinkToDevZero",
+     [](const std::filesystem::path& list) { std::filesystem::create_symlink("/dev/zero", list); }},
+};
+
+class HostsListNotAFile : public testing::TestWithParam<NotAFileCase> {};
+
+TEST_P(HostsListNotAFile, IsRefusedWithFileAccessDenied) {
+  gui::ProgramFolder folder;
+  folder.Write("index.html", kPage);
+  GetParam().make(folder.path() / "hosts.ini");
+  std::filesystem::path hosts = folder.path() / "hosts";
+  std::ofstream(hosts, std::ios::binary) << "127.0.0.1 localhost\n";
+  gui::Process program = StartWithHostsFile(folder, hosts, folder.path());
+  auto window = gui::WaitForWindow("^Ads$");
+  ASSERT_TRUE(window) << program.Stderr();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ClickBlockAds(*window);
+    auto box = gui::WaitForWindow("^Project1$", std::chrono::seconds(10));
+    ASSERT_TRUE(box) << "attempt " << attempt;
+    EXPECT_NE(gui::MessageBoxText(*box).find("\nFile access denied.\n"), std::string::npos);
+    box->Key("Return");
+    ASSERT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Project1$").empty(); }));
+  }
+  EXPECT_EQ(ReadAll(hosts), "127.0.0.1 localhost\n");
+  window->Close();
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockAds, HostsListNotAFile, testing::ValuesIn(kNotAFileCases),
+                         [](const auto& info) { return info.param.name; });
+
+// SIGTERM while the block is being written: the program ends as if its window were closed, once
+// the write is over, so the hosts file holds the whole block (or none of it), never a part.
+TEST(BlockAds, SigtermDuringAMergeLeavesTheWholeBlockOrNone) {
+  gui::ProgramFolder folder;
+  folder.Write("index.html", kPage);
+  const std::string block = WriteLargeList(folder.path() / "hosts.ini", 4'000'000);
+  std::filesystem::path hosts = folder.path() / "hosts";
+  const std::string before = "127.0.0.1 localhost\n";
+  std::ofstream(hosts, std::ios::binary) << before;
+  gui::Process program = StartWithHostsFile(folder, hosts, folder.path());
+  auto window = gui::WaitForWindow("^Ads$");
+  ASSERT_TRUE(window) << program.Stderr();
+
+  ClickBlockAds(*window);
+  // The moment the hosts file starts to grow, the block is being written.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (SizeOf(hosts) == before.size() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
+  EXPECT_EQ(program.Wait(), 0) << program.Stderr();
+  const std::string after = ReadAll(hosts);
+  EXPECT_TRUE(after == before || after == before + block)
+      << "hosts file of " << after.size() << " bytes; whole block " << before.size() + block.size();
+}
+
+// Another program appending to the hosts file without taking its lock, all through a merge: its
+// lines all stay, and the block lands whole between them.
+TEST(BlockAds, LinesOthersAppendMeanwhileAreKept) {
+  gui::ProgramFolder folder;
+  folder.Write("index.html", kPage);
+  const std::string block = WriteLargeList(folder.path() / "hosts.ini", 2'000'000);
+  std::filesystem::path hosts = folder.path() / "hosts";
+  const std::string before = "127.0.0.1 localhost\n";
+  std::ofstream(hosts, std::ios::binary) << before;
+  gui::Process program = StartWithHostsFile(folder, hosts, folder.path());
+  auto window = gui::WaitForWindow("^Ads$");
+  ASSERT_TRUE(window) << program.Stderr();
+
+  std::string appended;
+  std::thread appender([&] {
+    const int fd = open(hosts.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int i = 0; SizeOf(hosts) < before.size() + block.size() + appended.size() &&
+                    std::chrono::steady_clock::now() < deadline;
+         ++i) {
+      const std::string line = "10.0.0.1 other" + std::to_string(i) + ".example\n";
+      ASSERT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+      appended += line;
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    close(fd);
+  });
+  ClickBlockAds(*window);
+  appender.join();
+  std::string after = ReadAll(hosts);
+  const auto at = after.find(block);
+  ASSERT_NE(at, std::string::npos) << "the block is not whole in the hosts file";
+  after.erase(at, block.size());
+  EXPECT_TRUE(after == before + appended) << "lines appended by the other program were lost";
+  window->Close();
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+// Memory running out while the block is built (the address space capped under the program's
+// feet): the error box says so, the hosts file is untouched, and the program goes on.
+TEST(BlockAds, OutOfMemoryShowsTheErrorAndLeavesTheHostsFile) {
+  gui::ProgramFolder folder;
+  folder.Write("index.html", kPage);
+  const std::string block = WriteLargeList(folder.path() / "hosts.ini", 2'000'000);
+  std::filesystem::path hosts = folder.path() / "hosts";
+  const std::string before = "127.0.0.1 localhost\n";
+  std::ofstream(hosts, std::ios::binary) << before;
+  gui::Process program = StartWithHostsFile(folder, hosts, folder.path());
+  auto window = gui::WaitForWindow("^Ads$");
+  ASSERT_TRUE(window) << program.Stderr();
+
+  const std::string pid = std::to_string(program.pid());
+  const auto vm_size = gui::Run("awk '/^VmSize:/ {print $2}' /proc/" + pid + "/status");
+  const long long cap = (std::stoll(vm_size.output) + 32 * 1024) * 1024;  // 32 MiB to spare
+  ASSERT_EQ(gui::Run("prlimit --pid " + pid + " --as=" + std::to_string(cap) + ":").status, 0);
+  ClickBlockAds(*window);
+  auto box = gui::WaitForWindow("^Project1$");
+  ASSERT_TRUE(box) << program.Stderr();
+  EXPECT_NE(gui::MessageBoxText(*box).find("\nOut of memory.\n"), std::string::npos);
+  box->Key("Return");
+  ASSERT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Project1$").empty(); }));
+  EXPECT_EQ(ReadAll(hosts), before);
+
+  ASSERT_EQ(gui::Run("prlimit --pid " + pid + " --as=unlimited:").status, 0);
+  ClickBlockAds(*window);
+  EXPECT_TRUE(gui::WaitUntil([&] { return SizeOf(hosts) == before.size() + block.size(); }));
+  EXPECT_EQ(ReadAll(hosts), before + block);
   window->Close();
   EXPECT_EQ(program.Wait(), 0);
 }
