@@ -1,9 +1,19 @@
-// Times the merge of a 160 MB list (5 million lines) against `cat list >> hosts`, in alternating
-// turns, and reads the merge's peak memory. Goals: under 2x cat's time, peak memory under 2.5x the
-// list size. Usage: merge_bench MERGE_RUN [TURNS]
+// The hosts merge against `cat list >> hosts`, in alternating turns, on two lists of 5 million
+// lines (160 MB and 235 MB): once in the command-line runner (wall time and peak memory of the
+// process), and once in the running program, the button clicked in its window. The program's
+// turns are timed from inside (its own clock, from the handler's start to the hosts file closed)
+// and from outside (from the click sent to the hosts file closed); its memory growth is the peak
+// resident size during the click over the resident size before it.
+//
+// Usage: merge_bench --runner MERGE_RUN [--program PROJECT1] [--turns N]
+// With --program it needs an X display with a window manager (tests/gui/with_display.sh) and the
+// right to make a mount namespace, in which a temp file stands in for /etc/hosts.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,16 +24,24 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "gui_harness.h"
 
 extern char** environ;
 
 namespace {
 
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
 constexpr int kLines = 5'000'000;
 const std::string kHosts = "127.0.0.1 localhost\n::1 localhost\n";
+const char* kPage = "<html><head><title>Merge bench</title></head><body></body></html>";
 
 struct Fd {
   explicit Fd(int f) : fd(f) {
@@ -44,13 +62,14 @@ void WriteAll(int fd, const char* data, std::size_t size) {
   }
 }
 
-// 5 million lines of 32 bytes each: "0.0.0.0 ad0000001.adsrv.example\n".
-void MakeList(const std::string& path) {
+// 5 million lines "0.0.0.0 ad0000001<suffix>\n": 32 bytes each with ".adsrv.example" (160 MB),
+// 47 bytes with ".adserver.tracking.example.io" (235 MB).
+void MakeList(const std::string& path, const char* suffix) {
   Fd out(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   std::string chunk;
-  char line[64];
+  char line[128];
   for (int i = 0; i < kLines; ++i) {
-    chunk.append(line, std::snprintf(line, sizeof line, "0.0.0.0 ad%07d.adsrv.example\n", i));
+    chunk.append(line, std::snprintf(line, sizeof line, "0.0.0.0 ad%07d%s\n", i, suffix));
     if (chunk.size() >= (1 << 20)) {
       WriteAll(out.fd, chunk.data(), chunk.size());
       chunk.clear();
@@ -59,6 +78,7 @@ void MakeList(const std::string& path) {
   WriteAll(out.fd, chunk.data(), chunk.size());
 }
 
+// Truncated in place: the program sees the same file through its bind mount.
 void ResetHosts(const std::string& path) {
   Fd out(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   WriteAll(out.fd, kHosts.data(), kHosts.size());
@@ -82,7 +102,7 @@ Result Time(const std::vector<std::string>& args, const std::string& append_to =
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = Clock::now();
   pid_t pid;
   const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -90,9 +110,13 @@ Result Time(const std::vector<std::string>& args, const std::string& append_to =
   int status = 0;
   struct rusage usage = {};
   if (wait4(pid, &status, 0, &usage) < 0) throw std::runtime_error("wait4 failed");
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  const std::chrono::duration<double> took = Clock::now() - start;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args[0] + " failed");
   return {took.count(), usage.ru_maxrss};
+}
+
+double Cat(const std::string& list, const std::string& hosts) {
+  return Time({"cat", list}, hosts).seconds;
 }
 
 double Median(std::vector<double> v) {
@@ -100,62 +124,246 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-}  // namespace
-
-int main(int argc, char** argv) try {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: merge_bench MERGE_RUN [TURNS]\n");
-    return 2;
+// A field of /proc/PID/status in kB ("VmRSS", "VmHWM").
+long StatusKb(pid_t pid, const std::string& field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
   }
-  const std::string merge_run = argv[1];
-  const int turns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  throw std::runtime_error("no " + field + " for " + std::to_string(pid));
+}
 
-  // Beside the build, so list and hosts share a disk with each other and with a real build.
-  std::string pattern = (std::filesystem::current_path() / "merge-bench-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  const std::filesystem::path dir = pattern;
-  struct Cleanup {
-    std::filesystem::path dir;
-    ~Cleanup() {
-      std::error_code ignored;
-      std::filesystem::remove_all(dir, ignored);
-    }
-  } cleanup{dir};
-  const std::string list = dir / "hosts.ini", hosts = dir / "hosts";
+struct ListSize {
+  const char* suffix;
+  fs::path list;
+  double mb = 0;
+  std::uintmax_t expected_hosts = 0;
+};
 
-  MakeList(list);
-  const double list_mb = static_cast<double>(std::filesystem::file_size(list)) / 1e6;
-  const auto expected_hosts = kHosts.size() + 4 + std::filesystem::file_size(list) + kLines;
-  std::printf("list: %d lines, %.1f MB, in %s\n\n", kLines, list_mb, dir.c_str());
-  std::printf("%-5s %10s %10s %8s %14s %10s\n", "turn", "cat (s)", "merge (s)", "ratio",
-              "merge RSS (MB)", "RSS/list");
+struct Table {
+  std::vector<double> cat, merge, ratio, memory;
+};
 
-  std::vector<double> cat_s, merge_s, ratios, rss_ratios;
+void RunnerTurns(const std::string& merge_run, const ListSize& size, const std::string& hosts,
+                 int turns) {
+  std::printf("\nrunner, %.1f MB list\n", size.mb);
+  std::printf("%-6s %9s %10s %7s %9s %9s\n", "turn", "cat (s)", "merge (s)", "ratio", "RSS (MB)",
+              "RSS/list");
+  Table t;
   for (int turn = 1; turn <= turns; ++turn) {
-    Result cat{}, merge{};
+    Result merge{};
+    double cat = 0;
     // Alternate who goes first so neither always meets the cache state the other left.
     for (int k = 0; k < 2; ++k) {
       ResetHosts(hosts);
       if ((turn + k) % 2 == 0) {
-        cat = Time({"cat", list}, hosts);
+        cat = Cat(size.list, hosts);
       } else {
-        merge = Time({merge_run, list, hosts});
-        if (std::filesystem::file_size(hosts) != expected_hosts) {
+        merge = Time({merge_run, size.list, hosts});
+        if (fs::file_size(hosts) != size.expected_hosts)
           throw std::runtime_error("merge wrote an unexpected size");
-        }
       }
     }
     const double rss_mb = static_cast<double>(merge.max_rss_kb) * 1024 / 1e6;
-    cat_s.push_back(cat.seconds);
-    merge_s.push_back(merge.seconds);
-    ratios.push_back(merge.seconds / cat.seconds);
-    rss_ratios.push_back(rss_mb / list_mb);
-    std::printf("%-5d %10.3f %10.3f %8.2f %14.1f %10.2f\n", turn, cat.seconds, merge.seconds,
-                ratios.back(), rss_mb, rss_ratios.back());
+    t.cat.push_back(cat);
+    t.merge.push_back(merge.seconds);
+    t.ratio.push_back(merge.seconds / cat);
+    t.memory.push_back(rss_mb / size.mb);
+    std::printf("%-6d %9.3f %10.3f %7.2f %9.1f %9.2f\n", turn, cat, merge.seconds, t.ratio.back(),
+                rss_mb, t.memory.back());
   }
-  std::printf("%-5s %10.3f %10.3f %8.2f %14s %10.2f\n", "median", Median(cat_s), Median(merge_s),
-              Median(ratios), "", Median(rss_ratios));
-  std::printf("\ngoal: ratio < 2.00, RSS/list < 2.50\n");
+  std::printf("%-6s %9.3f %10.3f %7.2f %9s %9.2f\n", "median", Median(t.cat), Median(t.merge),
+              Median(t.ratio), "", Median(t.memory));
+}
+
+// The program under a private mount namespace with `hosts` over /etc/hosts, started in the
+// list's folder, where its hosts.ini is the list.
+class ProgramUnderTest {
+ public:
+  ProgramUnderTest(const fs::path& program, const fs::path& list, const fs::path& hosts)
+      : work_(list.parent_path()) {
+    folder_.Write("index.html", kPage);
+    fs::copy_file(program, folder_.Program(), fs::copy_options::overwrite_existing);
+    fs::remove(work_ / "hosts.ini");
+    fs::create_symlink(list, work_ / "hosts.ini");
+    process_.emplace("/usr/bin/unshare",
+                     std::vector<std::string>{"-m", "sh", "-c",
+                                              "mount --bind " + gui::Quote(hosts.string()) +
+                                                  " /etc/hosts && exec " +
+                                                  gui::Quote(folder_.Program().string())},
+                     work_, std::vector<std::string>{"PROJECT1_MERGE_CLOCK=1"});
+    window_ = gui::WaitForWindow("^Merge bench$");
+    if (!window_) throw std::runtime_error("no window: " + process_->Stderr());
+    display_ = XOpenDisplay(nullptr);
+    if (!display_) throw std::runtime_error("cannot open the display");
+  }
+  ~ProgramUnderTest() {
+    if (display_) XCloseDisplay(display_);
+    if (window_) window_->Close();
+    process_->Wait();
+    fs::remove(work_ / "hosts.ini");
+  }
+  ProgramUnderTest(const ProgramUnderTest&) = delete;
+  ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
+
+  pid_t pid() const { return process_->pid(); }
+
+  // The pointer goes over the button first (not timed); the click itself is one XTest press and
+  // release, flushed: the outside clock starts there.
+  void PointAtButton() const {
+    window_->Activate();
+    const auto frame = window_->SkinFrame();
+    gui::Run("xdotool mousemove --sync --window " + window_->id + " " +
+             std::to_string(frame.left + window_->Client().width - 130 + 32) + " " +
+             std::to_string(frame.top + 16));
+  }
+  Clock::time_point Click() const {
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    const auto sent = Clock::now();
+    XFlush(display_);
+    return sent;
+  }
+
+  // The report of merge number `merge` (from 1) on the program's standard error, which comes
+  // just after the hosts file is closed: building the block, and the whole merge.
+  std::pair<double, double> InsideClock(int merge) {
+    std::size_t at = std::string::npos;
+    const bool reported = gui::WaitUntil([&] {
+      const std::string& err = process_->Stderr();
+      at = 0;
+      for (int n = 0; n < merge; ++n) {
+        at = err.find("merge-clock ", n == 0 ? 0 : at + 1);
+        if (at == std::string::npos) return false;
+      }
+      return true;
+    });
+    double build = 0, total = 0;
+    if (!reported || std::sscanf(process_->Stderr().c_str() + at,
+                                 "merge-clock build=%lf total=%lf", &build, &total) != 2)
+      throw std::runtime_error("no inside clock; stderr: " + process_->Stderr());
+    return {build, total};
+  }
+  int Merges() { return ++merges_; }
+
+ private:
+  gui::ProgramFolder folder_;
+  fs::path work_;
+  std::optional<gui::Process> process_;
+  std::optional<gui::Window> window_;
+  Display* display_ = nullptr;
+  int merges_ = 0;
+};
+
+struct ClickResult {
+  double outside, inside, build, growth_mb;
+};
+
+ClickResult ClickAndWait(ProgramUnderTest& program, const ListSize& size, const fs::path& hosts) {
+  program.PointAtButton();
+  const long rss_before = StatusKb(program.pid(), "VmRSS");
+  // Peak resident size back to the present one, so VmHWM afterwards is this click's peak.
+  std::ofstream(("/proc/" + std::to_string(program.pid()) + "/clear_refs").c_str()) << "5";
+  Fd watch(inotify_init1(IN_CLOEXEC));
+  if (inotify_add_watch(watch.fd, hosts.c_str(), IN_CLOSE_WRITE) < 0)
+    throw std::runtime_error("inotify_add_watch failed");
+  const auto sent = program.Click();
+  alignas(inotify_event) char events[4096];
+  if (read(watch.fd, events, sizeof events) <= 0) throw std::runtime_error("inotify read failed");
+  const std::chrono::duration<double> outside = Clock::now() - sent;
+  if (fs::file_size(hosts) != size.expected_hosts)
+    throw std::runtime_error("the program wrote an unexpected size");
+  const long peak = StatusKb(program.pid(), "VmHWM");
+  const auto [build, inside] = program.InsideClock(program.Merges());
+  return {outside.count(), inside, build, static_cast<double>(peak - rss_before) * 1024 / 1e6};
+}
+
+void ProgramTurns(const fs::path& project1, const ListSize& size, const fs::path& hosts,
+                  int turns) {
+  ResetHosts(hosts);
+  ProgramUnderTest program(project1, size.list, hosts);
+  std::printf("\nprogram (click in the window), %.1f MB list\n", size.mb);
+  std::printf("%-6s %9s %10s %9s %11s %10s %10s %11s %9s\n", "turn", "cat (s)", "inside (s)",
+              "build (s)", "outside (s)", "in/cat", "out/cat", "growth (MB)", "grow/list");
+  Table in, out;
+  std::vector<double> build_s;
+  for (int turn = 1; turn <= turns; ++turn) {
+    ClickResult click{};
+    double cat = 0;
+    for (int k = 0; k < 2; ++k) {
+      ResetHosts(hosts);
+      if ((turn + k) % 2 == 0) {
+        cat = Cat(size.list, hosts);
+      } else {
+        click = ClickAndWait(program, size, hosts);
+      }
+    }
+    in.cat.push_back(cat);
+    in.merge.push_back(click.inside);
+    in.ratio.push_back(click.inside / cat);
+    in.memory.push_back(click.growth_mb / size.mb);
+    out.merge.push_back(click.outside);
+    out.ratio.push_back(click.outside / cat);
+    build_s.push_back(click.build);
+    std::printf("%-6d %9.3f %10.3f %9.3f %11.3f %10.2f %10.2f %11.1f %9.2f\n", turn, cat,
+                click.inside, click.build, click.outside, in.ratio.back(), out.ratio.back(),
+                click.growth_mb, in.memory.back());
+  }
+  std::printf("%-6s %9.3f %10.3f %9.3f %11.3f %10.2f %10.2f %11s %9.2f\n", "median", Median(in.cat),
+              Median(in.merge), Median(build_s), Median(out.merge), Median(in.ratio),
+              Median(out.ratio), "", Median(in.memory));
+  const auto [fastest, slowest] = std::minmax_element(in.merge.begin(), in.merge.end());
+  const auto [fastest_out, slowest_out] = std::minmax_element(out.merge.begin(), out.merge.end());
+  std::printf("slowest/fastest click: inside %.2f, outside %.2f\n", *slowest / *fastest,
+              *slowest_out / *fastest_out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) try {
+  std::string merge_run, project1;
+  int turns = 5;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--runner") merge_run = argv[i + 1];
+    if (option == "--program") project1 = argv[i + 1];
+    if (option == "--turns") turns = std::max(1, std::atoi(argv[i + 1]));
+  }
+  if (merge_run.empty()) {
+    std::fprintf(stderr,
+                 "usage: merge_bench --runner MERGE_RUN [--program PROJECT1] [--turns N]\n");
+    return 2;
+  }
+
+  // Beside the build, so list and hosts share a disk with each other and with a real build.
+  std::string pattern = (fs::current_path() / "merge-bench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  const fs::path dir = pattern;
+  struct Cleanup {
+    fs::path dir;
+    ~Cleanup() {
+      std::error_code ignored;
+      fs::remove_all(dir, ignored);
+    }
+  } cleanup{dir};
+  const std::string hosts = dir / "hosts";
+
+  ListSize sizes[] = {{".adsrv.example", dir / "list-160.txt"},
+                      {".adserver.tracking.example.io", dir / "list-235.txt"}};
+  for (ListSize& size : sizes) {
+    MakeList(size.list, size.suffix);
+    const auto bytes = fs::file_size(size.list);
+    size.mb = static_cast<double>(bytes) / 1e6;
+    size.expected_hosts = kHosts.size() + 4 + bytes + kLines;
+  }
+  std::printf("lists: %d lines each, in %s\n", kLines, dir.c_str());
+  for (const ListSize& size : sizes) {
+    RunnerTurns(merge_run, size, hosts, turns);
+    if (!project1.empty()) ProgramTurns(project1, size, hosts, turns);
+  }
+  std::printf(
+      "\ngoals (medians): merge <= 1.50 x cat, slowest click <= 1.50 x fastest, memory growth <= "
+      "1.20 x list\n");
   return 0;
 } catch (const std::exception& e) {
   std::fprintf(stderr, "merge_bench: %s\n", e.what());
