@@ -65,16 +65,20 @@ bench: deps build
 
 fuzz-build: deps
 	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DPROJECT1_FUZZ=ON
-	cmake --build $(BUILD)-fuzz -j $(JOBS) --target skin_fuzz
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target skin_fuzz hosts_list_fuzz
 
 # libFuzzer over the skin reader: minutes with `make fuzz`, a short smoke run inside `make test`
 fuzz: fuzz-build
 	mkdir -p $(BUILD)-fuzz/corpus
 	$(BUILD)-fuzz/tests/fuzz/skin_fuzz -max_total_time=$${FUZZ_SECONDS:-300} $(BUILD)-fuzz/corpus tests/fuzz/seeds
+	mkdir -p $(BUILD)-fuzz/corpus-hosts-list
+	$(BUILD)-fuzz/tests/fuzz/hosts_list_fuzz -max_total_time=$${FUZZ_SECONDS:-300} $(BUILD)-fuzz/corpus-hosts-list tests/fuzz/seeds-hosts-list
 
 fuzz-smoke: fuzz-build
 	mkdir -p $(BUILD)-fuzz/corpus
 	$(BUILD)-fuzz/tests/fuzz/skin_fuzz -max_total_time=20 $(BUILD)-fuzz/corpus tests/fuzz/seeds
+	mkdir -p $(BUILD)-fuzz/corpus-hosts-list
+	$(BUILD)-fuzz/tests/fuzz/hosts_list_fuzz -max_total_time=20 $(BUILD)-fuzz/corpus-hosts-list tests/fuzz/seeds-hosts-list
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
