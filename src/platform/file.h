@@ -36,7 +36,7 @@ std::string SystemHostsPath();
 
 // kAppend reads anywhere but writes only at the end of the file as it is at each write, so bytes
 // another program appends meanwhile are never overwritten.
-enum class FileAccess { kRead, kReadWrite, kAppend };
+enum class FileAccess { kRead, kAppend };
 
 // How the file is shared while we hold it: readers share, a writer is alone. A conflicting lock
 // held elsewhere fails the open with kSharingViolation. kExclusive needs write access.
@@ -63,8 +63,8 @@ class NativeFile {
   std::size_t Read(void* data, std::size_t size);
   // Reads at an offset without moving the position; fewer bytes only at the end.
   std::size_t ReadAt(void* data, std::size_t size, std::int64_t offset);
-  // Writes everything at the current position (at the end with kAppend) or throws; what was
-  // written before a failure stays. As few system calls as the system allows: one, up to 2 GiB.
+  // Writes everything at the end of the file or throws; what was written before a failure stays.
+  // As few system calls as the system allows (Linux takes up to 2 GiB in one).
   void Write(const void* data, std::size_t size);
 
   std::int64_t Size() const;

@@ -67,8 +67,9 @@ class PageRun {
   // Makes room for `capacity` bytes, keeping the first `used` of them.
   void Grow(std::size_t capacity, std::size_t used);
   // The bytes are no longer needed, but the run may be used again: the system may take its pages
-  // back when memory runs short (they then read as zeros); until it does, writing to them again
-  // costs no page faults. (Linux: MADV_FREE; Windows: VirtualAlloc with MEM_RESET.)
+  // back when memory runs short, and what they hold is undefined from now on; until it does,
+  // writing to them again costs no page faults. (Linux: MADV_FREE; Windows: VirtualAlloc with
+  // MEM_RESET.)
   void DiscardContents() noexcept;
 
  private:

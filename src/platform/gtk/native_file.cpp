@@ -93,10 +93,8 @@ std::string SystemHostsPath() {
 NativeFile NativeFile::OpenExisting(const std::string& path, FileAccess access, FileLock lock) {
   // O_NONBLOCK: a FIFO without a writer would otherwise hold open() for ever. It changes nothing
   // for the regular files that are let through below.
-  const int flags = (access == FileAccess::kRead     ? O_RDONLY
-                     : access == FileAccess::kAppend ? O_RDWR | O_APPEND
-                                                     : O_RDWR) |
-                    O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  const int flags = (access == FileAccess::kRead ? O_RDONLY : O_RDWR | O_APPEND) | O_NONBLOCK |
+                    O_CLOEXEC | O_NOCTTY;
   int fd;
   do {
     fd = open(path.c_str(), flags);

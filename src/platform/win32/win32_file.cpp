@@ -40,7 +40,11 @@ NativeFile NativeFile::OpenExisting(const std::string& path, FileAccess access, 
   HANDLE file = CreateFileA(path.c_str(), desired, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) RaiseLastError();
-  return NativeFile(reinterpret_cast<std::intptr_t>(file));
+  NativeFile opened(reinterpret_cast<std::intptr_t>(file));
+  // A pipe or a device (\\.\NUL, COM1, ...) is no file to read a list from or append to: refused
+  // as a folder is.
+  if (GetFileType(file) != FILE_TYPE_DISK) throw EInOutError(ERROR_ACCESS_DENIED);
+  return opened;
 }
 
 NativeFile::NativeFile(NativeFile&& other) noexcept
@@ -88,7 +92,11 @@ void NativeFile::Write(const void* data, std::size_t size) {
   while (size > 0) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
     DWORD written = 0;
-    if (!WriteFile(AsHandle(handle_), in, chunk, &written, nullptr)) RaiseLastError();
+    // Both offsets all ones: at the end of the file as it is now, as with FILE_APPEND_DATA, so
+    // what another program appended meanwhile is not overwritten.
+    OVERLAPPED at_end = {};
+    at_end.Offset = at_end.OffsetHigh = 0xFFFFFFFF;
+    if (!WriteFile(AsHandle(handle_), in, chunk, &written, &at_end)) RaiseLastError();
     in += written;
     size -= written;
   }
@@ -103,10 +111,6 @@ std::int64_t NativeFile::Size() const {
 void NativeFile::Truncate(std::int64_t size) {
   MoveTo(AsHandle(handle_), size, FILE_BEGIN);
   if (!SetEndOfFile(AsHandle(handle_))) RaiseLastError();
-}
-
-void NativeFile::SeekToEnd() {
-  MoveTo(AsHandle(handle_), 0, FILE_END);
 }
 
 void NativeFile::Close() {

@@ -164,6 +164,10 @@ void PageRun::Grow(std::size_t capacity, std::size_t used) {
   *this = std::move(larger);
 }
 
+void PageRun::DiscardContents() noexcept {
+  if (data_) VirtualAlloc(data_, capacity_, MEM_RESET, PAGE_READWRITE);
+}
+
 void MaskFloatingPointExceptions() {
   // The run time's own word first (on x86-64 that is SSE's MXCSR): all masked, round to nearest.
   _clearfp();
