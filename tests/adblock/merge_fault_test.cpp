@@ -83,6 +83,17 @@ const FaultCase kFaultCases[] = {
      "error 5 File access denied", "hosts", Hosts::kUnchanged},
     {"HostsIsAFolder", Needs::kNothing, R"("$CLI" "$DIR/list" "$DIR")",
      "error 5 File access denied", "hosts", Hosts::kUnchanged},
+    // Neither a FIFO without a writer (which would hold open() for ever) nor a device (/dev/zero
+    // never ends) is taken for a file; the timeout and the memory cap only bound a failing run.
+    {"ListIsAFifo", Needs::kNothing,
+     R"(mkfifo "$DIR/fifo" && timeout 10 "$CLI" "$DIR/fifo" "$DIR/hosts")",
+     "error 5 File access denied", "hosts", Hosts::kUnchanged},
+    {"ListIsDevZero", Needs::kNothing,
+     R"(ln -s /dev/zero "$DIR/zero" && ulimit -v 1000000 && timeout 10 "$CLI" "$DIR/zero" "$DIR/hosts")",
+     "error 5 File access denied", "hosts", Hosts::kUnchanged},
+    {"HostsIsAFifo", Needs::kNothing,
+     R"(mkfifo "$DIR/fifo" && timeout 10 "$CLI" "$DIR/list" "$DIR/fifo")",
+     "error 5 File access denied", "hosts", Hosts::kUnchanged},
     {"HostsOnReadOnlyMount", Needs::kMountNamespace,
      R"(unshare -m sh -c 'mount --bind "$DIR" "$DIR" && mount -o remount,bind,ro "$DIR" &&
                           "$CLI" "$DIR/list" "$DIR/hosts"')",
