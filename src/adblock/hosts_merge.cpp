@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "adblock/text_file.h"
+#include "platform/exceptions.h"
+#include "platform/file.h"
 
 namespace adblock {
 
@@ -34,7 +36,16 @@ void MergeHostsList(const std::string& list_path, const std::string& hosts_path)
   MergeClock clock;
   const ByteBlock block = ReadLinesBlock(list_path);
   clock.BlockBuilt();
-  AppendToTextFile(hosts_path, block.View());
+  try {
+    AppendToTextFile(hosts_path, block.View());
+  } catch (const platform::EInOutError& error) {
+    // The system's hosts file belongs to the administrator: with no rights of our own, the block
+    // that is already built goes in with the administrator's, if the user gives them.
+    if (error.ErrorCode() != platform::file_error::kAccessDenied ||
+        hosts_path != platform::SystemHostsPath() ||
+        !platform::AppendToHostsAsAdministrator(block.View()))
+      throw;
+  }
   clock.Done();
 }
 

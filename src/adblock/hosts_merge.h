@@ -9,7 +9,10 @@ namespace adblock {
 //
 // The block is CR LF, then every line of the list followed by CR LF, then one more CR LF. The list
 // is read completely before the hosts file is opened, so a list that cannot be read leaves the
-// hosts file untouched. A write that fails leaves what was written before it in place.
+// hosts file untouched. A write that fails leaves what was written before it in place. When the
+// system's hosts file may not be written for lack of rights, the block goes in with the
+// administrator's rights if the system can ask for them and the user gives them; otherwise the
+// error stands.
 void MergeHostsList(const std::string& list_path, const std::string& hosts_path);
 
 }  // namespace adblock

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -37,6 +38,13 @@ std::string SystemHostsPath();
 // kAppend reads anywhere but writes only at the end of the file as it is at each write, so bytes
 // another program appends meanwhile are never overwritten.
 enum class FileAccess { kRead, kAppend };
+
+// Appends `bytes` to the system hosts file with the administrator's rights, asked for the system's
+// way (Linux: pkexec running our helper, which lies beside the executable). False when the system
+// has no such way, the helper is missing, or the rights were not given (the user cancelled);
+// a failure of the append itself throws EInOutError with its code. Windows programs get their
+// rights at start-up instead: there this is always false.
+bool AppendToHostsAsAdministrator(std::string_view bytes);
 
 // How the file is shared while we hold it: readers share, a writer is alone. A conflicting lock
 // held elsewhere fails the open with kSharingViolation. kExclusive needs write access.

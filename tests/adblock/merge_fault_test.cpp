@@ -29,6 +29,8 @@ const std::string kHosts = "127.0.0.1 localhost\n";
 std::string RunShell(const std::string& command, const TempDir& dir) {
   setenv("CLI", MERGE_CLI, 1);
   setenv("LOCK", LOCK_HOLDER, 1);
+  setenv("HELPER", HOSTS_HELPER, 1);
+  setenv("SCRIPTS", SYSTEM_HOSTS_SCRIPTS, 1);
   setenv("DIR", dir.str().c_str(), 1);
   FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
   if (!pipe) return "popen failed";
@@ -94,6 +96,22 @@ const FaultCase kFaultCases[] = {
     {"HostsIsAFifo", Needs::kNothing,
      R"(mkfifo "$DIR/fifo" && timeout 10 "$CLI" "$DIR/list" "$DIR/fifo")",
      "error 5 File access denied", "hosts", Hosts::kUnchanged},
+    // The system's hosts file without rights of our own (a read-only bind over /etc/hosts): the
+    // block goes in through the helper when a stand-in pkexec gives the rights, and "File access
+    // denied" stands when it refuses or there is none.
+    {"AdministratorAppends", Needs::kMountNamespace,
+     R"(cp "$SCRIPTS/pkexec-accept.sh" "$DIR/pkexec" &&
+        STANDIN_HOSTS="$DIR/hosts" PATH="$DIR:/usr/bin:/bin" "$SCRIPTS/merge.sh")",
+     "ok", "hosts", Hosts::kAppended},
+    {"AdministratorRefused", Needs::kMountNamespace,
+     R"(cp "$SCRIPTS/pkexec-refuse.sh" "$DIR/pkexec" && PATH="$DIR:/usr/bin:/bin" "$SCRIPTS/merge.sh")",
+     "error 5 File access denied", "hosts", Hosts::kUnchanged},
+    {"NoPkexec", Needs::kMountNamespace, R"(PATH="$DIR/none" "$SCRIPTS/merge.sh")",
+     "error 5 File access denied", "hosts", Hosts::kUnchanged},
+    {"AdministratorFindsHostsInUse", Needs::kMountNamespace,
+     R"(cp "$SCRIPTS/pkexec-accept.sh" "$DIR/pkexec" && export STANDIN_HOSTS="$DIR/hosts" &&
+        PATH="$DIR:/usr/bin:/bin" "$LOCK" exclusive "$DIR/hosts" "$SCRIPTS/merge.sh")",
+     "error 32 I/O error 32", "hosts", Hosts::kUnchanged},
     {"HostsOnReadOnlyMount", Needs::kMountNamespace,
      R"(unshare -m sh -c 'mount --bind "$DIR" "$DIR" && mount -o remount,bind,ro "$DIR" &&
                           "$CLI" "$DIR/list" "$DIR/hosts"')",
@@ -150,6 +168,29 @@ TEST_P(Faults, ReportedAndHostsAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Merge, Faults, testing::ValuesIn(kFaultCases),
                          [](const auto& info) { return info.param.name; });
+
+// The helper pkexec runs: standard input appended to /etc/hosts and nothing else, the
+// Windows-numbered code printed on failure.
+TEST(HostsHelper, AppendsStandardInputToTheSystemHostsFileOnly) {
+  if (const std::string why = Unavailable(Needs::kMountNamespace); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  TempDir dir;
+  WriteBytes(dir / "hosts", kHosts);
+  EXPECT_EQ(RunShell(R"(printf 'x\r\n' | "$HELPER" "$DIR/hosts"; echo "rc=$?")", dir),
+            "usage: project1-hosts-helper < block\nrc=2\n");
+  EXPECT_EQ(RunShell(R"(unshare -m sh -c 'mount --bind "$DIR/hosts" /etc/hosts &&
+                          mount -o remount,bind,ro /etc/hosts &&
+                          printf "x\r\n" | "$HELPER"; echo "rc=$?"')",
+                     dir),
+            "5\nrc=1\n");
+  EXPECT_EQ(ReadBytes(dir / "hosts"), kHosts);
+  EXPECT_EQ(RunShell(R"(unshare -m sh -c 'mount --bind "$DIR/hosts" /etc/hosts &&
+                          printf "x\r\n" | "$HELPER"; echo "rc=$?"')",
+                     dir),
+            "rc=0\n");
+  EXPECT_EQ(ReadBytes(dir / "hosts"), kHosts + "x\r\n");
+}
 
 // The disk has room for two whole write buffers and a little more; the list needs about twice
 // that. The buffers written before the disk filled stay in the hosts file, nothing after them,

@@ -33,6 +33,10 @@ std::string SystemHostsPath() {
   return "C:\\WINDOWS\\system32\\drivers\\etc\\hosts";
 }
 
+bool AppendToHostsAsAdministrator(std::string_view) {
+  return false;
+}
+
 // Readers share with readers; a writer shares with readers only. Both ways, another process that
 // holds the file for writing, or holds it without sharing, fails the open with code 32.
 NativeFile NativeFile::OpenExisting(const std::string& path, FileAccess access, FileLock) {
