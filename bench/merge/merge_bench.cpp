@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "gui_harness.h"
 
 extern char** environ;
@@ -144,6 +145,24 @@ struct Table {
   std::vector<double> cat, merge, ratio, memory;
 };
 
+// One turn: cat and the merge, each on a fresh hosts file, who goes first alternating from turn to
+// turn so neither always meets the cache state the other left. Returns cat's time.
+template <class Merge>
+double TurnAgainstCat(int turn, const ListSize& size, const std::string& hosts, Merge&& merge) {
+  double cat = 0;
+  for (int k = 0; k < 2; ++k) {
+    ResetHosts(hosts);
+    if ((turn + k) % 2 == 0) {
+      cat = Cat(size.list, hosts);
+    } else {
+      merge();
+      if (fs::file_size(hosts) != size.expected_hosts)
+        throw std::runtime_error("the merge wrote an unexpected size");
+    }
+  }
+  return cat;
+}
+
 void RunnerTurns(const std::string& merge_run, const ListSize& size, const std::string& hosts,
                  int turns) {
   std::printf("\nrunner, %.1f MB list\n", size.mb);
@@ -152,18 +171,9 @@ void RunnerTurns(const std::string& merge_run, const ListSize& size, const std::
   Table t;
   for (int turn = 1; turn <= turns; ++turn) {
     Result merge{};
-    double cat = 0;
-    // Alternate who goes first so neither always meets the cache state the other left.
-    for (int k = 0; k < 2; ++k) {
-      ResetHosts(hosts);
-      if ((turn + k) % 2 == 0) {
-        cat = Cat(size.list, hosts);
-      } else {
-        merge = Time({merge_run, size.list, hosts});
-        if (fs::file_size(hosts) != size.expected_hosts)
-          throw std::runtime_error("merge wrote an unexpected size");
-      }
-    }
+    const double cat = TurnAgainstCat(turn, size, hosts, [&] {
+      merge = Time({merge_run, size.list, hosts});
+    });
     const double rss_mb = static_cast<double>(merge.max_rss_kb) * 1024 / 1e6;
     t.cat.push_back(cat);
     t.merge.push_back(merge.seconds);
@@ -239,8 +249,8 @@ class ProgramUnderTest {
       return true;
     });
     double build = 0, total = 0;
-    if (!reported || std::sscanf(process_->Stderr().c_str() + at,
-                                 "merge-clock build=%lf total=%lf", &build, &total) != 2)
+    if (!reported || std::sscanf(process_->Stderr().c_str() + at, "merge-clock build=%lf total=%lf",
+                                 &build, &total) != 2)
       throw std::runtime_error("no inside clock; stderr: " + process_->Stderr());
     return {build, total};
   }
@@ -259,7 +269,7 @@ struct ClickResult {
   double outside, inside, build, growth_mb;
 };
 
-ClickResult ClickAndWait(ProgramUnderTest& program, const ListSize& size, const fs::path& hosts) {
+ClickResult ClickAndWait(ProgramUnderTest& program, const fs::path& hosts) {
   program.PointAtButton();
   const long rss_before = StatusKb(program.pid(), "VmRSS");
   // Peak resident size back to the present one, so VmHWM afterwards is this click's peak.
@@ -271,8 +281,6 @@ ClickResult ClickAndWait(ProgramUnderTest& program, const ListSize& size, const 
   alignas(inotify_event) char events[4096];
   if (read(watch.fd, events, sizeof events) <= 0) throw std::runtime_error("inotify read failed");
   const std::chrono::duration<double> outside = Clock::now() - sent;
-  if (fs::file_size(hosts) != size.expected_hosts)
-    throw std::runtime_error("the program wrote an unexpected size");
   const long peak = StatusKb(program.pid(), "VmHWM");
   const auto [build, inside] = program.InsideClock(program.Merges());
   return {outside.count(), inside, build, static_cast<double>(peak - rss_before) * 1024 / 1e6};
@@ -289,15 +297,8 @@ void ProgramTurns(const fs::path& project1, const ListSize& size, const fs::path
   std::vector<double> build_s;
   for (int turn = 1; turn <= turns; ++turn) {
     ClickResult click{};
-    double cat = 0;
-    for (int k = 0; k < 2; ++k) {
-      ResetHosts(hosts);
-      if ((turn + k) % 2 == 0) {
-        cat = Cat(size.list, hosts);
-      } else {
-        click = ClickAndWait(program, size, hosts);
-      }
-    }
+    const double cat =
+        TurnAgainstCat(turn, size, hosts, [&] { click = ClickAndWait(program, hosts); });
     in.cat.push_back(cat);
     in.merge.push_back(click.inside);
     in.ratio.push_back(click.inside / cat);
@@ -321,6 +322,7 @@ void ProgramTurns(const fs::path& project1, const ListSize& size, const fs::path
 }  // namespace
 
 int main(int argc, char** argv) try {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each row as it is measured
   std::string merge_run, project1;
   int turns = 5;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -335,17 +337,9 @@ int main(int argc, char** argv) try {
     return 2;
   }
 
-  // Beside the build, so list and hosts share a disk with each other and with a real build.
-  std::string pattern = (fs::current_path() / "merge-bench-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  const fs::path dir = pattern;
-  struct Cleanup {
-    fs::path dir;
-    ~Cleanup() {
-      std::error_code ignored;
-      fs::remove_all(dir, ignored);
-    }
-  } cleanup{dir};
+  // In the temp folder (TMPDIR): list and hosts on one disk.
+  const test_support::TempFolder folder("merge-bench");
+  const fs::path& dir = folder.Path();
   const std::string hosts = dir / "hosts";
 
   ListSize sizes[] = {{".adsrv.example", dir / "list-160.txt"},

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -38,6 +39,19 @@ gui::Process StartWithHostsFile(const gui::ProgramFolder& program,
 void ClickBlockAds(const gui::Window& window) {
   window.Activate();
   window.Click(window.Client().width - 130 + 32, 8 + 8);
+}
+
+// Each click shows the error box with `message`, and the box goes with Enter: the
+// button stays usable.
+void ClickTwiceAndAnswerTheErrorBox(const gui::Window& window, const std::string& message) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ClickBlockAds(window);
+    auto box = gui::WaitForWindow("^Project1$");
+    ASSERT_TRUE(box) << "attempt " << attempt;
+    EXPECT_NE(gui::MessageBoxText(*box).find("\n" + message + "\n"), std::string::npos);
+    box->Key("Return");
+    ASSERT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Project1$").empty(); }));
+  }
 }
 
 TEST(BlockAds, AppendsTheListFromTheCurrentFolderToTheHostsFile) {
@@ -76,14 +90,7 @@ TEST(BlockAds, MissingListShowsFileNotFoundAndTheButtonStaysUsable) {
   gui::Process program = StartWithHostsFile(folder, hosts, folder.path());
   auto window = gui::WaitForWindow("^Ads$");
   ASSERT_TRUE(window) << program.Stderr();
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    ClickBlockAds(*window);
-    auto box = gui::WaitForWindow("^Project1$");
-    ASSERT_TRUE(box) << "attempt " << attempt;
-    EXPECT_NE(gui::MessageBoxText(*box).find("\nFile not found.\n"), std::string::npos);
-    box->Key("Return");
-    ASSERT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Project1$").empty(); }));
-  }
+  ClickTwiceAndAnswerTheErrorBox(*window, "File not found.");
   EXPECT_EQ(ReadAll(hosts), "127.0.0.1 localhost\n");
   window->Close();
   EXPECT_EQ(program.Wait(), 0);
@@ -136,14 +143,7 @@ TEST_P(HostsListNotAFile, IsRefusedWithFileAccessDenied) {
   gui::Process program = StartWithHostsFile(folder, hosts, folder.path());
   auto window = gui::WaitForWindow("^Ads$");
   ASSERT_TRUE(window) << program.Stderr();
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    ClickBlockAds(*window);
-    auto box = gui::WaitForWindow("^Project1$", std::chrono::seconds(10));
-    ASSERT_TRUE(box) << "attempt " << attempt;
-    EXPECT_NE(gui::MessageBoxText(*box).find("\nFile access denied.\n"), std::string::npos);
-    box->Key("Return");
-    ASSERT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Project1$").empty(); }));
-  }
+  ClickTwiceAndAnswerTheErrorBox(*window, "File access denied.");
   EXPECT_EQ(ReadAll(hosts), "127.0.0.1 localhost\n");
   window->Close();
   EXPECT_EQ(program.Wait(), 0);
@@ -152,51 +152,59 @@ TEST_P(HostsListNotAFile, IsRefusedWithFileAccessDenied) {
 INSTANTIATE_TEST_SUITE_P(BlockAds, HostsListNotAFile, testing::ValuesIn(kNotAFileCases),
                          [](const auto& info) { return info.param.name; });
 
+// The program started in a folder whose hosts.ini holds `lines` lines of 32 bytes, with a hosts
+// file of one line.
+struct LargeMerge {
+  explicit LargeMerge(int list_lines) : lines(list_lines) {}
+
+  std::string Prepare() const {
+    folder.Write("index.html", kPage);
+    std::ofstream(hosts, std::ios::binary) << before;
+    return WriteLargeList(folder.path() / "hosts.ini", lines);
+  }
+
+  int lines;
+  gui::ProgramFolder folder;
+  std::filesystem::path hosts = folder.path() / "hosts";
+  const std::string before = "127.0.0.1 localhost\n";
+  const std::string block = Prepare();  // what the merge appends
+  gui::Process program = StartWithHostsFile(folder, hosts, folder.path());
+  std::optional<gui::Window> window = gui::WaitForWindow("^Ads$");
+};
+
 // SIGTERM while the block is being written: the program ends as if its window were closed, once
 // the write is over, so the hosts file holds the whole block (or none of it), never a part.
 TEST(BlockAds, SigtermDuringAMergeLeavesTheWholeBlockOrNone) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kPage);
-  const std::string block = WriteLargeList(folder.path() / "hosts.ini", 4'000'000);
-  std::filesystem::path hosts = folder.path() / "hosts";
-  const std::string before = "127.0.0.1 localhost\n";
-  std::ofstream(hosts, std::ios::binary) << before;
-  gui::Process program = StartWithHostsFile(folder, hosts, folder.path());
-  auto window = gui::WaitForWindow("^Ads$");
-  ASSERT_TRUE(window) << program.Stderr();
+  LargeMerge merge(4'000'000);
+  ASSERT_TRUE(merge.window) << merge.program.Stderr();
 
-  ClickBlockAds(*window);
+  ClickBlockAds(*merge.window);
   // The moment the hosts file starts to grow, the block is being written.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (SizeOf(hosts) == before.size() && std::chrono::steady_clock::now() < deadline)
+  while (SizeOf(merge.hosts) == merge.before.size() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::microseconds(100));
-  ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
-  EXPECT_EQ(program.Wait(), 0) << program.Stderr();
-  const std::string after = ReadAll(hosts);
-  EXPECT_TRUE(after == before || after == before + block)
-      << "hosts file of " << after.size() << " bytes; whole block " << before.size() + block.size();
+  ASSERT_EQ(kill(merge.program.pid(), SIGTERM), 0);
+  EXPECT_EQ(merge.program.Wait(), 0) << merge.program.Stderr();
+  const std::string after = ReadAll(merge.hosts);
+  EXPECT_TRUE(after == merge.before || after == merge.before + merge.block)
+      << "hosts file of " << after.size() << " bytes; whole block "
+      << merge.before.size() + merge.block.size();
 }
 
 // Another program appending to the hosts file without taking its lock, all through a merge: its
 // lines all stay, and the block lands whole between them.
 TEST(BlockAds, LinesOthersAppendMeanwhileAreKept) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kPage);
-  const std::string block = WriteLargeList(folder.path() / "hosts.ini", 2'000'000);
-  std::filesystem::path hosts = folder.path() / "hosts";
-  const std::string before = "127.0.0.1 localhost\n";
-  std::ofstream(hosts, std::ios::binary) << before;
-  gui::Process program = StartWithHostsFile(folder, hosts, folder.path());
-  auto window = gui::WaitForWindow("^Ads$");
-  ASSERT_TRUE(window) << program.Stderr();
+  LargeMerge merge(2'000'000);
+  ASSERT_TRUE(merge.window) << merge.program.Stderr();
 
   std::string appended;
   std::thread appender([&] {
-    const int fd = open(hosts.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int fd = open(merge.hosts.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (int i = 0; SizeOf(hosts) < before.size() + block.size() + appended.size() &&
-                    std::chrono::steady_clock::now() < deadline;
+    for (int i = 0;
+         SizeOf(merge.hosts) < merge.before.size() + merge.block.size() + appended.size() &&
+         std::chrono::steady_clock::now() < deadline;
          ++i) {
       const std::string line = "10.0.0.1 other" + std::to_string(i) + ".example\n";
       ASSERT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
@@ -205,48 +213,42 @@ TEST(BlockAds, LinesOthersAppendMeanwhileAreKept) {
     }
     close(fd);
   });
-  ClickBlockAds(*window);
+  ClickBlockAds(*merge.window);
   appender.join();
-  std::string after = ReadAll(hosts);
-  const auto at = after.find(block);
+  std::string after = ReadAll(merge.hosts);
+  const auto at = after.find(merge.block);
   ASSERT_NE(at, std::string::npos) << "the block is not whole in the hosts file";
-  after.erase(at, block.size());
-  EXPECT_TRUE(after == before + appended) << "lines appended by the other program were lost";
-  window->Close();
-  EXPECT_EQ(program.Wait(), 0);
+  after.erase(at, merge.block.size());
+  EXPECT_TRUE(after == merge.before + appended) << "lines appended by the other program were lost";
+  merge.window->Close();
+  EXPECT_EQ(merge.program.Wait(), 0);
 }
 
 // Memory running out while the block is built (the address space capped under the program's
 // feet): the error box says so, the hosts file is untouched, and the program goes on.
 TEST(BlockAds, OutOfMemoryShowsTheErrorAndLeavesTheHostsFile) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kPage);
-  const std::string block = WriteLargeList(folder.path() / "hosts.ini", 2'000'000);
-  std::filesystem::path hosts = folder.path() / "hosts";
-  const std::string before = "127.0.0.1 localhost\n";
-  std::ofstream(hosts, std::ios::binary) << before;
-  gui::Process program = StartWithHostsFile(folder, hosts, folder.path());
-  auto window = gui::WaitForWindow("^Ads$");
-  ASSERT_TRUE(window) << program.Stderr();
+  LargeMerge merge(2'000'000);
+  ASSERT_TRUE(merge.window) << merge.program.Stderr();
 
-  const std::string pid = std::to_string(program.pid());
+  const std::string pid = std::to_string(merge.program.pid());
   const auto vm_size = gui::Run("awk '/^VmSize:/ {print $2}' /proc/" + pid + "/status");
   const long long cap = (std::stoll(vm_size.output) + 32 * 1024) * 1024;  // 32 MiB to spare
   ASSERT_EQ(gui::Run("prlimit --pid " + pid + " --as=" + std::to_string(cap) + ":").status, 0);
-  ClickBlockAds(*window);
+  ClickBlockAds(*merge.window);
   auto box = gui::WaitForWindow("^Project1$");
-  ASSERT_TRUE(box) << program.Stderr();
+  ASSERT_TRUE(box) << merge.program.Stderr();
   EXPECT_NE(gui::MessageBoxText(*box).find("\nOut of memory.\n"), std::string::npos);
   box->Key("Return");
   ASSERT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Project1$").empty(); }));
-  EXPECT_EQ(ReadAll(hosts), before);
+  EXPECT_EQ(ReadAll(merge.hosts), merge.before);
 
   ASSERT_EQ(gui::Run("prlimit --pid " + pid + " --as=unlimited:").status, 0);
-  ClickBlockAds(*window);
-  EXPECT_TRUE(gui::WaitUntil([&] { return SizeOf(hosts) == before.size() + block.size(); }));
-  EXPECT_EQ(ReadAll(hosts), before + block);
-  window->Close();
-  EXPECT_EQ(program.Wait(), 0);
+  ClickBlockAds(*merge.window);
+  EXPECT_TRUE(gui::WaitUntil(
+      [&] { return SizeOf(merge.hosts) == merge.before.size() + merge.block.size(); }));
+  EXPECT_EQ(ReadAll(merge.hosts), merge.before + merge.block);
+  merge.window->Close();
+  EXPECT_EQ(merge.program.Wait(), 0);
 }
 
 }  // namespace
