@@ -192,9 +192,8 @@ TEST(HostsHelper, AppendsStandardInputToTheSystemHostsFileOnly) {
   EXPECT_EQ(ReadBytes(dir / "hosts"), kHosts + "x\r\n");
 }
 
-// The disk has room for two whole write buffers and a little more; the list needs about twice
-// that. The buffers written before the disk filled stay in the hosts file, nothing after them,
-// nothing taken back.
+// The disk has room for about half the block. What the write put there before the disk filled
+// stays in the hosts file, in order, nothing after it, nothing taken back.
 TEST(FullDisk, KeepsWhatWasWrittenBeforeTheFailure) {
   if (const std::string why = Unavailable(Needs::kMountNamespace); !why.empty()) {
     GTEST_SKIP() << why;
