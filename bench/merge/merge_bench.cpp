@@ -3,7 +3,9 @@
 // process), and once in the running program, the button clicked in its window. The program's
 // turns are timed from inside (its own clock, from the handler's start to the hosts file closed)
 // and from outside (from the click sent to the hosts file closed); its memory growth is the peak
-// resident size during the click over the resident size before it.
+// resident size during the click over the resident size before it. CPU time (cat's user and system
+// time, the program's main thread on a CPU during the click) and the main thread's time queued for
+// a CPU tell work from waiting on a busy machine.
 //
 // Usage: merge_bench --runner MERGE_RUN [--program PROJECT1] [--turns N]
 // With --program it needs an X display with a window manager (tests/gui/with_display.sh) and the
@@ -90,6 +92,7 @@ void ResetHosts(const std::string& path) {
 struct Result {
   double seconds;
   long max_rss_kb;
+  double cpu_seconds;  // user and system time
 };
 
 // Runs argv with stdout appended to `append_to` when given; wall time and peak resident memory.
@@ -113,11 +116,14 @@ Result Time(const std::vector<std::string>& args, const std::string& append_to =
   if (wait4(pid, &status, 0, &usage) < 0) throw std::runtime_error("wait4 failed");
   const std::chrono::duration<double> took = Clock::now() - start;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args[0] + " failed");
-  return {took.count(), usage.ru_maxrss};
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+  };
+  return {took.count(), usage.ru_maxrss, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
-double Cat(const std::string& list, const std::string& hosts) {
-  return Time({"cat", list}, hosts).seconds;
+Result Cat(const std::string& list, const std::string& hosts) {
+  return Time({"cat", list}, hosts);
 }
 
 double Median(std::vector<double> v) {
@@ -142,14 +148,14 @@ struct ListSize {
 };
 
 struct Table {
-  std::vector<double> cat, merge, ratio, memory;
+  std::vector<double> cat, merge, ratio, memory, cpu_ratio;
 };
 
 // One turn: cat and the merge, each on a fresh hosts file, who goes first alternating from turn to
-// turn so neither always meets the cache state the other left. Returns cat's time.
+// turn so neither always meets the cache state the other left. Returns cat's times.
 template <class Merge>
-double TurnAgainstCat(int turn, const ListSize& size, const std::string& hosts, Merge&& merge) {
-  double cat = 0;
+Result TurnAgainstCat(int turn, const ListSize& size, const std::string& hosts, Merge&& merge) {
+  Result cat{};
   for (int k = 0; k < 2; ++k) {
     ResetHosts(hosts);
     if ((turn + k) % 2 == 0) {
@@ -166,24 +172,34 @@ double TurnAgainstCat(int turn, const ListSize& size, const std::string& hosts, 
 void RunnerTurns(const std::string& merge_run, const ListSize& size, const std::string& hosts,
                  int turns) {
   std::printf("\nrunner, %.1f MB list\n", size.mb);
-  std::printf("%-6s %9s %10s %7s %9s %9s\n", "turn", "cat (s)", "merge (s)", "ratio", "RSS (MB)",
-              "RSS/list");
+  std::printf("%-6s %9s %10s %7s %9s %9s %9s %9s %9s\n", "turn", "cat (s)", "merge (s)", "ratio",
+              "RSS (MB)", "RSS/list", "cat cpu", "merge cpu", "cpu ratio");
   Table t;
   for (int turn = 1; turn <= turns; ++turn) {
     Result merge{};
-    const double cat = TurnAgainstCat(turn, size, hosts, [&] {
+    const Result cat = TurnAgainstCat(turn, size, hosts, [&] {
       merge = Time({merge_run, size.list, hosts});
     });
     const double rss_mb = static_cast<double>(merge.max_rss_kb) * 1024 / 1e6;
-    t.cat.push_back(cat);
+    t.cat.push_back(cat.seconds);
     t.merge.push_back(merge.seconds);
-    t.ratio.push_back(merge.seconds / cat);
+    t.ratio.push_back(merge.seconds / cat.seconds);
     t.memory.push_back(rss_mb / size.mb);
-    std::printf("%-6d %9.3f %10.3f %7.2f %9.1f %9.2f\n", turn, cat, merge.seconds, t.ratio.back(),
-                rss_mb, t.memory.back());
+    t.cpu_ratio.push_back(merge.cpu_seconds / cat.cpu_seconds);
+    std::printf("%-6d %9.3f %10.3f %7.2f %9.1f %9.2f %9.3f %9.3f %9.2f\n", turn, cat.seconds,
+                merge.seconds, t.ratio.back(), rss_mb, t.memory.back(), cat.cpu_seconds,
+                merge.cpu_seconds, t.cpu_ratio.back());
   }
-  std::printf("%-6s %9.3f %10.3f %7.2f %9s %9.2f\n", "median", Median(t.cat), Median(t.merge),
-              Median(t.ratio), "", Median(t.memory));
+  std::printf("%-6s %9.3f %10.3f %7.2f %9s %9.2f %9s %9s %9.2f\n", "median", Median(t.cat),
+              Median(t.merge), Median(t.ratio), "", Median(t.memory), "", "", Median(t.cpu_ratio));
+}
+
+// Time the main thread spent on a CPU and waiting for one, in seconds (/proc/PID/schedstat).
+std::pair<double, double> MainThreadSchedule(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+  double on_cpu_ns = 0, queued_ns = 0;
+  stat >> on_cpu_ns >> queued_ns;
+  return {on_cpu_ns / 1e9, queued_ns / 1e9};
 }
 
 // The program under a private mount namespace with `hosts` over /etc/hosts, started in the
@@ -267,6 +283,7 @@ class ProgramUnderTest {
 
 struct ClickResult {
   double outside, inside, build, growth_mb;
+  double on_cpu, queued;  // the main thread's, from the click to the hosts file closed
 };
 
 ClickResult ClickAndWait(ProgramUnderTest& program, const fs::path& hosts) {
@@ -277,13 +294,20 @@ ClickResult ClickAndWait(ProgramUnderTest& program, const fs::path& hosts) {
   Fd watch(inotify_init1(IN_CLOEXEC));
   if (inotify_add_watch(watch.fd, hosts.c_str(), IN_CLOSE_WRITE) < 0)
     throw std::runtime_error("inotify_add_watch failed");
+  const auto [cpu_before, queued_before] = MainThreadSchedule(program.pid());
   const auto sent = program.Click();
   alignas(inotify_event) char events[4096];
   if (read(watch.fd, events, sizeof events) <= 0) throw std::runtime_error("inotify read failed");
   const std::chrono::duration<double> outside = Clock::now() - sent;
   const long peak = StatusKb(program.pid(), "VmHWM");
   const auto [build, inside] = program.InsideClock(program.Merges());
-  return {outside.count(), inside, build, static_cast<double>(peak - rss_before) * 1024 / 1e6};
+  const auto [cpu_after, queued_after] = MainThreadSchedule(program.pid());
+  return {outside.count(),
+          inside,
+          build,
+          static_cast<double>(peak - rss_before) * 1024 / 1e6,
+          cpu_after - cpu_before,
+          queued_after - queued_before};
 }
 
 void ProgramTurns(const fs::path& project1, const ListSize& size, const fs::path& hosts,
@@ -291,28 +315,32 @@ void ProgramTurns(const fs::path& project1, const ListSize& size, const fs::path
   ResetHosts(hosts);
   ProgramUnderTest program(project1, size.list, hosts);
   std::printf("\nprogram (click in the window), %.1f MB list\n", size.mb);
-  std::printf("%-6s %9s %10s %9s %11s %10s %10s %11s %9s\n", "turn", "cat (s)", "inside (s)",
-              "build (s)", "outside (s)", "in/cat", "out/cat", "growth (MB)", "grow/list");
+  std::printf("%-6s %8s %10s %9s %11s %7s %8s %11s %9s %8s %8s %8s %9s\n", "turn", "cat (s)",
+              "inside (s)", "build (s)", "outside (s)", "in/cat", "out/cat", "growth (MB)",
+              "grow/list", "cat cpu", "cpu (s)", "queued", "cpu ratio");
   Table in, out;
   std::vector<double> build_s;
   for (int turn = 1; turn <= turns; ++turn) {
     ClickResult click{};
-    const double cat =
+    const Result cat =
         TurnAgainstCat(turn, size, hosts, [&] { click = ClickAndWait(program, hosts); });
-    in.cat.push_back(cat);
+    in.cat.push_back(cat.seconds);
     in.merge.push_back(click.inside);
-    in.ratio.push_back(click.inside / cat);
+    in.ratio.push_back(click.inside / cat.seconds);
     in.memory.push_back(click.growth_mb / size.mb);
+    in.cpu_ratio.push_back(click.on_cpu / cat.cpu_seconds);
     out.merge.push_back(click.outside);
-    out.ratio.push_back(click.outside / cat);
+    out.ratio.push_back(click.outside / cat.seconds);
     build_s.push_back(click.build);
-    std::printf("%-6d %9.3f %10.3f %9.3f %11.3f %10.2f %10.2f %11.1f %9.2f\n", turn, cat,
-                click.inside, click.build, click.outside, in.ratio.back(), out.ratio.back(),
-                click.growth_mb, in.memory.back());
+    std::printf("%-6d %8.3f %10.3f %9.3f %11.3f %7.2f %8.2f %11.1f %9.2f %8.3f %8.3f %8.3f %9.2f\n",
+                turn, cat.seconds, click.inside, click.build, click.outside, in.ratio.back(),
+                out.ratio.back(), click.growth_mb, in.memory.back(), cat.cpu_seconds, click.on_cpu,
+                click.queued, in.cpu_ratio.back());
   }
-  std::printf("%-6s %9.3f %10.3f %9.3f %11.3f %10.2f %10.2f %11s %9.2f\n", "median", Median(in.cat),
-              Median(in.merge), Median(build_s), Median(out.merge), Median(in.ratio),
-              Median(out.ratio), "", Median(in.memory));
+  std::printf("%-6s %8.3f %10.3f %9.3f %11.3f %7.2f %8.2f %11s %9.2f %8s %8s %8s %9.2f\n", "median",
+              Median(in.cat), Median(in.merge), Median(build_s), Median(out.merge),
+              Median(in.ratio), Median(out.ratio), "", Median(in.memory), "", "", "",
+              Median(in.cpu_ratio));
   const auto [fastest, slowest] = std::minmax_element(in.merge.begin(), in.merge.end());
   const auto [fastest_out, slowest_out] = std::minmax_element(out.merge.begin(), out.merge.end());
   std::printf("slowest/fastest click: inside %.2f, outside %.2f\n", *slowest / *fastest,
