@@ -1,0 +1,160 @@
+// A small Windows program the Wine tests run beside Project1 in the same prefix: it reports what
+// Win32 says about Project1's windows, and holds files open the way another program would.
+//   probe window            the main window: place, client area, controls, stay-on-top state
+//   probe box [SECONDS]     the message box on screen: caption, text, where its OK button is
+//   probe hold FILE SECONDS holds FILE open for writing, shared with nobody, then lets go
+// Texts are printed in UTF-8, whatever the ANSI code page. Each command waits for what it looks
+// for (20 seconds unless told) and exits with 1 when it does not appear.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string bytes(size, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                      nullptr, nullptr);
+  return bytes;
+}
+
+// A window's text on one line: line breaks become "\n".
+std::string TextOf(HWND window) {
+  wchar_t text[4096] = {};
+  GetWindowTextW(window, text, 4096);
+  std::string one_line;
+  for (char c : Utf8(text)) {
+    if (c == '\r') continue;
+    one_line += c == '\n' ? std::string("\\n") : std::string(1, c);
+  }
+  return one_line;
+}
+
+std::string ClassOf(HWND window) {
+  char name[256] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+// The first visible top-level window of `window_class`, waiting for it to appear.
+HWND WaitForTopLevel(const char* window_class, int seconds = 20) {
+  for (int attempt = 0; attempt < seconds * 20; ++attempt) {
+    std::pair<const char*, HWND> search(window_class, nullptr);
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+          auto* s = reinterpret_cast<std::pair<const char*, HWND>*>(param);
+          if (!IsWindowVisible(window) || ClassOf(window) != s->first) return TRUE;
+          s->second = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.second) return search.second;
+    Sleep(50);
+  }
+  return nullptr;
+}
+
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> children;
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM param) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
+// Screen position of a window's centre.
+POINT Centre(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+int ReportWindow() {
+  HWND form = WaitForTopLevel("TForm");
+  if (!form) return 1;
+  RECT outer, client;
+  GetWindowRect(form, &outer);
+  GetClientRect(form, &client);
+  POINT origin{0, 0};
+  ClientToScreen(form, &origin);
+  std::printf("window %ld %ld %ld %ld\n", outer.left, outer.top, outer.right - outer.left,
+              outer.bottom - outer.top);
+  std::printf("client %ld %ld\n", client.right, client.bottom);
+  std::printf("caption %s\n", TextOf(form).c_str());
+  const LONG_PTR exstyle = GetWindowLongPtrA(form, GWL_EXSTYLE);
+  std::printf("topmost %d\n", (exstyle & WS_EX_TOPMOST) ? 1 : 0);
+  // Wine's X11 driver keeps the X window behind a top-level window in this property.
+  std::printf("xid 0x%lx\n", static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(
+                                 GetPropA(form, "__wine_x11_whole_window"))));
+  for (HWND child : Children(form)) {
+    if (GetParent(child) != form || ClassOf(child) != "Button") continue;
+    RECT r;
+    GetWindowRect(child, &r);
+    const LONG style = GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK;
+    const char* kind = style == BS_AUTOCHECKBOX ? "checkbox"
+                       : style == BS_PUSHBUTTON ? "button"
+                                                : "other";
+    if (style == BS_AUTOCHECKBOX)
+      std::printf("checked %d\n", SendMessageA(child, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
+    const POINT centre = Centre(child);
+    // Place in the client area, then the screen point to click.
+    std::printf("%s %ld %ld %ld %ld %ld %ld %s\n", kind, r.left - origin.x, r.top - origin.y,
+                r.right - r.left, r.bottom - r.top, centre.x, centre.y, TextOf(child).c_str());
+  }
+  return 0;
+}
+
+int ReportBox(int seconds) {
+  HWND box = WaitForTopLevel("#32770", seconds);
+  if (!box) return 1;
+  std::printf("caption %s\n", TextOf(box).c_str());
+  for (HWND child : Children(box)) {
+    const std::string window_class = ClassOf(child);
+    const LONG id = GetDlgCtrlID(child);
+    if (window_class == "Static" && !TextOf(child).empty())
+      std::printf("text %s\n", TextOf(child).c_str());
+    if (window_class == "Static" && SendMessageA(child, STM_GETICON, 0, 0)) std::printf("icon\n");
+    if (window_class == "Button") {
+      const POINT centre = Centre(child);
+      std::printf("%s %ld %ld %s\n", id == IDOK ? "ok" : "button", centre.x, centre.y,
+                  TextOf(child).c_str());
+    }
+  }
+  return 0;
+}
+
+int Hold(const char* path, int seconds) {
+  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    std::printf("error %lu\n", GetLastError());
+    return 1;
+  }
+  std::printf("held\n");
+  std::fflush(stdout);
+  Sleep(seconds * 1000);
+  CloseHandle(file);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  int result = 2;
+  if (command == "window") result = ReportWindow();
+  if (command == "box") result = ReportBox(argc > 2 ? std::atoi(argv[2]) : 20);
+  if (command == "hold" && argc == 4) result = Hold(argv[2], std::atoi(argv[3]));
+  std::fflush(stdout);
+  return result;
+}
