@@ -39,7 +39,7 @@ void TsSkinManager::SetStartupSwitches(const skin::StartupSwitches& switches) {
 TsSkinManager::TsSkinManager(TComponent* owner)
     : TComponent(owner, "TsSkinManager"),
       core_(skin::SkinManager::Environment{
-          ExecutableFolder(), skin::kPathSeparator,
+          ExecutableFolder(), platform::PathSeparator(),
           [this](const std::string& message) { ShowError(message); },
           [this](std::shared_ptr<const skin::Skin> skin) { ApplyToWindows(skin); }}) {}
 
