@@ -1,7 +1,5 @@
 #include "browser/page_view.h"
 
-#include <cwchar>
-
 #include "platform/exceptions.h"
 #include "platform/system.h"
 
@@ -9,16 +7,12 @@ namespace browser {
 
 std::string FolderPart(std::string_view path) {
   // Walk character by character so that a trail byte of a double-byte character is never taken
-  // for a separator.
+  // for a separator. The code page's own rule decides what a character is (the process's ANSI
+  // code page on Windows, where the C library's locale knows nothing of it).
   std::string_view separators = platform::PathSeparators();
   size_t folder_end = 0;
-  std::mbstate_t state{};
   for (size_t position = 0; position < path.size();) {
-    size_t length = std::mbrlen(path.data() + position, path.size() - position, &state);
-    if (length == 0 || length > path.size() - position) {
-      length = 1;
-      state = {};
-    }
+    const size_t length = platform::FirstCharacterLength(path.substr(position));
     if (length == 1 && separators.find(path[position]) != std::string_view::npos)
       folder_end = position + 1;
     position += length;
