@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "platform/system.h"
 #include "skin/skin_lookup.h"
 
 namespace {
@@ -38,7 +39,8 @@ TEST(Lookup, PackedFileComesBeforeFolderBeforeCarried) {
     if (c.file) skin_test::WriteFile(dir.Path() / "Metal.asz", TinySkin("file"));
     if (c.folder) WriteSkinFolder(dir.Path() / "Metal", "folder");
     auto carried = Carried({"Metal"});
-    const auto found = skin::SkinLookup("/nonexistent").Load("Metal", dir.Path().string(), carried);
+    const auto found = skin::SkinLookup("/nonexistent", platform::PathSeparator())
+                           .Load("Metal", dir.Path().string(), carried);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->source, c.source);
     EXPECT_EQ(found->skin->Name(), c.skin_name);
@@ -60,19 +62,21 @@ TEST(Lookup, CarriedNamesMatchExactlyElseTheFirstIsRenamed) {
 TEST(Lookup, NothingFoundAndNothingCarriedIsNoSkin) {
   TempDir dir;
   std::vector<skin::CarriedSkin> none;
-  EXPECT_FALSE(skin::SkinLookup("/nonexistent").Load("Metal", dir.Path().string(), none));
+  EXPECT_FALSE(skin::SkinLookup("/nonexistent", platform::PathSeparator())
+                   .Load("Metal", dir.Path().string(), none));
 }
 
 TEST(Lookup, RelativeSkinDirectoryIsTheExecutablesForFolders) {
   TempDir dir;
   WriteSkinFolder(dir.Path() / "bin" / "Skins" / "Metal", "beside the program");
   std::vector<skin::CarriedSkin> none;
-  const skin::SkinLookup lookup((dir.Path() / "bin").string());
+  const skin::SkinLookup lookup((dir.Path() / "bin").string(), platform::PathSeparator());
   const auto found = lookup.Load("Metal", "Skins", none);
   ASSERT_TRUE(found);
   EXPECT_EQ(found->source, skin::SkinSource::kFolder);
   EXPECT_EQ(found->origin, (dir.Path() / "bin" / "Skins" / "Metal").string());
-  EXPECT_TRUE(lookup.Load("Metal", (dir.Path() / "bin" / "Skins").string() + "/", none));
+  EXPECT_TRUE(lookup.Load(
+      "Metal", (dir.Path() / "bin" / "Skins").string() + platform::PathSeparator(), none));
 }
 
 TEST(Lookup, PathsUseTheGivenSeparator) {

@@ -11,6 +11,7 @@
 #include <clocale>
 #include <cstring>
 
+#include "common/native_path.h"
 #include "fake_backend.h"
 #include "platform/forms/components.h"
 #include "platform/resources.h"
@@ -44,7 +45,8 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     std::setlocale(LC_ALL, "C.UTF-8");
     ResetFloatingPointUnit();
-    application = std::make_unique<TApplication>(backend, "/opt/app/Project1");
+    application =
+        std::make_unique<TApplication>(backend, test_support::NativePath("/opt/app/Project1"));
   }
   void TearDown() override {
     application.reset();
@@ -64,8 +66,9 @@ class WindowTest : public ::testing::Test {
 TEST_F(WindowTest, CreationLoadsThePageBesideTheExecutableThenSilencesTheView) {
   Create();
   ASSERT_NE(Form1, nullptr);
-  EXPECT_EQ(calls(),
-            (std::vector<std::string>{"Caption ", "Navigate /opt/app/index.html", "Silent 1"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{
+                         "Caption ", "Navigate " + test_support::NativePath("/opt/app/index.html"),
+                         "Silent 1"}));
   application->Run();
   EXPECT_EQ(calls().back(), "Run");
   EXPECT_EQ(calls()[calls().size() - 2], "Show");
@@ -154,12 +157,14 @@ TEST_F(WindowTest, CompletedDocumentsNameTheWindow) {
   EXPECT_EQ(form->caption, "");
 }
 
+#ifndef _WIN32  // the code page is the process's own there: tests/windows/codepage_test.cpp
 TEST_F(WindowTest, TitleOutsideTheCodePageIsSubstituted) {
   std::setlocale(LC_ALL, "C");
   Create();
   form->web_view->Complete(std::make_shared<fake::FakeHtmlDocument>(u"Hi 置顶"));
   EXPECT_EQ(form->caption, "Hi ??");
 }
+#endif
 
 TEST_F(WindowTest, StayOnTopPlacesTheWindowWhereItIsNow) {
   Create();

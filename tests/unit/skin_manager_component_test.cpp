@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "../skin/fixtures.h"
+#include "common/native_path.h"
 #include "fake_backend.h"
 #include "platform/forms/components.h"
 #include "platform/forms/skin_manager.h"
@@ -82,7 +83,8 @@ class SkinManagerComponent : public testing::Test {
     form.reset();
     application.reset();
     fake = std::make_unique<fake::FakeBackend>();
-    application = std::make_unique<TApplication>(*fake, "/opt/app/Project1");
+    application =
+        std::make_unique<TApplication>(*fake, test_support::NativePath("/opt/app/Project1"));
   }
   // Builds our form; returns its skin manager, if it has one.
   TsSkinManager* Create(const std::string& manager_text) {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "browser/page_view.h"
+#include "common/native_path.h"
 #include "platform/exceptions.h"
 #include "platform/forms/error_display.h"
 #include "platform/system.h"
@@ -44,12 +45,15 @@ TEST(ApplicationTitle, CutsAtFirstDotAndLowersAllButFirst) {
       {"/opt/app/Project1.exe", "Project1"},
       {"/opt/my.app/PROJECT1.tar.gz", "Project1"},
       {"/x/project1", "project1"},
+#ifndef _WIN32  // the system lowers 8-bit texts there, in the ANSI code page
       {"/x/ÄRGER.bin", "Ärger"},
       {"/x/ÉCOLE", "École"},
+#endif
       {"Plain", "Plain"},
       {"/x/.hidden", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(ApplicationTitle(c.path), c.title) << c.path;
+  for (const auto& c : cases)
+    EXPECT_EQ(ApplicationTitle(test_support::NativePath(c.path)), c.title) << c.path;
 }
 
 TEST(ErrorBoxText, FullStopRule) {
@@ -90,20 +94,30 @@ TEST(FallbackReport, FixedLayout) {
 
 TEST(FallbackReport, NamesTheClassAndModuleOfAnException) {
   std::string text = FallbackReportText(platform::EReadError("Broken"));
-  EXPECT_EQ(text.rfind("Exception EReadError in module unit_tests at ", 0), 0u) << text;
+#ifdef _WIN32
+  const std::string module = "unit_tests.exe";
+#else
+  const std::string module = "unit_tests";
+#endif
+  EXPECT_EQ(text.rfind("Exception EReadError in module " + module + " at ", 0), 0u) << text;
   EXPECT_NE(text.find(".\r\nBroken.\r\n"), std::string::npos) << text;
 }
 
 TEST(FolderPart, EndsAtTheLastSeparator) {
   LocaleScope utf8("C.UTF-8");
-  EXPECT_EQ(browser::FolderPart("/opt/app/Project1"), "/opt/app/");
-  EXPECT_EQ(browser::FolderPart("/Project1"), "/");
+  using test_support::NativePath;
+  EXPECT_EQ(browser::FolderPart(NativePath("/opt/app/Project1")), NativePath("/opt/app/"));
+  EXPECT_EQ(browser::FolderPart(NativePath("/Project1")), NativePath("/"));
   EXPECT_EQ(browser::FolderPart("Project1"), "");
-  EXPECT_EQ(browser::FolderPart("/共享/虚拟机/Project1"), "/共享/虚拟机/");
-  EXPECT_EQ(browser::StartPageUrl("/opt/app/Project1"), u"/opt/app/index.html");
-  EXPECT_EQ(browser::StartPageUrl("/Project1"), u"/index.html");
+  EXPECT_EQ(browser::FolderPart(NativePath("/共享/虚拟机/Project1")), NativePath("/共享/虚拟机/"));
+  EXPECT_EQ(browser::StartPageUrl(NativePath("/opt/app/Project1")),
+            NativePath(u"/opt/app/index.html"));
+  EXPECT_EQ(browser::StartPageUrl(NativePath("/Project1")), NativePath(u"/index.html"));
 }
 
+#ifndef _WIN32
+// The Windows build's code page tests are in tests/windows/codepage_test.cpp: there the code page
+// is the process's own, not the C library's locale.
 TEST(CodePage, Utf8LocaleHoldsEverything) {
   LocaleScope utf8("C.UTF-8");
   ASSERT_TRUE(utf8.ok());
@@ -168,6 +182,8 @@ TEST_F(CodePageLocales, DoubleByteCodePage) {
   EXPECT_EQ(platform::LastCharacterStart("a\xD6\xC3"), 1u);
   EXPECT_EQ(browser::FolderPart("/\xB9\xB2\xCF\xED/Project1"), "/\xB9\xB2\xCF\xED/");
 }
+
+#endif
 
 TEST(FloatingPoint, AllExceptionsMaskedExtendedPrecisionNearest) {
   platform::MaskFloatingPointExceptions();
