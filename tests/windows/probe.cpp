@@ -97,6 +97,14 @@ int ReportWindow() {
   // Wine's X11 driver keeps the X window behind a top-level window in this property.
   std::printf("xid 0x%lx\n", static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(
                                  GetPropA(form, "__wine_x11_whole_window"))));
+  // Every window inside the form by class, in one line: the browser control's own windows show
+  // that it is active in place.
+  std::string classes;
+  for (HWND child : Children(form)) {
+    classes += ' ';
+    classes += ClassOf(child);
+  }
+  std::printf("children%s\n", classes.c_str());
   for (HWND child : Children(form)) {
     if (GetParent(child) != form || ClassOf(child) != "Button") continue;
     RECT r;

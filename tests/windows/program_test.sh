@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One test of the x86_64 Project1.exe under Wine, on the display with_display.sh made:
 #   program_test.sh CASE
-# Environment: WINE_TEST_BUILD (the build folder), PROGRAM (Project1.exe), PROBE (probe.exe).
+# Environment: WINE_TEST_BUILD (the build folder), PROGRAM (Project1.exe), PROBE (probe.exe),
+# STAND_IN (Project1 with a stand-in for the browser control, stand_in_program.exe).
 # The program runs in the build folder's own Wine prefix, in a fresh folder holding it and a
 # page; a persistent wineserver serves every Wine process of the test. The probe, a Windows
 # program of ours in the same prefix, reads Project1's windows through Win32; clicks are real X
@@ -13,6 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # A Chinese Windows: the ANSI code page is 936, which holds the controls' captions.
 chinese=(env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8)
 test_case=$1
+: "${WINE_TEST_BUILD:?}" "${PROGRAM:?}" "${PROBE:?}" "${STAND_IN:?}"
 # Cases that mount over the prefix's etc folder run in a private mount namespace, with their own
 # wineserver inside it (Wine's server opens files on its clients' behalf).
 case "$test_case" in
@@ -37,7 +39,7 @@ expect_eq() {  # WHAT ACTUAL EXPECTED
 }
 
 etc="$WINEPREFIX/drive_c/windows/system32/drivers/etc"
-work=$(mktemp -d "${WINE_TEST_BUILD}/wine-test.XXXXXX")
+work=$(mktemp -d "${WINE_TEST_BUILD}/wine-test.XXXXXX") || exit 1
 wineserver -p
 cleanup() {
   [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null
@@ -49,7 +51,10 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir "$work/app" "$work/current"
-cp "$PROGRAM" "$work/app/Project1.exe"
+case "$test_case" in
+  stand_in_*) cp "$STAND_IN" "$work/app/Project1.exe" ;;
+  *) cp "$PROGRAM" "$work/app/Project1.exe" ;;
+esac
 printf '<html><head><title>Wine</title></head><body>page</body></html>' >"$work/app/index.html"
 hosts_before=$'127.0.0.1 localhost\r\n::1 localhost'
 list=$'0.0.0.0 ads.example\n0.0.0.0 tracker.example'
@@ -57,7 +62,7 @@ block=$'\r\n0.0.0.0 ads.example\r\n0.0.0.0 tracker.example\r\n\r\n'
 
 # The program, started from the current folder the case prepared.
 start_program() {
-  (cd "$work/current" && exec "${chinese[@]}" WINEDEBUG="${WINEDEBUG}" wine "$work/app/Project1.exe" >"$work/program.out" 2>&1) &
+  (cd "$work/current" && exec "${chinese[@]}" WINEDEBUG="${WINEDEBUG}" wine "$work/app/Project1.exe" </dev/null >"$work/program.out" 2>&1) &
   program_pid=$!
 }
 # Waits for the program to end and checks its exit code.
@@ -68,7 +73,7 @@ expect_exit_code() {
   program_pid=
   expect_eq "exit code" "$code" "$1"
 }
-probe() { "${chinese[@]}" wine "$PROBE" "$@" 2>/dev/null | tr -d '\r'; }
+probe() { "${chinese[@]}" wine "$PROBE" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
 field() { sed -n "s/^$1 //p" <<<"$2" | head -n 1; }
 click() { xdotool mousemove "$1" "$2" click 1; }
 # The main window's report, once it is shown.
@@ -120,6 +125,11 @@ case "$test_case" in
     expect_eq "button" "$(field button "$window" | cut -d' ' -f1-4,7)" \
       "$((client_width - 130)) 8 65 17 屏蔽广告"
     [ "$client_height" -gt 400 ] || fail "client height $client_height"
+    # Wine's own browser control, hosted by the real code: active in place inside our host
+    # window, Navigate and Silent accepted (no box); it has no HTML engine to complete a page.
+    [[ "$(field children "$window")" == *"TWebBrowser Shell Embedding Shell DocObject View"* ]] ||
+      fail "the browser control is not active in place: $(field children "$window")"
+    expect_eq "message box" "$(probe box 2)" ""
     close_main_window "$window"
     expect_exit_code 0
     ;;
@@ -223,6 +233,47 @@ case "$test_case" in
     at=$(field ok "$box" | cut -d' ' -f1,2)
     click ${at% *} ${at#* }
     expect_exit_code 1
+    ;;
+  stand_in_titles)
+    # A completed HTML document captions the window with its title in code page 936, where what
+    # the code page cannot hold becomes "?"; the next document's title replaces it.
+    while IFS='=' read -r titles caption; do
+      : >"$work/current/stand_in.log"
+      tr '|' '\n' <<<"$titles" >"$work/current/stand_in.txt"
+      start_program
+      window=$(main_window)
+      for _ in $(seq 20); do [ "$(field caption "$(probe window)")" == "$caption" ] && break; done
+      expect_eq "caption after [$titles]" "$(field caption "$(probe window)")" "$caption"
+      close_main_window "$window"
+      expect_exit_code 0
+    done <<'CASES'
+html:Wine 置顶 page=Wine 置顶 page
+html:First|html:Second 한 😀=Second ? ??
+CASES
+    # The hosting code's calls, in order, and the control let go at the end.
+    page=$(sed 's|/|\\|g' <<<"Z:$work/app/index.html")
+    expect_eq "calls" "$(tr -d '\r' <"$work/current/stand_in.log" | tr '\n' ';')" \
+      "SetClientSite;DoVerb in place;Advise;Navigate $page with 5 arguments;Silent on;title html First;title html Second 한 😀;Unadvise;Close;SetClientSite none;released;"
+    ;;
+  stand_in_errors)
+    # A document that is no HTML document, and titles that cannot be read: the box tells why (the
+    # description without trailing blanks and full stops, else the system's text for the code -
+    # Wine's Chinese one here - else the code), the caption stays that of the last HTML document.
+    while IFS='=' read -r documents text; do
+      : >"$work/current/stand_in.log"
+      printf 'html:Start\n%s\n' "$documents" >"$work/current/stand_in.txt"
+      start_program
+      window=$(main_window)
+      expect_box Project1 "$text"
+      expect_eq "caption after [$documents]" "$(field caption "$(probe window)")" "Start"
+      close_main_window "$window"
+      expect_exit_code 0
+    done <<'CASES'
+other=Interface not supported.
+fail:Title refused. 	=Title refused.
+failcode:80041234=OLE error 80041234.
+failcode:80004005=调用失败。.
+CASES
     ;;
   *)
     echo "unknown case $test_case" >&2
