@@ -13,7 +13,7 @@ WIN32_BUILD ?= build-win32
 WIN64_BUILD ?= build-win64
 
 .PHONY: all build deps deps-windows run test bench fuzz fuzz-build fuzz-smoke format clean \
-        windows windows-x64 test-windows
+        windows windows-x64 test-windows bench-windows
 
 all: build
 
@@ -42,7 +42,8 @@ windows: deps-windows
 	cmake --build $(WIN32_BUILD) -j $(JOBS) --target Project1
 
 windows-x64: deps-windows
-	cmake -S . -B $(WIN64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(WIN64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DPROJECT1_WIN32_PROGRAM=$(abspath $(WIN32_BUILD))/Project1.exe
 	cmake --build $(WIN64_BUILD) -j $(JOBS)
 
 test-windows: windows windows-x64
@@ -60,8 +61,12 @@ run: deps build
 test: deps build fuzz-smoke test-windows
 	cd $(BUILD) && ctest --output-on-failure -j 1 -LE bench
 
-bench: deps build
+bench: deps build bench-windows
 	cd $(BUILD) && ctest -L bench --output-on-failure -V
+
+# Sizes of both Windows executables, and the x86_64 one's start under Wine
+bench-windows: windows windows-x64
+	bench/windows/windows_bench.sh $(WIN32_BUILD) $(WIN64_BUILD)
 
 fuzz-build: deps
 	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DPROJECT1_FUZZ=ON
