@@ -182,6 +182,20 @@ TEST_F(SkinManagerComponent, DamagedSkinShowsErrorKeepsThePreviousNameAndTheStan
   }
 }
 
+// An absolute skin directory is taken as it is, in the platform's own form ("C:\..." on Windows),
+// not under the program's folder.
+TEST_F(SkinManagerComponent, SkinFolderInAnAbsoluteDirectoryIsFound) {
+  skin_test::TempDir folder;
+  skin_test::WriteFile(folder.Path() / "Metal" / "Options.dat",
+                       skin_test::Bytes(skin_test::TinyOptions("from the folder")));
+  skin_test::WriteFile(folder.Path() / "Metal" / "Master.bmp", skin_test::TinyBitmap());
+  TsSkinManager* manager = Create(ManagerText(skin_test::TinySkin("tiny")));
+  manager->SetSkinDirectory(folder.Path().string());
+  manager->SetSkinName("Metal");
+  ASSERT_TRUE(fake->form->skin);
+  EXPECT_EQ(fake->form->skin->Name(), "from the folder");
+}
+
 TEST_F(SkinManagerComponent, OldSkinNoticeOnlyWithTheSwitchAndOnlyBelowVersionSeven) {
   const struct {
     const char* version;
