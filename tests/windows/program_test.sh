@@ -102,11 +102,11 @@ close_main_window() {  # REPORT
 }
 hosts_file() { cat "$etc/hosts" 2>/dev/null; }
 set_hosts() { printf '%s' "$1" >"$etc/hosts"; }
-# A click on "屏蔽广告" that fails: the box, then the hosts file as it was, then a normal end.
+# A click on "屏蔽广告" that fails: the box with TEXT, then a normal end.
 expect_block_ads_error() {  # TEXT
   local window
   start_program
-  window=$(main_window)
+  window=$(main_window) || exit 1
   click_control "$window" button
   expect_box Project1 "$1"
   close_main_window "$window"
@@ -116,7 +116,7 @@ set_hosts "$hosts_before"
 case "$test_case" in
   window)
     start_program
-    window=$(main_window)
+    window=$(main_window) || exit 1
     expect_eq "window place and size" "$(field window "$window")" "192 115 850 550"
     read -r client_width client_height <<<"$(field client "$window")"
     # Anchored to the top right corner of the client area, as designed for a client 842 wide.
@@ -138,7 +138,7 @@ case "$test_case" in
     # lose it), and the form is owned by the application window as on Windows. So the way back is
     # checked in the call the program makes, from Wine's trace of SetWindowPos.
     WINEDEBUG=trace+win start_program
-    window=$(main_window)
+    window=$(main_window) || exit 1
     xid=$(field xid "$window")
     above() { xprop -id "$xid" _NET_WM_STATE | grep -c _NET_WM_STATE_ABOVE; }
     set_window_pos_calls() {  # INSERT_AFTER: calls for the form at its place, with no flags
@@ -166,7 +166,7 @@ case "$test_case" in
     # A list beside the program is not the one taken.
     printf '0.0.0.0 wrong.example\n' >"$work/app/hosts.ini"
     start_program
-    window=$(main_window)
+    window=$(main_window) || exit 1
     for count in 1 2; do
       click_control "$window" button
       expected="$hosts_before"
@@ -241,7 +241,7 @@ case "$test_case" in
       : >"$work/current/stand_in.log"
       tr '|' '\n' <<<"$titles" >"$work/current/stand_in.txt"
       start_program
-      window=$(main_window)
+      window=$(main_window) || exit 1
       for _ in $(seq 20); do [ "$(field caption "$(probe window)")" == "$caption" ] && break; done
       expect_eq "caption after [$titles]" "$(field caption "$(probe window)")" "$caption"
       close_main_window "$window"
@@ -263,7 +263,7 @@ CASES
       : >"$work/current/stand_in.log"
       printf 'html:Start\n%s\n' "$documents" >"$work/current/stand_in.txt"
       start_program
-      window=$(main_window)
+      window=$(main_window) || exit 1
       expect_box Project1 "$text"
       expect_eq "caption after [$documents]" "$(field caption "$(probe window)")" "Start"
       close_main_window "$window"
