@@ -158,6 +158,8 @@ void GtkBackend::ShowMessage(NativeForm* owner, const std::string& caption, cons
   if (GdkDisplay* display = gdk_display_get_default())
     gdk_seat_ungrab(gdk_display_get_default_seat(display));
   GtkWindow* parent = owner ? static_cast<GtkForm*>(owner)->Window() : nullptr;
+  // The owner may not be shown yet (an error while it is being made): realized, it can own.
+  if (parent) gtk_widget_realize(GTK_WIDGET(parent));
   GtkMessageType type = icon == MessageIcon::kError         ? GTK_MESSAGE_ERROR
                         : icon == MessageIcon::kInformation ? GTK_MESSAGE_INFO
                                                             : GTK_MESSAGE_OTHER;

@@ -14,6 +14,11 @@ namespace platform::gtk {
 GtkForm::GtkForm() : window_(Retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
   overlay_ = gtk_overlay_new();
   gtk_container_add(GTK_CONTAINER(window_.get()), overlay_);
+  scroll_bar_ = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, gtk_adjustment_new(0, 0, 0, 1, 1, 1));
+  gtk_widget_set_no_show_all(scroll_bar_, TRUE);
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), scroll_bar_);
+  g_signal_connect(gtk_range_get_adjustment(GTK_RANGE(scroll_bar_)), "value-changed",
+                   G_CALLBACK(OnScrolled), this);
   gtk_window_set_gravity(Window(), GDK_GRAVITY_NORTH_WEST);
   g_signal_connect(overlay_, "get-child-position", G_CALLBACK(OnChildPosition), this);
   g_signal_connect(window_.get(), "configure-event", G_CALLBACK(OnConfigure), this);
@@ -24,6 +29,7 @@ GtkForm::GtkForm() : window_(Retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
 
 GtkForm::~GtkForm() {
   skin_frame_.reset();
+  g_signal_handlers_disconnect_by_data(gtk_range_get_adjustment(GTK_RANGE(scroll_bar_)), this);
   GtkBackend::Instance().Unregister(this);
   g_signal_handlers_disconnect_by_data(overlay_, this);
   g_signal_handlers_disconnect_by_data(window_.get(), this);
@@ -105,6 +111,10 @@ void GtkForm::Show() {
   gtk_window_present(Window());
 }
 
+void GtkForm::Hide() {
+  gtk_widget_hide(window_.get());
+}
+
 std::uintptr_t GtkForm::Handle() const {
   gtk_widget_realize(window_.get());
   return gdk_x11_window_get_xid(gtk_widget_get_window(window_.get()));
@@ -129,6 +139,34 @@ void GtkForm::SetTabOrder(const std::vector<NativeControl*>& controls) {
   gtk_container_set_focus_chain(GTK_CONTAINER(overlay_), chain);
   G_GNUC_END_IGNORE_DEPRECATIONS
   g_list_free(chain);
+}
+
+void GtkForm::SetVerticalScrollRange(int range) {
+  scroll_range_ = range;
+  UpdateScrollBar();
+}
+
+void GtkForm::UpdateScrollBar() {
+  int height = gtk_widget_get_allocated_height(overlay_);
+  bool needed = gtk_widget_get_realized(overlay_) && height > 1 && height < scroll_range_;
+  GtkAdjustment* adjustment = gtk_range_get_adjustment(GTK_RANGE(scroll_bar_));
+  gtk_adjustment_configure(adjustment, needed ? gtk_adjustment_get_value(adjustment) : 0, 0,
+                           scroll_range_, 1, height, height);
+  if (needed != gtk_widget_get_visible(scroll_bar_)) gtk_widget_set_visible(scroll_bar_, needed);
+}
+
+// Scrolling moves the controls placed from the top; the bottom of the stack fills the client area.
+void GtkForm::OnScrolled(GtkAdjustment*, gpointer self) {
+  auto* form = static_cast<GtkForm*>(self);
+  for (auto& [widget, child] : form->children_)
+    if (widget != gtk_bin_get_child(GTK_BIN(form->overlay_))) gtk_widget_queue_resize(widget);
+}
+
+int GtkForm::ScrollBarWidth() const {
+  if (!gtk_widget_get_visible(scroll_bar_)) return 0;
+  int minimum = 0, natural = 0;
+  gtk_widget_get_preferred_width(scroll_bar_, &minimum, &natural);
+  return natural;
 }
 
 void GtkForm::AddChild(GtkWidget* widget, NativeControl* control) {
@@ -158,17 +196,27 @@ void GtkForm::PlaceChild(GtkWidget* widget, const Rect& bounds) {
 gboolean GtkForm::OnChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation,
                                   gpointer self) {
   auto* form = static_cast<GtkForm*>(self);
-  int width = gtk_widget_get_allocated_width(form->overlay_);
   int height = gtk_widget_get_allocated_height(form->overlay_);
+  if (height != form->client_height_) form->UpdateScrollBar();
+  int scroll_bar_width = form->ScrollBarWidth();
+  int width = std::max(1, gtk_widget_get_allocated_width(form->overlay_) - scroll_bar_width);
   if (width != form->client_width_ || height != form->client_height_) {
     form->client_width_ = width;
     form->client_height_ = height;
     if (form->on_resize) GtkBackend::Instance().Dispatch(form->on_resize);
   }
-  const Rect& placed = form->children_[widget].bounds;
   // Ask the child for its sizes first, as GTK wants, then give it exactly its rectangle.
   int minimum = 0, natural = 0;
   gtk_widget_get_preferred_width(widget, &minimum, &natural);
+  if (widget == form->scroll_bar_) {
+    gtk_widget_get_preferred_height(widget, &minimum, &natural);
+    *allocation = {width, 0, scroll_bar_width, height};
+    return TRUE;
+  }
+  Rect placed = form->children_[widget].bounds;
+  if (widget != gtk_bin_get_child(GTK_BIN(form->overlay_)))
+    placed.top -= static_cast<int>(
+        gtk_adjustment_get_value(gtk_range_get_adjustment(GTK_RANGE(form->scroll_bar_))));
   gtk_widget_get_preferred_height_for_width(widget, placed.width, &minimum, &natural);
   *allocation = {placed.left, placed.top, placed.width, placed.height};
   return TRUE;

@@ -27,11 +27,13 @@ class GtkForm : public NativeForm {
   void SetIcon(std::span<const std::uint8_t> icon_file) override;
   void SetFont(const FontSpec& font) override;
   void Show() override;
+  void Hide() override;
   std::uintptr_t Handle() const override;
   std::unique_ptr<NativeWebView> CreateWebView() override;
   std::unique_ptr<NativeCheckBox> CreateCheckBox() override;
   std::unique_ptr<NativeButton> CreateButton() override;
   void SetTabOrder(const std::vector<NativeControl*>& controls) override;
+  void SetVerticalScrollRange(int range) override;
   void SetSkin(SkinPtr skin) override;
 
   GtkWindow* Window() const { return GTK_WINDOW(window_.get()); }
@@ -49,6 +51,9 @@ class GtkForm : public NativeForm {
   // Frame thickness around the client area, as the window manager reports it.
   Rect FrameExtents() const;
   void ApplyOuterBounds();
+  void UpdateScrollBar();
+  int ScrollBarWidth() const;
+  static void OnScrolled(GtkAdjustment*, gpointer self);
 
   GObjectPtr<GtkWidget> window_;
   GtkWidget* overlay_;
@@ -57,6 +62,9 @@ class GtkForm : public NativeForm {
     Rect bounds;  // in the client area
   };
   std::map<GtkWidget*, Child> children_;
+  // AutoScroll's bar: an overlay child at the right edge, outside the client area while shown.
+  GtkWidget* scroll_bar_;
+  int scroll_range_ = 0;
   Rect outer_;  // the outer rectangle asked for
   int client_width_ = 0, client_height_ = 0;
   bool frame_known_ = false;

@@ -31,6 +31,10 @@ class GtkWebView : public NativeWebView {
   static gboolean OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer self);
   static gboolean OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request,
                                  gpointer self);
+  static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer self);
+  static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+  static void OpenInDefaultBrowser(WebKitWebView* view, WebKitNavigationAction* action);
 
   ChildWidget child_;
   GObjectPtr<GCancellable> pending_reads_;
