@@ -285,4 +285,46 @@ std::string MessageBoxText(const Window& box) {
   return text;
 }
 
+AccessibilityBus::AccessibilityBus() {
+  std::istringstream lines(
+      Run("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null").output);
+  std::string pid;
+  std::getline(lines, address_);
+  std::getline(lines, pid);
+  if (!pid.empty()) pid_ = std::stoi(pid);
+}
+
+AccessibilityBus::~AccessibilityBus() {
+  if (pid_ > 0) kill(pid_, SIGTERM);
+}
+
+std::vector<std::string> AccessibilityBus::Environment() const {
+  return {"DBUS_SESSION_BUS_ADDRESS=" + address_, "NO_AT_BRIDGE=0"};
+}
+
+std::vector<std::string> AccessibilityBus::Objects(const std::string& application,
+                                                   const std::string& press) const {
+  std::string command = "DBUS_SESSION_BUS_ADDRESS=" + Quote(address_) + " /usr/bin/python3 " +
+                        Quote(ACCESSIBLE_TREE_SCRIPT) + " " + Quote(application);
+  if (!press.empty()) command += " " + Quote("press:" + press);
+  std::istringstream lines(Run(command + " 2>/dev/null").output);
+  std::vector<std::string> objects;
+  for (std::string line; std::getline(lines, line);) objects.push_back(line);
+  return objects;
+}
+
+std::optional<std::string> AccessibilityBus::Find(const std::string& application,
+                                                  const std::string& role, const std::string& state,
+                                                  const std::string& name) const {
+  for (const std::string& object : Objects(application)) {
+    std::vector<std::string> fields;
+    std::istringstream parts(object);
+    for (std::string field; std::getline(parts, field, '|');) fields.push_back(field);
+    fields.resize(4);
+    if (fields[0] != role || (!name.empty() && fields[1] != name)) continue;
+    if (("," + fields[2] + ",").find("," + state + ",") != std::string::npos) return object;
+  }
+  return std::nullopt;
+}
+
 }  // namespace gui

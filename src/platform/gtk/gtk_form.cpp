@@ -2,6 +2,7 @@
 
 #include <gdk/gdkx.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gtk/gtk_backend.h"
@@ -24,6 +25,8 @@ GtkForm::GtkForm() : window_(Retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
   g_signal_connect(window_.get(), "configure-event", G_CALLBACK(OnConfigure), this);
   g_signal_connect(window_.get(), "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(window_.get(), "notify::is-active", G_CALLBACK(OnActiveChanged), this);
+  g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect(window_.get(), "focus", G_CALLBACK(OnFocus), this);
   GtkBackend::Instance().Register(this);
 }
 
@@ -131,14 +134,60 @@ std::unique_ptr<NativeButton> GtkForm::CreateButton() {
 }
 
 void GtkForm::SetTabOrder(const std::vector<NativeControl*>& controls) {
-  GList* chain = nullptr;
+  tab_order_.clear();
   for (NativeControl* control : controls)
     for (auto& [widget, child] : children_)
-      if (child.control == control) chain = g_list_append(chain, widget);
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  gtk_container_set_focus_chain(GTK_CONTAINER(overlay_), chain);
-  G_GNUC_END_IGNORE_DEPRECATIONS
-  g_list_free(chain);
+      if (child.control == control) tab_order_.push_back(widget);
+}
+
+void GtkForm::MoveFocus(bool backwards) {
+  GtkWidget* focus = gtk_window_get_focus(Window());
+  auto holds_focus = [focus](GtkWidget* widget) {
+    return focus && (focus == widget || gtk_widget_is_ancestor(focus, widget));
+  };
+  const int count = static_cast<int>(tab_order_.size());
+  int current = static_cast<int>(std::find_if(tab_order_.begin(), tab_order_.end(), holds_focus) -
+                                 tab_order_.begin());
+  if (current == count) current = backwards ? 0 : count - 1;
+  for (int step = 1; step <= count; ++step) {
+    GtkWidget* next = tab_order_[((current + (backwards ? -step : step)) % count + count) % count];
+    if (!gtk_widget_is_visible(next) || !gtk_widget_is_sensitive(next)) continue;
+    // The page takes the focus at its first or last part.
+    if (auto* page = dynamic_cast<GtkWebView*>(children_[next].control))
+      page->FocusFromTab(backwards);
+    else
+      gtk_widget_grab_focus(next);
+    gtk_window_set_focus_visible(Window(), TRUE);
+    return;
+  }
+}
+
+// Tab on a control of ours moves to the next; inside the page it is the page's, until the page
+// hands the focus on (OnFocus).
+gboolean GtkForm::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+  auto* form = static_cast<GtkForm*>(self);
+  bool tab = event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_ISO_Left_Tab ||
+             event->keyval == GDK_KEY_KP_Tab;
+  if (!tab || (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) return FALSE;
+  GtkWidget* focus = gtk_window_get_focus(form->Window());
+  GtkWidget* page = form->tab_order_.empty() ? nullptr : gtk_bin_get_child(GTK_BIN(form->overlay_));
+  if (focus && page && (focus == page || gtk_widget_is_ancestor(focus, page))) {
+    form->page_tab_time_ = event->time;
+    return FALSE;
+  }
+  // The page hands back a Tab it has acted on by giving up the focus (OnFocus): done already.
+  if (event->time == form->page_tab_time_) return TRUE;
+  form->MoveFocus(event->state & GDK_SHIFT_MASK);
+  return TRUE;
+}
+
+// The page gives the focus back to the window past its last (or first) part.
+gboolean GtkForm::OnFocus(GtkWidget*, GtkDirectionType direction, gpointer self) {
+  if (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD) return FALSE;
+  auto* form = static_cast<GtkForm*>(self);
+  if (form->tab_order_.empty()) return FALSE;
+  form->MoveFocus(direction == GTK_DIR_TAB_BACKWARD);
+  return TRUE;
 }
 
 void GtkForm::SetVerticalScrollRange(int range) {

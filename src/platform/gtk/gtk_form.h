@@ -48,6 +48,10 @@ class GtkForm : public NativeForm {
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static void OnActiveChanged(GObject*, GParamSpec*, gpointer self);
+  static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean OnFocus(GtkWidget*, GtkDirectionType direction, gpointer self);
+  // Tab: the focus goes to the next control of the tab order that can take it, round the end.
+  void MoveFocus(bool backwards);
   // Frame thickness around the client area, as the window manager reports it.
   Rect FrameExtents() const;
   void ApplyOuterBounds();
@@ -62,6 +66,8 @@ class GtkForm : public NativeForm {
     Rect bounds;  // in the client area
   };
   std::map<GtkWidget*, Child> children_;
+  std::vector<GtkWidget*> tab_order_;
+  guint32 page_tab_time_ = 0;  // the last Tab the page was given
   // AutoScroll's bar: an overlay child at the right edge, outside the client area while shown.
   GtkWidget* scroll_bar_;
   int scroll_range_ = 0;

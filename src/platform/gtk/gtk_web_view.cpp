@@ -109,6 +109,20 @@ void GtkWebView::Navigate(const std::u16string& url) {
   webkit_web_view_load_uri(View(), utf8.get());
 }
 
+void GtkWebView::FocusFromTab(bool backwards) {
+  gtk_widget_grab_focus(child_.get());
+  // The page's own tab order: tabIndex above 0 first, in that order, then 0 in document order.
+  std::string script =
+      "(() => { const parts = [...document.querySelectorAll('a[href], area[href], button, input, "
+      "select, textarea, iframe, [tabindex], [contenteditable]')].filter(e => e.tabIndex >= 0 && "
+      "!e.disabled && e.getClientRects().length); parts.sort((a, b) => (a.tabIndex || 1e9) - "
+      "(b.tabIndex || 1e9)); const part = parts[" +
+      std::string(backwards ? "parts.length - 1" : "0") +
+      "]; if (part) part.focus(); else document.activeElement?.blur(); })()";
+  webkit_web_view_evaluate_javascript(View(), script.c_str(), -1, kScriptWorld, nullptr, nullptr,
+                                      nullptr, nullptr);
+}
+
 // A page asks for a new window: a link with a target of its own, or window.open. The view has
 // no second window; what the user asked for by a click opens in the user's default browser, what
 // a script asks for on its own is dropped.
