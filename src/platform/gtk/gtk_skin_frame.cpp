@@ -49,6 +49,7 @@ SkinFrame::SkinFrame(GtkWindow* window, GtkWidget* content, SkinPtr skin, std::s
   g_signal_connect(widget, "draw", G_CALLBACK(OnDraw), this);
   g_signal_connect(widget, "button-press-event", G_CALLBACK(OnButtonPress), this);
   g_signal_connect(widget, "button-release-event", G_CALLBACK(OnButtonRelease), this);
+  g_signal_connect(widget, "key-press-event", G_CALLBACK(OnKeyPress), this);
   g_signal_connect(widget, "motion-notify-event", G_CALLBACK(OnMotion), this);
   g_signal_connect(widget, "leave-notify-event", G_CALLBACK(OnLeave), this);
   g_signal_connect(widget, "window-state-event", G_CALLBACK(OnWindowState), this);
@@ -157,10 +158,37 @@ void SkinFrame::Act(Part button) {
     gtk_window_iconify(window);
 }
 
+// Alt+Space: the window menu at the caption's left end, as the window manager's own frame has it.
+// The window manager takes the request as a press of the pointer there.
+gboolean SkinFrame::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self) {
+  if (event->keyval != GDK_KEY_space || !(event->state & GDK_MOD1_MASK)) return FALSE;
+  auto* frame = static_cast<SkinFrame*>(self);
+  GdkWindow* gdk = gtk_widget_get_window(widget);
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
+  if (!gdk || !seat) return FALSE;
+  OwningPtr<GdkEvent, gdk_event_free> press(gdk_event_new(GDK_BUTTON_PRESS));
+  GdkEventButton& button = press->button;
+  button.window = GDK_WINDOW(g_object_ref(gdk));
+  button.time = event->time;
+  button.button = GDK_BUTTON_SECONDARY;
+  button.x = frame->metrics_.border_width;
+  button.y = frame->metrics_.caption_height;
+  int origin_x = 0, origin_y = 0;
+  gdk_window_get_origin(gdk, &origin_x, &origin_y);
+  button.x_root = origin_x + button.x;
+  button.y_root = origin_y + button.y;
+  gdk_event_set_device(press.get(), gdk_seat_get_pointer(seat));
+  return gdk_window_show_window_menu(gdk, press.get());
+}
+
 gboolean SkinFrame::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* frame = static_cast<SkinFrame*>(self);
-  if (!frame->OwnWindow(event->window) || event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  if (!frame->OwnWindow(event->window)) return FALSE;
   Part part = frame->HitTest(static_cast<int>(event->x), static_cast<int>(event->y));
+  // The window manager's window menu, as on its own caption.
+  if (event->button == GDK_BUTTON_SECONDARY && part == Part::kCaption)
+    return gdk_window_show_window_menu(event->window, reinterpret_cast<GdkEvent*>(event));
+  if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
   GtkWindow* window = GTK_WINDOW(frame->window_.get());
   int button = static_cast<int>(event->button);
   int x = static_cast<int>(event->x_root), y = static_cast<int>(event->y_root);
