@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # Prints the accessible objects of the running application named argv[1], one a line, depth first:
 #   role|name|state,state,...|action,action,...
-# and, with a third argument "press:NAME", first does the action of the object named NAME.
+# or, with a third argument "press:NAME", only does the first action of the object named NAME
+# (the application may be gone afterwards).
 import sys
 
 import gi
@@ -41,6 +42,7 @@ def main():
             walk(app, lambda n: found.append(n) if n.get_name() == wanted else None)
             for node in found[:1]:
                 Atspi.Action.do_action(node, 0)
+            return
         walk(app, lambda n: print(line(n)))
 
 

@@ -302,21 +302,37 @@ std::vector<std::string> AccessibilityBus::Environment() const {
   return {"DBUS_SESSION_BUS_ADDRESS=" + address_, "NO_AT_BRIDGE=0"};
 }
 
-std::vector<std::string> AccessibilityBus::Objects(const std::string& application,
-                                                   const std::string& press) const {
-  std::string command = "DBUS_SESSION_BUS_ADDRESS=" + Quote(address_) + " /usr/bin/python3 " +
-                        Quote(ACCESSIBLE_TREE_SCRIPT) + " " + Quote(application);
-  if (!press.empty()) command += " " + Quote("press:" + press);
-  std::istringstream lines(Run(command + " 2>/dev/null").output);
+namespace {
+
+std::string TreeCommand(const std::string& address, const std::string& application) {
+  return "DBUS_SESSION_BUS_ADDRESS=" + Quote(address) + " /usr/bin/python3 " +
+         Quote(ACCESSIBLE_TREE_SCRIPT) + " " + Quote(application);
+}
+
+}  // namespace
+
+std::vector<std::string> AccessibilityBus::Objects(const std::string& application) const {
+  std::istringstream lines(Run(TreeCommand(address_, application) + " 2>/dev/null").output);
   std::vector<std::string> objects;
   for (std::string line; std::getline(lines, line);) objects.push_back(line);
   return objects;
 }
 
+void AccessibilityBus::Press(const std::string& application, const std::string& name) const {
+  Run(TreeCommand(address_, application) + " " + Quote("press:" + name) + " 2>/dev/null");
+}
+
 std::optional<std::string> AccessibilityBus::Find(const std::string& application,
                                                   const std::string& role, const std::string& state,
                                                   const std::string& name) const {
-  for (const std::string& object : Objects(application)) {
+  return FindIn(Objects(application), role, state, name);
+}
+
+std::optional<std::string> AccessibilityBus::FindIn(const std::vector<std::string>& objects,
+                                                    const std::string& role,
+                                                    const std::string& state,
+                                                    const std::string& name) {
+  for (const std::string& object : objects) {
     std::vector<std::string> fields;
     std::istringstream parts(object);
     for (std::string field; std::getline(parts, field, '|');) fields.push_back(field);

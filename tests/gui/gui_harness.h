@@ -111,13 +111,16 @@ class AccessibilityBus {
   AccessibilityBus& operator=(const AccessibilityBus&) = delete;
   // For the program's Process.
   std::vector<std::string> Environment() const;
-  // The application's accessible objects, "role|name|states|actions" a line; `press` names an
-  // object whose first action is done first.
-  std::vector<std::string> Objects(const std::string& application,
-                                   const std::string& press = "") const;
+  // The application's accessible objects, "role|name|states|actions" a line.
+  std::vector<std::string> Objects(const std::string& application) const;
+  // Does the first action of the application's object named `name`.
+  void Press(const std::string& application, const std::string& name) const;
   // The first object with `role` (and `name`, when given) that has the state, or nothing.
   std::optional<std::string> Find(const std::string& application, const std::string& role,
                                   const std::string& state, const std::string& name = "") const;
+  static std::optional<std::string> FindIn(const std::vector<std::string>& objects,
+                                           const std::string& role, const std::string& state,
+                                           const std::string& name = "");
 
  private:
   std::string address_;

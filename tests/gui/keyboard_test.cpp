@@ -1,5 +1,5 @@
-// The keyboard and what assistive technology sees: the tab order, the focus shown, the error
-// box's stop sign.
+// The keyboard and what assistive technology sees: the tab order, the focus shown, the caption
+// buttons, the error box's stop sign.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -28,9 +28,11 @@ struct Running {
   }
   // Which of page, check box and button holds the focus, as the accessibility bus tells.
   std::string Focused() const {
-    if (bus.Find("Project1", "check box", "focused")) return "check box";
-    if (bus.Find("Project1", "push button", "focused")) return "button";
-    if (bus.Find("Project1", "entry", "focused")) return "page";
+    std::vector<std::string> objects = bus.Objects("Project1");
+    using Bus = gui::AccessibilityBus;
+    if (Bus::FindIn(objects, "check box", "focused")) return "check box";
+    if (Bus::FindIn(objects, "push button", "focused")) return "button";
+    if (Bus::FindIn(objects, "entry", "focused")) return "page";
     return "nothing";
   }
   // An image signature of a part of the client area.
@@ -98,6 +100,24 @@ TEST(Keyboard, FocusIsShownOnTheControlThatHoldsItAndOnlyThere) {
   EXPECT_TRUE(gui::WaitUntil([&] { return button() == button_unfocused; }, 3s))
       << "the button's rectangle stayed";
   run.window->Close();
+  EXPECT_EQ(run.program->Wait(), 0);
+}
+
+// The caption buttons the skin draws are buttons to assistive technology: named, with a press.
+TEST(Accessibility, SkinsCaptionButtonsAreNamedAndPressable) {
+  Running run(kPageWithAField);
+  ASSERT_TRUE(run.window) << run.program->Stderr();
+  for (const char* name : {"Minimize", "Maximize", "Close"})
+    EXPECT_TRUE(gui::WaitUntil(
+        [&] { return run.bus.Find("Project1", "push button", "showing", name).has_value(); }, 5s))
+        << name;
+  EXPECT_NE(run.bus.Find("Project1", "push button", "showing", "Close")->find("|click"),
+            std::string::npos);
+  run.bus.Press("Project1", "Maximize");
+  EXPECT_TRUE(gui::WaitUntil([&] { return run.window->HasState("_NET_WM_STATE_MAXIMIZED_VERT"); }));
+  EXPECT_TRUE(gui::WaitUntil(
+      [&] { return run.bus.Find("Project1", "push button", "showing", "Restore").has_value(); }));
+  run.bus.Press("Project1", "Close");
   EXPECT_EQ(run.program->Wait(), 0);
 }
 

@@ -13,8 +13,10 @@
 namespace platform::gtk {
 
 GtkForm::GtkForm() : window_(Retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
+  caption_layer_ = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(window_.get()), caption_layer_);
   overlay_ = gtk_overlay_new();
-  gtk_container_add(GTK_CONTAINER(window_.get()), overlay_);
+  gtk_container_add(GTK_CONTAINER(caption_layer_), overlay_);
   scroll_bar_ = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, gtk_adjustment_new(0, 0, 0, 1, 1, 1));
   gtk_widget_set_no_show_all(scroll_bar_, TRUE);
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), scroll_bar_);
@@ -89,8 +91,9 @@ void GtkForm::SetSkin(SkinPtr skin) {
   if (mapped) outer_ = Bounds();
   skin_frame_.reset();
   if (SkinFrame::HasFrame(skin, skin::section::kForm))
-    skin_frame_ = std::make_unique<SkinFrame>(
-        Window(), overlay_, std::move(skin), skin::section::kForm, SkinFrame::CaptionButtons::kAll);
+    skin_frame_ =
+        std::make_unique<SkinFrame>(Window(), overlay_, std::move(skin), skin::section::kForm,
+                                    SkinFrame::CaptionButtons::kAll, GTK_OVERLAY(caption_layer_));
   if (mapped || outer_.width > 0) ApplyOuterBounds();
   // Without a skin's frame, the window manager's is yet to come: OnConfigure fits it.
   frame_known_ = skin_frame_ != nullptr;

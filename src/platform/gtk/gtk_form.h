@@ -60,6 +60,7 @@ class GtkForm : public NativeForm {
   static void OnScrolled(GtkAdjustment*, gpointer self);
 
   GObjectPtr<GtkWidget> window_;
+  GtkWidget* caption_layer_;  // over the whole window: the skin's caption buttons' stand-ins
   GtkWidget* overlay_;
   struct Child {
     NativeControl* control;

@@ -25,7 +25,7 @@ bool SkinFrame::HasFrame(const SkinPtr& skin, std::string_view section) {
 }
 
 SkinFrame::SkinFrame(GtkWindow* window, GtkWidget* content, SkinPtr skin, std::string_view section,
-                     CaptionButtons buttons)
+                     CaptionButtons buttons, GtkOverlay* caption_layer)
     : window_(Retain(GTK_WIDGET(window))),
       content_(Retain(content)),
       painter_(std::move(skin)),
@@ -56,13 +56,77 @@ SkinFrame::SkinFrame(GtkWindow* window, GtkWidget* content, SkinPtr skin, std::s
   g_signal_connect(widget, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
   for (const char* look : {"notify::is-active", "notify::title", "notify::icon"})
     g_signal_connect(widget, look, G_CALLBACK(OnLookChanged), this);
+  if (caption_layer) AddStandIns(caption_layer);
   gtk_widget_queue_resize(content);
   gtk_widget_queue_draw(widget);
+}
+
+void SkinFrame::AddStandIns(GtkOverlay* layer) {
+  caption_layer_ = Retain(GTK_WIDGET(layer));
+  g_signal_connect(layer, "get-child-position", G_CALLBACK(OnStandInPosition), this);
+  // Nothing of the theme's sizes: a stand-in fits any button the skin draws.
+  static GtkCssProvider* const kNoSize = [] {
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(
+        css, "* { min-width: 0; min-height: 0; padding: 0; margin: 0; border-width: 0; }", -1,
+        nullptr);
+    return css;
+  }();
+  for (size_t i = 0; i < kButtons.size(); ++i) {
+    if (!ButtonShown(kButtons[i])) continue;
+    GtkWidget* stand_in = gtk_button_new();
+    gtk_style_context_add_provider(gtk_widget_get_style_context(stand_in),
+                                   GTK_STYLE_PROVIDER(kNoSize),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    gtk_widget_set_can_focus(stand_in, FALSE);
+    // The frame draws the button: the stand-in draws nothing of its own.
+    g_signal_connect(stand_in, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*) { return TRUE; }),
+                     nullptr);
+    g_signal_connect(stand_in, "clicked", G_CALLBACK(OnStandInClicked), this);
+    gtk_overlay_add_overlay(layer, stand_in);
+    gtk_overlay_set_overlay_pass_through(layer, stand_in, TRUE);
+    gtk_widget_show(stand_in);
+    stand_ins_[i] = stand_in;
+  }
+  NameStandIns();
+}
+
+void SkinFrame::NameStandIns() {
+  const char* names[] = {"Close", maximized_ ? "Restore" : "Maximize", "Minimize"};
+  for (size_t i = 0; i < kButtons.size(); ++i)
+    if (stand_ins_[i]) atk_object_set_name(gtk_widget_get_accessible(stand_ins_[i]), names[i]);
+}
+
+gboolean SkinFrame::OnStandInPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation,
+                                      gpointer self) {
+  auto* frame = static_cast<SkinFrame*>(self);
+  auto found = std::find(frame->stand_ins_.begin(), frame->stand_ins_.end(), widget);
+  if (found == frame->stand_ins_.end()) return FALSE;
+  int minimum = 0, natural = 0;
+  gtk_widget_get_preferred_width(widget, &minimum, &natural);
+  gtk_widget_get_preferred_height(widget, &minimum, &natural);
+  skin::Rect r = frame->ButtonRect(kButtons[found - frame->stand_ins_.begin()]);
+  *allocation = {r.x, r.y, r.width, r.height};
+  return TRUE;
+}
+
+void SkinFrame::OnStandInClicked(GtkButton* button, gpointer self) {
+  auto* frame = static_cast<SkinFrame*>(self);
+  auto found = std::find(frame->stand_ins_.begin(), frame->stand_ins_.end(), GTK_WIDGET(button));
+  if (found != frame->stand_ins_.end()) frame->Act(kButtons[found - frame->stand_ins_.begin()]);
 }
 
 SkinFrame::~SkinFrame() {
   GtkWidget* widget = window_.get();
   g_signal_handlers_disconnect_by_data(widget, this);
+  if (caption_layer_) {
+    g_signal_handlers_disconnect_by_data(caption_layer_.get(), this);
+    for (GtkWidget* stand_in : stand_ins_)
+      if (stand_in) {
+        g_signal_handlers_disconnect_by_data(stand_in, this);
+        gtk_widget_destroy(stand_in);
+      }
+  }
   if (gtk_widget_in_destruction(widget)) return;
   if (GdkWindow* gdk = gtk_widget_get_window(widget)) gdk_window_set_cursor(gdk, nullptr);
   gtk_widget_shape_combine_region(widget, nullptr);
@@ -261,6 +325,7 @@ gboolean SkinFrame::OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self) 
 gboolean SkinFrame::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
   auto* frame = static_cast<SkinFrame*>(self);
   frame->maximized_ = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+  frame->NameStandIns();
   gtk_widget_queue_draw(frame->window_.get());
   return FALSE;
 }
