@@ -233,6 +233,7 @@ void GtkForm::AddChild(GtkWidget* widget, NativeControl* control) {
 
 void GtkForm::RemoveChild(GtkWidget* widget) {
   children_.erase(widget);
+  std::erase(tab_order_, widget);
   gtk_container_remove(GTK_CONTAINER(overlay_), widget);
 }
 
