@@ -80,13 +80,14 @@ TEST(Keyboard, FocusIsShownOnTheControlThatHoldsItAndOnlyThere) {
   int width = run.window->Client().width;
   auto button = [&] { return run.Look(width - 130, 8, 65, 17); };
   auto check_box = [&] { return run.Look(width - 58, 8, 49, 17); };
+  // The looks without focus, taken once the window is surely active (the focus in the page).
+  run.window->Key("Tab");
+  ASSERT_TRUE(gui::WaitUntil([&] { return run.Focused() == "page"; }, 5s));
   std::this_thread::sleep_for(1s);
   const std::string button_unfocused = button(), check_box_unfocused = check_box();
 
-  for (const char* focused : {"page", "check box"}) {
-    run.window->Key("Tab");
-    ASSERT_TRUE(gui::WaitUntil([&] { return run.Focused() == focused; }, 5s)) << focused;
-  }
+  run.window->Key("Tab");
+  ASSERT_TRUE(gui::WaitUntil([&] { return run.Focused() == "check box"; }, 5s));
   EXPECT_TRUE(gui::WaitUntil([&] { return check_box() != check_box_unfocused; }, 3s))
       << "no focus ring on the check box";
   run.window->Key("Tab");
