@@ -90,12 +90,16 @@ class NativeForm {
   virtual void SetIcon(std::span<const std::uint8_t> icon_file) = 0;
   virtual void SetFont(const FontSpec& font) = 0;
   virtual void Show() = 0;
+  virtual void Hide() = 0;
   virtual std::uintptr_t Handle() const = 0;
   // Children are stacked in creation order, later ones above.
   virtual std::unique_ptr<NativeWebView> CreateWebView() = 0;
   virtual std::unique_ptr<NativeCheckBox> CreateCheckBox() = 0;
   virtual std::unique_ptr<NativeButton> CreateButton() = 0;
   virtual void SetTabOrder(const std::vector<NativeControl*>& controls) = 0;
+  // A vertical scroll bar stands at the client area's right edge while the client area is lower
+  // than `range`; the client area is what it leaves.
+  virtual void SetVerticalScrollRange(int range) = 0;
   // Frame, caption bar, caption buttons and background drawn from the skin's FORM section. The
   // outer rectangle stays what SetBounds asked for; the client area is what the frame leaves.
   virtual void SetSkin(SkinPtr skin) = 0;

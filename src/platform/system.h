@@ -34,7 +34,8 @@ bool IsRegularFile(const std::string& path);
 std::optional<std::vector<std::string>> RegularFilesIn(const std::string& folder);
 
 // Conversions at the web view boundary, in the 8-bit code page of the current locale. Characters
-// the code page cannot hold become the system's substitute; nothing is reported.
+// the code page cannot hold become the system's substitute; nothing is reported. On Linux a byte
+// that is no character of the code page survives a trip through UTF-16 (paths are bytes there).
 std::string AnsiFromUtf16(std::u16string_view text);
 std::u16string Utf16FromAnsi(std::string_view text);
 std::string AnsiFromUtf8(std::string_view text);

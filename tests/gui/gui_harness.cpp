@@ -285,4 +285,62 @@ std::string MessageBoxText(const Window& box) {
   return text;
 }
 
+AccessibilityBus::AccessibilityBus() {
+  std::istringstream lines(
+      Run("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null").output);
+  std::string pid;
+  std::getline(lines, address_);
+  std::getline(lines, pid);
+  if (!pid.empty()) pid_ = std::stoi(pid);
+}
+
+AccessibilityBus::~AccessibilityBus() {
+  if (pid_ > 0) kill(pid_, SIGTERM);
+}
+
+std::vector<std::string> AccessibilityBus::Environment() const {
+  return {"DBUS_SESSION_BUS_ADDRESS=" + address_, "NO_AT_BRIDGE=0"};
+}
+
+namespace {
+
+std::string TreeCommand(const std::string& address, const std::string& application) {
+  return "DBUS_SESSION_BUS_ADDRESS=" + Quote(address) + " /usr/bin/python3 " +
+         Quote(ACCESSIBLE_TREE_SCRIPT) + " " + Quote(application);
+}
+
+}  // namespace
+
+std::vector<std::string> AccessibilityBus::Objects(const std::string& application) const {
+  std::istringstream lines(Run(TreeCommand(address_, application) + " 2>/dev/null").output);
+  std::vector<std::string> objects;
+  for (std::string line; std::getline(lines, line);) objects.push_back(line);
+  return objects;
+}
+
+void AccessibilityBus::Press(const std::string& application, const std::string& name) const {
+  Run(TreeCommand(address_, application) + " " + Quote("press:" + name) + " 2>/dev/null");
+}
+
+std::optional<std::string> AccessibilityBus::Find(const std::string& application,
+                                                  const std::string& role, const std::string& state,
+                                                  const std::string& name) const {
+  return FindIn(Objects(application), role, state, name);
+}
+
+std::optional<std::string> AccessibilityBus::FindIn(const std::vector<std::string>& objects,
+                                                    const std::string& role,
+                                                    const std::string& state,
+                                                    const std::string& name) {
+  for (const std::string& object : objects) {
+    std::vector<std::string> fields;
+    std::istringstream parts(object);
+    for (std::string field; std::getline(parts, field, '|');) fields.push_back(field);
+    fields.resize(4);
+    if (fields[0] != role || (!name.empty() && fields[1] != name)) continue;
+    if (("," + fields[2] + ",").find("," + state + ",") != std::string::npos) return object;
+  }
+  return std::nullopt;
+}
+
 }  // namespace gui

@@ -101,6 +101,32 @@ class Process {
   std::string stderr_;
 };
 
+// A session bus of the test's own on which Project1 puts its accessible objects (AT-SPI); ends
+// with the test.
+class AccessibilityBus {
+ public:
+  AccessibilityBus();
+  ~AccessibilityBus();
+  AccessibilityBus(const AccessibilityBus&) = delete;
+  AccessibilityBus& operator=(const AccessibilityBus&) = delete;
+  // For the program's Process.
+  std::vector<std::string> Environment() const;
+  // The application's accessible objects, "role|name|states|actions" a line.
+  std::vector<std::string> Objects(const std::string& application) const;
+  // Does the first action of the application's object named `name`.
+  void Press(const std::string& application, const std::string& name) const;
+  // The first object with `role` (and `name`, when given) that has the state, or nothing.
+  std::optional<std::string> Find(const std::string& application, const std::string& role,
+                                  const std::string& state, const std::string& name = "") const;
+  static std::optional<std::string> FindIn(const std::vector<std::string>& objects,
+                                           const std::string& role, const std::string& state,
+                                           const std::string& name = "");
+
+ private:
+  std::string address_;
+  pid_t pid_ = -1;
+};
+
 // The text of a message box, copied with Ctrl+C as from any system message box.
 std::string MessageBoxText(const Window& box);
 

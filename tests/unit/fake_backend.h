@@ -12,7 +12,8 @@
 namespace fake {
 
 struct Journal {
-  std::vector<std::string> calls;  // in order, e.g. "Navigate /x/index.html", "Silent 1"
+  std::vector<std::string> calls;        // in order, e.g. "Navigate /x/index.html", "Silent 1"
+  bool skin_taken_off_in_sight = false;  // a form's skin went while it was shown
 };
 
 struct FakeHtmlDocument : platform::IHtmlDocument {
@@ -105,6 +106,7 @@ class FakeForm : public platform::NativeForm {
   }
   void SetFont(const platform::FontSpec&) override {}
   void Show() override { journal_.calls.push_back("Show"); }
+  void Hide() override { hidden = true; }
   std::uintptr_t Handle() const override { return 0x4242; }
   std::unique_ptr<platform::NativeWebView> CreateWebView() override {
     auto view = std::make_unique<FakeWebView>(journal_);
@@ -125,7 +127,11 @@ class FakeForm : public platform::NativeForm {
   void SetTabOrder(const std::vector<platform::NativeControl*>& controls) override {
     tab_order = controls;
   }
-  void SetSkin(platform::SkinPtr skin) override { this->skin = std::move(skin); }
+  void SetVerticalScrollRange(int range) override { vertical_scroll_range = range; }
+  void SetSkin(platform::SkinPtr skin) override {
+    if (this->skin && !skin && !hidden) journal_.skin_taken_off_in_sight = true;
+    this->skin = std::move(skin);
+  }
   // The user resizes the window.
   void Resize(int width, int height) {
     outer.width = width;
@@ -134,6 +140,8 @@ class FakeForm : public platform::NativeForm {
   }
 
   std::string caption;
+  bool hidden = false;
+  int vertical_scroll_range = 0;
   bool fail_navigate = false;
   platform::Rect outer;
   int frame_width = 8, frame_height = 35;

@@ -80,6 +80,8 @@ TEST_F(WindowTest, FailedNavigationIsShownAndLeavesTheRestUndone) {
   Create();
   EXPECT_EQ(calls(),
             (std::vector<std::string>{"Caption ", "Message Project1: Navigation refused."}));
+  // Owned by the window being made, not an unowned box: it keeps the standard look.
+  EXPECT_EQ(backend.message_owners, (std::vector<platform::NativeForm*>{form}));
   EXPECT_EQ(platform::FloatingPointControlWord() & kControlBits, 0x033F);  // still the default
   ASSERT_NE(Form1, nullptr);                                               // the window still opens
   application->Run();
@@ -99,6 +101,8 @@ TEST_F(WindowTest, StoredGeometryAndLayout) {
   EXPECT_EQ(form->check_box->font.name, "MS Serif");
   EXPECT_EQ(form->button->font.name, "MS Sans Serif");
   EXPECT_EQ(form->icon.size(), 22486u);
+  // Only the two small controls give a scroll range: 8 + 17.
+  EXPECT_EQ(form->vertical_scroll_range, 25);
   EXPECT_EQ(form->tab_order,
             (std::vector<platform::NativeControl*>{form->web_view, form->check_box, form->button}));
 

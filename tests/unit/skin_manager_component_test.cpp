@@ -150,6 +150,14 @@ TEST_F(SkinManagerComponent, SkinInfoIsNotAvailableUntilLoadedAndDestroyingTakes
   EXPECT_TRUE(applied.expired());
 }
 
+// At shutdown the window goes out of sight before its skin comes off: no frame flashes.
+TEST_F(SkinManagerComponent, DestroyedFormIsHiddenBeforeItsSkinComesOff) {
+  Create(ManagerText(skin_test::TinySkin("tiny")));
+  ASSERT_TRUE(fake->form->skin);
+  form.reset();
+  EXPECT_FALSE(fake->journal.skin_taken_off_in_sight);
+}
+
 // A damaged skin at start-up or sent later: the "Error" box without owner, the name before it,
 // and the standard look everywhere.
 TEST_F(SkinManagerComponent, DamagedSkinShowsErrorKeepsThePreviousNameAndTheStandardLook) {

@@ -38,7 +38,10 @@ void TApplication::HandleException(const std::exception& error) {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-  NativeForm* owner = main_form_ ? &main_form_->Native() : nullptr;
+  // The application's boxes are owned by its main window; while the first form is being made,
+  // that form is the one to be.
+  TForm* owner_form = main_form_ ? main_form_ : forming_;
+  NativeForm* owner = owner_form && owner_form->HasNative() ? &owner_form->Native() : nullptr;
   // The run-time library's own words for a failed allocation, not the C++ class name.
   const char* message =
       dynamic_cast<const std::bad_alloc*>(&error) ? "Out of memory" : error.what();

@@ -184,6 +184,7 @@ class TForm : public TComponent {
   int Height() const { return native_->Bounds().height; }
   std::uintptr_t Handle() const { return native_->Handle(); }
   NativeForm& Native() const { return *native_; }
+  bool HasNative() const { return native_ != nullptr; }
   const FontSpec& Font() const { return font_; }
 
   void Show();
@@ -197,6 +198,7 @@ class TForm : public TComponent {
  private:
   void ReadComponent(const ObjectDefinition& definition, ReadContext& context);
   void FocusFirstControl();
+  int VerticalScrollRange() const;
   std::vector<TControl*> ControlsInTabOrder() const;
 
   std::unique_ptr<NativeForm> native_;
@@ -238,12 +240,15 @@ class TApplication : public TComponent {
   void CreateForm(T*& reference) {
     auto form = std::make_unique<T>(this);
     reference = form.get();
+    forming_ = form.get();
     try {
       form->Create();
     } catch (...) {
       reference = nullptr;
+      forming_ = nullptr;
       throw;
     }
+    forming_ = nullptr;
     if (!main_form_) main_form_ = form.get();
     Adopt(std::move(form));
   }
@@ -259,6 +264,7 @@ class TApplication : public TComponent {
   std::string exe_name_;
   std::string title_;
   TForm* main_form_ = nullptr;
+  TForm* forming_ = nullptr;  // the form being built: it owns the error boxes until it is shown
 };
 
 extern TApplication* Application;

@@ -11,8 +11,10 @@ namespace platform::forms {
 TForm::TForm(TComponent* owner, std::string class_name)
     : TComponent(owner, std::move(class_name)) {}
 
-// Components go before the native window they live in.
+// Components go before the native window they live in. The window goes out of sight first, so
+// that taking the skin off it with its skin manager shows nothing of the frame underneath.
 TForm::~TForm() {
+  if (native_) native_->Hide();
   controls_.clear();
   DestroyComponents();
 }
@@ -137,6 +139,17 @@ void TForm::Realign() {
   Rect client = native_->ClientRect();
   for (TControl* control : controls_)
     control->AdjustToClient(client.width, client.height, design_width_, design_height_);
+  native_->SetVerticalScrollRange(VerticalScrollRange());
+}
+
+// AutoScroll: the controls that keep their place from the top (aligned to nothing, not anchored
+// to the bottom) give the range; an aligned control follows the client area and gives none.
+int TForm::VerticalScrollRange() const {
+  int range = 0;
+  for (TControl* control : controls_)
+    if (control->Align() == TAlign::alNone && !control->Anchors().bottom)
+      range = std::max(range, control->Top() + control->Height());
+  return range;
 }
 
 // On the first activation with no active control, the focus goes to the first control in tab

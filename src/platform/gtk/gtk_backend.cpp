@@ -158,12 +158,23 @@ void GtkBackend::ShowMessage(NativeForm* owner, const std::string& caption, cons
   if (GdkDisplay* display = gdk_display_get_default())
     gdk_seat_ungrab(gdk_display_get_default_seat(display));
   GtkWindow* parent = owner ? static_cast<GtkForm*>(owner)->Window() : nullptr;
+  // The owner may not be shown yet (an error while it is being made): realized, it can own.
+  if (parent) gtk_widget_realize(GTK_WIDGET(parent));
   GtkMessageType type = icon == MessageIcon::kError         ? GTK_MESSAGE_ERROR
                         : icon == MessageIcon::kInformation ? GTK_MESSAGE_INFO
                                                             : GTK_MESSAGE_OTHER;
   GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s",
                                              ToGtk(text).c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), ToGtk(caption).c_str());
+  // GTK's message boxes draw no icon of their own any more: the stop sign or the "i" is given.
+  if (icon != MessageIcon::kNone) {
+    GtkWidget* image = gtk_image_new_from_icon_name(
+        icon == MessageIcon::kError ? "dialog-error" : "dialog-information", GTK_ICON_SIZE_DIALOG);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), image);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    gtk_widget_show(image);
+  }
   g_object_set_data_full(G_OBJECT(dialog), "copy-text",
                          g_strdup(ToGtk(CopyText(caption, text)).c_str()), g_free);
   g_signal_connect(dialog, "key-press-event", G_CALLBACK(OnMessageKey), nullptr);

@@ -52,6 +52,7 @@ SkinButtonLook::SkinButtonLook(GtkWidget* button, SkinPtr skin)
                                  GTK_STYLE_PROVIDER(css_.get()),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
   g_signal_connect(button, "draw", G_CALLBACK(OnDraw), this);
+  g_signal_connect_after(button, "draw", G_CALLBACK(OnDrawFocus), this);
   gtk_widget_queue_draw(button);
 }
 
@@ -69,6 +70,22 @@ gboolean SkinButtonLook::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
   look->painter_.Paint(
       cr, look->element_.Paint(state),
       {0, 0, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget)});
+  return FALSE;
+}
+
+// The theme's focus outline is off with the rest of its look: a dotted rectangle inside the
+// button, in the caption's colour, shows the focus instead.
+gboolean SkinButtonLook::OnDrawFocus(GtkWidget* widget, cairo_t* cr, gpointer self) {
+  if (!gtk_widget_has_visible_focus(widget)) return FALSE;
+  auto* look = static_cast<SkinButtonLook*>(self);
+  const auto& color = look->element_.Paint(StateOf(gtk_widget_get_state_flags(widget))).font;
+  SetSourceColor(cr, color.value_or(skin::Color{}));
+  const double dash = 1;
+  cairo_set_dash(cr, &dash, 1, 0);
+  cairo_set_line_width(cr, 1);
+  cairo_rectangle(cr, 2.5, 2.5, gtk_widget_get_allocated_width(widget) - 5,
+                  gtk_widget_get_allocated_height(widget) - 5);
+  cairo_stroke(cr);
   return FALSE;
 }
 

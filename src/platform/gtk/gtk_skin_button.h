@@ -23,6 +23,7 @@ class SkinButtonLook {
 
  private:
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
+  static gboolean OnDrawFocus(GtkWidget* widget, cairo_t* cr, gpointer self);
 
   GObjectPtr<GtkWidget> button_;
   GObjectPtr<GtkCssProvider> css_;

@@ -25,7 +25,7 @@ bool SkinFrame::HasFrame(const SkinPtr& skin, std::string_view section) {
 }
 
 SkinFrame::SkinFrame(GtkWindow* window, GtkWidget* content, SkinPtr skin, std::string_view section,
-                     CaptionButtons buttons)
+                     CaptionButtons buttons, GtkOverlay* caption_layer)
     : window_(Retain(GTK_WIDGET(window))),
       content_(Retain(content)),
       painter_(std::move(skin)),
@@ -49,19 +49,84 @@ SkinFrame::SkinFrame(GtkWindow* window, GtkWidget* content, SkinPtr skin, std::s
   g_signal_connect(widget, "draw", G_CALLBACK(OnDraw), this);
   g_signal_connect(widget, "button-press-event", G_CALLBACK(OnButtonPress), this);
   g_signal_connect(widget, "button-release-event", G_CALLBACK(OnButtonRelease), this);
+  g_signal_connect(widget, "key-press-event", G_CALLBACK(OnKeyPress), this);
   g_signal_connect(widget, "motion-notify-event", G_CALLBACK(OnMotion), this);
   g_signal_connect(widget, "leave-notify-event", G_CALLBACK(OnLeave), this);
   g_signal_connect(widget, "window-state-event", G_CALLBACK(OnWindowState), this);
   g_signal_connect(widget, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
   for (const char* look : {"notify::is-active", "notify::title", "notify::icon"})
     g_signal_connect(widget, look, G_CALLBACK(OnLookChanged), this);
+  if (caption_layer) AddStandIns(caption_layer);
   gtk_widget_queue_resize(content);
   gtk_widget_queue_draw(widget);
+}
+
+void SkinFrame::AddStandIns(GtkOverlay* layer) {
+  caption_layer_ = Retain(GTK_WIDGET(layer));
+  g_signal_connect(layer, "get-child-position", G_CALLBACK(OnStandInPosition), this);
+  // Nothing of the theme's sizes: a stand-in fits any button the skin draws.
+  static GtkCssProvider* const kNoSize = [] {
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(
+        css, "* { min-width: 0; min-height: 0; padding: 0; margin: 0; border-width: 0; }", -1,
+        nullptr);
+    return css;
+  }();
+  for (size_t i = 0; i < kButtons.size(); ++i) {
+    if (!ButtonShown(kButtons[i])) continue;
+    GtkWidget* stand_in = gtk_button_new();
+    gtk_style_context_add_provider(gtk_widget_get_style_context(stand_in),
+                                   GTK_STYLE_PROVIDER(kNoSize),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    gtk_widget_set_can_focus(stand_in, FALSE);
+    // The frame draws the button: the stand-in draws nothing of its own.
+    g_signal_connect(stand_in, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*) { return TRUE; }),
+                     nullptr);
+    g_signal_connect(stand_in, "clicked", G_CALLBACK(OnStandInClicked), this);
+    gtk_overlay_add_overlay(layer, stand_in);
+    gtk_overlay_set_overlay_pass_through(layer, stand_in, TRUE);
+    gtk_widget_show(stand_in);
+    stand_ins_[i] = stand_in;
+  }
+  NameStandIns();
+}
+
+void SkinFrame::NameStandIns() {
+  const char* names[] = {"Close", maximized_ ? "Restore" : "Maximize", "Minimize"};
+  for (size_t i = 0; i < kButtons.size(); ++i)
+    if (stand_ins_[i]) atk_object_set_name(gtk_widget_get_accessible(stand_ins_[i]), names[i]);
+}
+
+gboolean SkinFrame::OnStandInPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation,
+                                      gpointer self) {
+  auto* frame = static_cast<SkinFrame*>(self);
+  auto found = std::find(frame->stand_ins_.begin(), frame->stand_ins_.end(), widget);
+  if (found == frame->stand_ins_.end()) return FALSE;
+  int minimum = 0, natural = 0;
+  gtk_widget_get_preferred_width(widget, &minimum, &natural);
+  gtk_widget_get_preferred_height(widget, &minimum, &natural);
+  skin::Rect r = frame->ButtonRect(kButtons[found - frame->stand_ins_.begin()]);
+  *allocation = {r.x, r.y, r.width, r.height};
+  return TRUE;
+}
+
+void SkinFrame::OnStandInClicked(GtkButton* button, gpointer self) {
+  auto* frame = static_cast<SkinFrame*>(self);
+  auto found = std::find(frame->stand_ins_.begin(), frame->stand_ins_.end(), GTK_WIDGET(button));
+  if (found != frame->stand_ins_.end()) frame->Act(kButtons[found - frame->stand_ins_.begin()]);
 }
 
 SkinFrame::~SkinFrame() {
   GtkWidget* widget = window_.get();
   g_signal_handlers_disconnect_by_data(widget, this);
+  if (caption_layer_) {
+    g_signal_handlers_disconnect_by_data(caption_layer_.get(), this);
+    for (GtkWidget* stand_in : stand_ins_)
+      if (stand_in) {
+        g_signal_handlers_disconnect_by_data(stand_in, this);
+        gtk_widget_destroy(stand_in);
+      }
+  }
   if (gtk_widget_in_destruction(widget)) return;
   if (GdkWindow* gdk = gtk_widget_get_window(widget)) gdk_window_set_cursor(gdk, nullptr);
   gtk_widget_shape_combine_region(widget, nullptr);
@@ -157,10 +222,37 @@ void SkinFrame::Act(Part button) {
     gtk_window_iconify(window);
 }
 
+// Alt+Space: the window menu at the caption's left end, as the window manager's own frame has it.
+// The window manager takes the request as a press of the pointer there.
+gboolean SkinFrame::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self) {
+  if (event->keyval != GDK_KEY_space || !(event->state & GDK_MOD1_MASK)) return FALSE;
+  auto* frame = static_cast<SkinFrame*>(self);
+  GdkWindow* gdk = gtk_widget_get_window(widget);
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
+  if (!gdk || !seat) return FALSE;
+  OwningPtr<GdkEvent, gdk_event_free> press(gdk_event_new(GDK_BUTTON_PRESS));
+  GdkEventButton& button = press->button;
+  button.window = GDK_WINDOW(g_object_ref(gdk));
+  button.time = event->time;
+  button.button = GDK_BUTTON_SECONDARY;
+  button.x = frame->metrics_.border_width;
+  button.y = frame->metrics_.caption_height;
+  int origin_x = 0, origin_y = 0;
+  gdk_window_get_origin(gdk, &origin_x, &origin_y);
+  button.x_root = origin_x + button.x;
+  button.y_root = origin_y + button.y;
+  gdk_event_set_device(press.get(), gdk_seat_get_pointer(seat));
+  return gdk_window_show_window_menu(gdk, press.get());
+}
+
 gboolean SkinFrame::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* frame = static_cast<SkinFrame*>(self);
-  if (!frame->OwnWindow(event->window) || event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  if (!frame->OwnWindow(event->window)) return FALSE;
   Part part = frame->HitTest(static_cast<int>(event->x), static_cast<int>(event->y));
+  // The window manager's window menu, as on its own caption.
+  if (event->button == GDK_BUTTON_SECONDARY && part == Part::kCaption)
+    return gdk_window_show_window_menu(event->window, reinterpret_cast<GdkEvent*>(event));
+  if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
   GtkWindow* window = GTK_WINDOW(frame->window_.get());
   int button = static_cast<int>(event->button);
   int x = static_cast<int>(event->x_root), y = static_cast<int>(event->y_root);
@@ -233,6 +325,7 @@ gboolean SkinFrame::OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self) 
 gboolean SkinFrame::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
   auto* frame = static_cast<SkinFrame*>(self);
   frame->maximized_ = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+  frame->NameStandIns();
   gtk_widget_queue_draw(frame->window_.get());
   return FALSE;
 }

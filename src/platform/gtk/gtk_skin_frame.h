@@ -19,9 +19,11 @@ class SkinFrame {
  public:
   enum class CaptionButtons { kAll, kCloseOnly };
 
-  // `skin` must have `section` (HasFrame).
+  // `skin` must have `section` (HasFrame). `caption_layer`, when given, is an overlay over the
+  // whole window (the content inside it): the caption buttons get stand-ins there, which draw
+  // nothing and take no pointer input but put them on the accessibility bus, named, with a press.
   SkinFrame(GtkWindow* window, GtkWidget* content, SkinPtr skin, std::string_view section,
-            CaptionButtons buttons);
+            CaptionButtons buttons, GtkOverlay* caption_layer = nullptr);
   ~SkinFrame();
   SkinFrame(const SkinFrame&) = delete;
   SkinFrame& operator=(const SkinFrame&) = delete;
@@ -61,12 +63,18 @@ class SkinFrame {
 
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
   static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self);
   static gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
   static gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self);
   static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
   static void OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self);
   static void OnLookChanged(GObject*, GParamSpec*, gpointer self);
+  void AddStandIns(GtkOverlay* layer);
+  void NameStandIns();
+  static gboolean OnStandInPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation,
+                                    gpointer self);
+  static void OnStandInClicked(GtkButton* button, gpointer self);
 
   GObjectPtr<GtkWidget> window_;
   GObjectPtr<GtkWidget> content_;
@@ -79,6 +87,8 @@ class SkinFrame {
   bool maximized_ = false;
   std::string cursor_;
   GObjectPtr<GdkPixbuf> icon_;
+  GObjectPtr<GtkWidget> caption_layer_;
+  std::array<GtkWidget*, 3> stand_ins_{};  // in the order of kButtons
 };
 
 }  // namespace platform::gtk

@@ -82,6 +82,8 @@ GtkWebView::GtkWebView(GtkForm& form)
   g_signal_connect(view, "run-file-chooser", G_CALLBACK(OnFileChooser), this);
   g_signal_connect(view, "print", G_CALLBACK(OnPrint), this);
   g_signal_connect(view, "authenticate", G_CALLBACK(OnAuthenticate), this);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+  g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
 }
 
 GtkWebView::~GtkWebView() {
@@ -91,19 +93,63 @@ GtkWebView::~GtkWebView() {
 
 void GtkWebView::Navigate(const std::u16string& url) {
   GError* error = nullptr;
+  // A plain path is the file system's bytes in the locale's code page: back to those bytes, and
+  // the view gets their file URI.
+  std::string path = AnsiFromUtf16(url);
+  if (!g_uri_peek_scheme(path.c_str())) {
+    GCharPtr absolute(g_canonicalize_filename(path.c_str(), nullptr));
+    GCharPtr file_uri(g_filename_to_uri(absolute.get(), nullptr, &error));
+    if (!file_uri) throw EOleError(Description(GErrorPtr(error).get()));
+    webkit_web_view_load_uri(View(), file_uri.get());
+    return;
+  }
   GCharPtr utf8(g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(url.data()), url.size(), nullptr,
                                 nullptr, &error));
   if (!utf8) throw EOleError(Description(GErrorPtr(error).get()));
-  std::string uri = utf8.get();
-  if (!g_uri_peek_scheme(uri.c_str())) {
-    // A plain path: the view wants a file URI.
-    GCharPtr filename(g_filename_from_utf8(uri.c_str(), -1, nullptr, nullptr, nullptr));
-    GCharPtr absolute(g_canonicalize_filename(filename ? filename.get() : uri.c_str(), nullptr));
-    GCharPtr file_uri(g_filename_to_uri(absolute.get(), nullptr, &error));
-    if (!file_uri) throw EOleError(Description(GErrorPtr(error).get()));
-    uri = file_uri.get();
-  }
-  webkit_web_view_load_uri(View(), uri.c_str());
+  webkit_web_view_load_uri(View(), utf8.get());
+}
+
+void GtkWebView::FocusFromTab(bool backwards) {
+  gtk_widget_grab_focus(child_.get());
+  // The page's own tab order: tabIndex above 0 first, in that order, then 0 in document order.
+  std::string script =
+      "(() => { const parts = [...document.querySelectorAll('a[href], area[href], button, input, "
+      "select, textarea, iframe, [tabindex], [contenteditable]')].filter(e => e.tabIndex >= 0 && "
+      "!e.disabled && e.getClientRects().length); parts.sort((a, b) => (a.tabIndex || 1e9) - "
+      "(b.tabIndex || 1e9)); const part = parts[" +
+      std::string(backwards ? "parts.length - 1" : "0") +
+      "]; if (part) part.focus(); else document.activeElement?.blur(); })()";
+  webkit_web_view_evaluate_javascript(View(), script.c_str(), -1, kScriptWorld, nullptr, nullptr,
+                                      nullptr, nullptr);
+}
+
+// A page asks for a new window: a link with a target of its own, or window.open. The view has
+// no second window; what the user asked for by a click opens in the user's default browser, what
+// a script asks for on its own is dropped.
+gboolean GtkWebView::OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                    WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
+  OpenInDefaultBrowser(view, webkit_navigation_policy_decision_get_navigation_action(
+                                 WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+GtkWidget* GtkWebView::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
+  OpenInDefaultBrowser(view, action);
+  return nullptr;
+}
+
+void GtkWebView::OpenInDefaultBrowser(WebKitWebView* view, WebKitNavigationAction* action) {
+  if (!webkit_navigation_action_is_user_gesture(action)) return;
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (!uri || !*uri || g_str_equal(uri, "about:blank")) return;
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  GObjectPtr<GdkAppLaunchContext> context(
+      gdk_display_get_app_launch_context(gtk_widget_get_display(toplevel)));
+  gdk_app_launch_context_set_timestamp(context.get(), gtk_get_current_event_time());
+  // Nothing to report when there is no browser: the click just does nothing, as before.
+  g_app_info_launch_default_for_uri(uri, G_APP_LAUNCH_CONTEXT(context.get()), nullptr);
 }
 
 void GtkWebView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {

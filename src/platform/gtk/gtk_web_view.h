@@ -19,6 +19,8 @@ class GtkWebView : public NativeWebView {
   void Navigate(const std::u16string& url) override;
   void SetSilent(bool silent) override { silent_ = silent; }
   std::shared_ptr<IDocument> Document() override { return document_; }
+  // Tab from another control: the focus goes to the page's first part (its last, backwards).
+  void FocusFromTab(bool backwards);
 
  private:
   WebKitWebView* View() const { return WEBKIT_WEB_VIEW(child_.get()); }
@@ -31,6 +33,10 @@ class GtkWebView : public NativeWebView {
   static gboolean OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer self);
   static gboolean OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request,
                                  gpointer self);
+  static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer self);
+  static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+  static void OpenInDefaultBrowser(WebKitWebView* view, WebKitNavigationAction* action);
 
   ChildWidget child_;
   GObjectPtr<GCancellable> pending_reads_;

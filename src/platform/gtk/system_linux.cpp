@@ -89,9 +89,9 @@ class Iconv {
 
   // Converts everything; a character the target cannot hold (or a malformed unit) becomes the
   // substitute and conversion goes on, as the system's default conversion does. `skip` tells how
-  // many input bytes the refused character spans.
-  template <class SkipFn>
-  std::string Convert(const char* input, size_t size, SkipFn skip_of, std::string_view substitute) {
+  // many input bytes the refused character spans, `substitute` what stands for them.
+  template <class SkipFn, class SubstituteFn>
+  std::string Convert(const char* input, size_t size, SkipFn skip_of, SubstituteFn substitute) {
     std::string out;
     if (!valid()) return out;
     char chunk[4096];
@@ -104,8 +104,9 @@ class Iconv {
       out.append(chunk, dst - chunk);
       if (result == static_cast<size_t>(-1)) {
         if (errno == E2BIG) continue;
-        out.append(substitute);  // EILSEQ or EINVAL: skip one unit
+        // EILSEQ or EINVAL: skip one unit
         size_t skip = std::min<size_t>(skip_of(in, in_left), in_left);
+        out.append(substitute(in, skip));
         in += skip;
         in_left -= skip;
         iconv(handle_, nullptr, nullptr, nullptr, nullptr);
@@ -126,6 +127,28 @@ size_t OneByte(const char*, size_t) {
   return 1;
 }
 
+// The fixed substitute for whatever could not be converted.
+auto Substitute(std::string_view text) {
+  return [text](const char*, size_t) { return std::string(text); };
+}
+
+// A byte that is no character of the code page is kept in UTF-16 as the lone low surrogate
+// U+DC00 + byte and becomes that byte again on the way back, so that a path of the file system,
+// which is bytes, survives the trip through the web view's UTF-16 whatever the locale.
+constexpr char16_t kEscapedByte = 0xDC00;
+
+std::string EscapeByte(const char* at, size_t) {
+  unsigned unit = kEscapedByte + static_cast<unsigned char>(*at);
+  return {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};  // UTF-16LE
+}
+
+std::string UnescapeByteOrSubstitute(const char* at, size_t length) {
+  unsigned unit = static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8;
+  if (length == 2 && unit >= kEscapedByte + 0x80 && unit <= kEscapedByte + 0xFF)
+    return std::string(1, static_cast<char>(unit - kEscapedByte));
+  return "?";
+}
+
 // A surrogate pair the code page cannot hold is one character: one substitute, not two.
 size_t OneUtf16Character(const char* at, size_t left) {
   auto unit = [at](size_t i) { return static_cast<unsigned char>(at[i]) | at[i + 1] << 8; };
@@ -138,13 +161,12 @@ size_t OneUtf16Character(const char* at, size_t left) {
 std::string AnsiFromUtf16(std::u16string_view text) {
   Iconv to_ansi(LocaleCodeset(), "UTF-16LE");
   return to_ansi.Convert(reinterpret_cast<const char*>(text.data()), text.size() * 2,
-                         OneUtf16Character, "?");
+                         OneUtf16Character, UnescapeByteOrSubstitute);
 }
 
 std::u16string Utf16FromAnsi(std::string_view text) {
   Iconv to_utf16("UTF-16LE", LocaleCodeset());
-  std::string bytes =
-      to_utf16.Convert(text.data(), text.size(), OneByte, std::string("\xFD\xFF", 2));
+  std::string bytes = to_utf16.Convert(text.data(), text.size(), OneByte, EscapeByte);
   std::u16string out(bytes.size() / 2, u'\0');
   std::memcpy(out.data(), bytes.data(), out.size() * 2);
   return out;
@@ -152,12 +174,12 @@ std::u16string Utf16FromAnsi(std::string_view text) {
 
 std::string AnsiFromUtf8(std::string_view text) {
   Iconv to_ansi(LocaleCodeset(), "UTF-8");
-  return to_ansi.Convert(text.data(), text.size(), OneByte, "?");
+  return to_ansi.Convert(text.data(), text.size(), OneByte, Substitute("?"));
 }
 
 std::string Utf8FromAnsi(std::string_view text) {
   Iconv to_utf8("UTF-8", LocaleCodeset());
-  return to_utf8.Convert(text.data(), text.size(), OneByte, "\xEF\xBF\xBD");
+  return to_utf8.Convert(text.data(), text.size(), OneByte, Substitute("\xEF\xBF\xBD"));
 }
 
 std::optional<std::u16string> Utf16FromUtf8(std::string_view text) {
@@ -169,7 +191,7 @@ std::optional<std::u16string> Utf16FromUtf8(std::string_view text) {
         invalid = true;
         return size_t{1};
       },
-      "");
+      Substitute(""));
   if (invalid || !to_utf16.valid()) return std::nullopt;
   std::u16string out(bytes.size() / 2, u'\0');
   std::memcpy(out.data(), bytes.data(), out.size() * 2);

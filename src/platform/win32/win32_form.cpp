@@ -120,6 +120,16 @@ void Win32Form::SetTabOrder(const std::vector<NativeControl*>& controls) {
   tab_order_ = controls;
 }
 
+// The system shows the bar while the range exceeds the page, the client area's height.
+void Win32Form::SetVerticalScrollRange(int range) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE;
+  info.nMax = std::max(0, range - 1);
+  info.nPage = static_cast<UINT>(ClientRect().height);
+  SetScrollInfo(window(), SB_VERT, &info, TRUE);
+}
+
 void Win32Form::AddChild(HWND child, NativeControl* control) {
   children_[child] = control;
   // A new child window goes below its older siblings; a later control lies above.

@@ -26,11 +26,13 @@ class Win32Form : public NativeForm {
   void SetIcon(std::span<const std::uint8_t> icon_file) override;
   void SetFont(const FontSpec& font) override { font_ = font; }
   void Show() override;
+  void Hide() override { ShowWindow(window(), SW_HIDE); }
   std::uintptr_t Handle() const override { return reinterpret_cast<std::uintptr_t>(window()); }
   std::unique_ptr<NativeWebView> CreateWebView() override;
   std::unique_ptr<NativeCheckBox> CreateCheckBox() override;
   std::unique_ptr<NativeButton> CreateButton() override;
   void SetTabOrder(const std::vector<NativeControl*>& controls) override;
+  void SetVerticalScrollRange(int range) override;
   void SetSkin(SkinPtr) override {}  // the standard look
 
   HWND window() const { return window_.get(); }

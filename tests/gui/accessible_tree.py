@@ -1,0 +1,53 @@
+#!/usr/bin/python3
+# Prints the accessible objects of the running application named argv[1], one a line, depth first:
+#   role|name|state,state,...|action,action,...
+# or, with a third argument "press:NAME", only does the first action of the object named NAME
+# (the application may be gone afterwards).
+import sys
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+WATCHED = ("focused", "focusable", "showing")
+
+
+def line(node):
+    states = node.get_state_set()
+    names = [n for n in WATCHED if states.contains(getattr(Atspi.StateType, n.upper()))]
+    actions = []
+    if node.get_action_iface() is not None:
+        actions = [Atspi.Action.get_action_name(node, i) for i in range(Atspi.Action.get_n_actions(node))]
+    return f"{node.get_role_name()}|{node.get_name()}|{','.join(names)}|{','.join(actions)}"
+
+
+def walk(node, visit):
+    visit(node)
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is not None:
+            walk(child, visit)
+
+
+def main():
+    desktop = Atspi.get_desktop(0)
+    apps = [desktop.get_child_at_index(i) for i in range(desktop.get_child_count())]
+    for app in apps:
+        if app is None or app.get_name() != sys.argv[1]:
+            continue
+        if len(sys.argv) > 2 and sys.argv[2].startswith("press:"):
+            wanted = sys.argv[2][len("press:"):]
+            found = []
+            walk(app, lambda n: found.append(n) if n.get_name() == wanted else None)
+            for node in found[:1]:
+                Atspi.Action.do_action(node, 0)
+            return
+        walk(app, lambda n: print(line(n)))
+
+
+if __name__ == "__main__":
+    import warnings
+
+    warnings.simplefilter("ignore")
+    main()

@@ -1,0 +1,144 @@
+// The keyboard and what assistive technology sees: the tab order, the focus shown, the caption
+// buttons, the error box's stop sign.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "gui_harness.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* kPageWithAField =
+    "<!DOCTYPE html><html><head><title>Tabs</title></head>"
+    "<body style='margin:0'><p style='margin-top:200px'><input id='field'></p></body></html>";
+
+struct Running {
+  gui::ProgramFolder folder;
+  gui::AccessibilityBus bus;
+  std::unique_ptr<gui::Process> program;
+  std::optional<gui::Window> window;
+
+  explicit Running(const std::string& page) {
+    folder.Write("index.html", page);
+    program = std::make_unique<gui::Process>(folder.Program(), std::vector<std::string>{},
+                                             folder.path(), bus.Environment());
+    window = gui::WaitForWindow("^Tabs$");
+  }
+  // Which of page, check box and button holds the focus, as the accessibility bus tells.
+  std::string Focused() const {
+    std::vector<std::string> objects = bus.Objects("Project1");
+    using Bus = gui::AccessibilityBus;
+    if (Bus::FindIn(objects, "check box", "focused")) return "check box";
+    if (Bus::FindIn(objects, "push button", "focused")) return "button";
+    if (Bus::FindIn(objects, "entry", "focused")) return "page";
+    return "nothing";
+  }
+  // An image signature of a part of the client area.
+  std::string Look(int x, int y, int width, int height) const {
+    std::string shot = window->Capture(folder.path() / "look.png");
+    return gui::Run("convert " + gui::Quote(shot) + " -crop " + std::to_string(width) + "x" +
+                    std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y) +
+                    " +repage -format '%#' info:")
+        .output;
+  }
+};
+
+TEST(Keyboard, TabMovesThroughPageCheckBoxAndButtonInTheDefinitionsOrder) {
+  Running run(kPageWithAField);
+  ASSERT_TRUE(run.window) << run.program->Stderr();
+  run.window->Activate();
+  const struct {
+    const char* key;
+    const char* focused;
+  } steps[] = {{"Tab", "page"},         {"Tab", "check box"},       {"Tab", "button"},
+               {"Tab", "page"},         {"Tab", "check box"},       {"shift+Tab", "page"},
+               {"shift+Tab", "button"}, {"shift+Tab", "check box"}, {"shift+Tab", "page"}};
+  int step = 0;
+  for (const auto& [key, focused] : steps) {
+    run.window->Key(key);
+    std::string seen;
+    EXPECT_TRUE(gui::WaitUntil(
+        [&] {
+          seen = run.Focused();
+          return seen == focused;
+        },
+        5s))
+        << "step " << step << " (" << key << "): " << seen;
+    ++step;
+  }
+  run.window->Close();
+  EXPECT_EQ(run.program->Wait(), 0);
+}
+
+// The skinned button draws a focus rectangle; the check box's ring goes when the focus leaves.
+TEST(Keyboard, FocusIsShownOnTheControlThatHoldsItAndOnlyThere) {
+  Running run(kPageWithAField);
+  ASSERT_TRUE(run.window) << run.program->Stderr();
+  run.window->Activate();
+  int width = run.window->Client().width;
+  auto button = [&] { return run.Look(width - 130, 8, 65, 17); };
+  auto check_box = [&] { return run.Look(width - 58, 8, 49, 17); };
+  // The looks without focus, taken once the window is surely active (the focus in the page).
+  run.window->Key("Tab");
+  ASSERT_TRUE(gui::WaitUntil([&] { return run.Focused() == "page"; }, 5s));
+  std::this_thread::sleep_for(1s);
+  const std::string button_unfocused = button(), check_box_unfocused = check_box();
+
+  run.window->Key("Tab");
+  ASSERT_TRUE(gui::WaitUntil([&] { return run.Focused() == "check box"; }, 5s));
+  EXPECT_TRUE(gui::WaitUntil([&] { return check_box() != check_box_unfocused; }, 3s))
+      << "no focus ring on the check box";
+  run.window->Key("Tab");
+  ASSERT_TRUE(gui::WaitUntil([&] { return run.Focused() == "button"; }, 5s));
+  EXPECT_TRUE(gui::WaitUntil([&] { return button() != button_unfocused; }, 3s))
+      << "no focus rectangle on the button";
+  EXPECT_TRUE(gui::WaitUntil([&] { return check_box() == check_box_unfocused; }, 3s))
+      << "the check box's ring stayed";
+  run.window->Key("Tab");
+  ASSERT_TRUE(gui::WaitUntil([&] { return run.Focused() == "page"; }, 5s));
+  EXPECT_TRUE(gui::WaitUntil([&] { return button() == button_unfocused; }, 3s))
+      << "the button's rectangle stayed";
+  run.window->Close();
+  EXPECT_EQ(run.program->Wait(), 0);
+}
+
+// The caption buttons the skin draws are buttons to assistive technology: named, with a press.
+TEST(Accessibility, SkinsCaptionButtonsAreNamedAndPressable) {
+  Running run(kPageWithAField);
+  ASSERT_TRUE(run.window) << run.program->Stderr();
+  for (const char* name : {"Minimize", "Maximize", "Close"})
+    EXPECT_TRUE(gui::WaitUntil(
+        [&] { return run.bus.Find("Project1", "push button", "showing", name).has_value(); }, 5s))
+        << name;
+  EXPECT_NE(run.bus.Find("Project1", "push button", "showing", "Close")->find("|click"),
+            std::string::npos);
+  run.bus.Press("Project1", "Maximize");
+  EXPECT_TRUE(gui::WaitUntil([&] { return run.window->HasState("_NET_WM_STATE_MAXIMIZED_VERT"); }));
+  EXPECT_TRUE(gui::WaitUntil(
+      [&] { return run.bus.Find("Project1", "push button", "showing", "Restore").has_value(); }));
+  run.bus.Press("Project1", "Close");
+  EXPECT_EQ(run.program->Wait(), 0);
+}
+
+// The error display's box carries the stop sign: a red one in the standard icon theme.
+TEST(Keyboard, ErrorBoxShowsTheStopSign) {
+  Running run("<!DOCTYPE html><html><head><title>Tabs</title></head><body></body></html>");
+  ASSERT_TRUE(run.window) << run.program->Stderr();
+  run.window->Activate();
+  run.window->Click(run.window->Client().width - 130 + 32, 16);  // no hosts.ini: an error
+  auto box = gui::WaitForWindow("^Project1$");
+  ASSERT_TRUE(box) << run.program->Stderr();
+  std::string shot = box->Capture(run.folder.path() / "box.png");
+  std::string red = gui::Run("convert " + gui::Quote(shot) +
+                             " -fx '(r>0.6 && g<0.35 && b<0.35) ? 1 : 0' -format '%[fx:mean*w*h]' "
+                             "info:")
+                        .output;
+  EXPECT_GT(std::stod(red.empty() ? "0" : red), 100) << "red pixels: " << red;
+  box->Key("Return");
+  run.window->Close();
+  EXPECT_EQ(run.program->Wait(), 0);
+}
+
+}  // namespace
