@@ -120,14 +120,58 @@ void Win32Form::SetTabOrder(const std::vector<NativeControl*>& controls) {
   tab_order_ = controls;
 }
 
-// The system shows the bar while the range exceeds the page, the client area's height.
+// The system shows the bar while the range exceeds the page, the client area's height. The
+// controls have just been placed for an unscrolled client area, so the bar starts at the top.
 void Win32Form::SetVerticalScrollRange(int range) {
   SCROLLINFO info{};
   info.cbSize = sizeof info;
-  info.fMask = SIF_RANGE | SIF_PAGE;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
   info.nMax = std::max(0, range - 1);
   info.nPage = static_cast<UINT>(ClientRect().height);
+  info.nPos = 0;
   SetScrollInfo(window(), SB_VERT, &info, TRUE);
+}
+
+// Moves the controls with the scroll bar.
+void Win32Form::Scroll(WORD request) {
+  constexpr int kLine = 8;
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  GetScrollInfo(window(), SB_VERT, &info);
+  const int page = static_cast<int>(info.nPage);
+  int position = info.nPos;
+  switch (request) {
+    case SB_LINEUP:
+      position -= kLine;
+      break;
+    case SB_LINEDOWN:
+      position += kLine;
+      break;
+    case SB_PAGEUP:
+      position -= page;
+      break;
+    case SB_PAGEDOWN:
+      position += page;
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      position = info.nTrackPos;
+      break;
+    case SB_TOP:
+      position = 0;
+      break;
+    case SB_BOTTOM:
+      position = info.nMax;
+      break;
+    default:
+      return;
+  }
+  position = std::clamp(position, 0, std::max(0, info.nMax - page + 1));
+  if (position == info.nPos) return;
+  SetScrollPos(window(), SB_VERT, position, TRUE);
+  ScrollWindowEx(window(), 0, info.nPos - position, nullptr, nullptr, nullptr, nullptr,
+                 SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
 }
 
 void Win32Form::AddChild(HWND child, NativeControl* control) {
@@ -182,6 +226,9 @@ LRESULT Win32Form::OnMessage(UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_SIZE:
       if (w != SIZE_MINIMIZED && on_resize) backend.Dispatch(on_resize);
+      return 0;
+    case WM_VSCROLL:
+      Scroll(LOWORD(w));
       return 0;
     case WM_CLOSE:
       if (on_close) backend.Dispatch(on_close);

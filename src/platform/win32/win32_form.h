@@ -48,6 +48,7 @@ class Win32Form : public NativeForm {
  private:
   static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM w, LPARAM l);
   LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);
+  void Scroll(WORD request);
 
   WindowHandle window_;
   IconHandle big_icon_, small_icon_;
