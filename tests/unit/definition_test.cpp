@@ -2,8 +2,11 @@
 #include "platform/forms/definition.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <clocale>
+#include <cstring>
 
 #include "platform/exceptions.h"
 #include "platform/resources.h"
@@ -87,6 +90,8 @@ TEST(Definition, DamagedTextFailsNamingTheLine) {
       {"object A: TA\n  X = ?\nend\n", "line 2: value expected"},
       {"object A: TA\nend\nend\n", "line 3: unexpected text after the last 'end'"},
       {"object A: TA\n  X = '\xff'\nend\n", "line 2: text is not UTF-8"},
+      {"object A: TA\n  X = #", "line 2: bad number"},
+      {"object A: TA\n  X = 'a'#", "line 2: bad number"},
   };
   for (const auto& c : cases) {
     try {
@@ -94,6 +99,55 @@ TEST(Definition, DamagedTextFailsNamingTheLine) {
       ADD_FAILURE() << "no error for: " << c.text;
     } catch (const platform::EReadError& error) {
       EXPECT_EQ(error.Message(), std::string("Invalid window definition, ") + c.message) << c.text;
+    }
+  }
+}
+
+// Text that ends exactly where readable memory ends: reading one byte past it faults.
+class TextBeforeGuardPage {
+ public:
+  explicit TextBeforeGuardPage(std::string_view text) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    size_ = (text.size() / page + 2) * page;
+    void* pages = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    pages_ = static_cast<char*>(pages);
+    char* guard = pages_ + size_ - page;
+    mprotect(guard, page, PROT_NONE);
+    std::memcpy(guard - text.size(), text.data(), text.size());
+    text_ = std::string_view(guard - text.size(), text.size());
+  }
+  ~TextBeforeGuardPage() { munmap(pages_, size_); }
+  TextBeforeGuardPage(const TextBeforeGuardPage&) = delete;
+  TextBeforeGuardPage& operator=(const TextBeforeGuardPage&) = delete;
+  std::string_view Text() const { return text_; }
+
+ private:
+  char* pages_ = nullptr;
+  size_t size_ = 0;
+  std::string_view text_;
+};
+
+TEST(Definition, CharacterCodeAtTheEndIsReadWithinTheText) {
+  for (const char* text :
+       {"object A: TA\n  X = #", "object A: TA\n  X = 'a'#", "object A: TA\n  X = #-"}) {
+    TextBeforeGuardPage input(text);
+    EXPECT_THROW(ParseDefinition(input.Text()), platform::EReadError) << text;
+  }
+}
+
+TEST(Definition, DeepNestingFailsInsteadOfExhaustingTheStack) {
+  std::string objects, collections = "object A: TA\n  X = ";
+  for (int i = 0; i < 100000; ++i) {
+    objects += "object A: TA\n";
+    collections += "< item X = ";
+  }
+  for (const std::string& text : {objects, collections}) {
+    try {
+      ParseDefinition(text);
+      ADD_FAILURE() << "no error";
+    } catch (const platform::EReadError& error) {
+      EXPECT_NE(error.Message().find("nested too deeply"), std::string::npos) << error.Message();
     }
   }
 }
