@@ -3,6 +3,7 @@
 #include <fenv.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,10 +136,14 @@ size_t OneUtf16Character(const char* at, size_t left) {
 
 }  // namespace
 
+// A UTF-8 code page holds every character: only an unpaired surrogate is refused, and it becomes
+// U+FFFD, as the system's UTF-8 conversion does; other code pages take "?".
 std::string AnsiFromUtf16(std::u16string_view text) {
-  Iconv to_ansi(LocaleCodeset(), "UTF-16LE");
+  const char* codeset = LocaleCodeset();
+  Iconv to_ansi(codeset, "UTF-16LE");
+  const bool utf8 = strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
   return to_ansi.Convert(reinterpret_cast<const char*>(text.data()), text.size() * 2,
-                         OneUtf16Character, "?");
+                         OneUtf16Character, utf8 ? "\xEF\xBF\xBD" : "?");
 }
 
 std::u16string Utf16FromAnsi(std::string_view text) {
