@@ -97,7 +97,10 @@ GtkWebView::GtkWebView(GtkForm& form)
   g_signal_connect(view, "authenticate", G_CALLBACK(OnAuthenticate), this);
 }
 
+// The view goes only at shutdown. Its web process is ended now rather than asked to finish: a page
+// stuck in a script would not answer, and the process would outlive the program for seconds.
 GtkWebView::~GtkWebView() {
+  webkit_web_view_terminate_web_process(View());
   g_cancellable_cancel(pending_reads_.get());
   g_signal_handlers_disconnect_by_data(child_.get(), this);
 }
