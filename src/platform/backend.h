@@ -144,12 +144,13 @@ class Backend {
                             int width, int height, unsigned flags) = 0;
   virtual void SetSkin(const SkinnedWindows& windows) = 0;
   // The skin editor's preview exchange (docs/skin-format.md): offers `window` to the top-level
-  // window titled `editor_title`; false when there is none. The packed skins the editor sends
-  // afterwards arrive at on_preview_skin as file paths.
+  // window titled `editor_title`; false when there is none. What that window (and no other)
+  // sends afterwards arrives at on_preview_skin as it was sent, UTF-8 by the exchange's rules,
+  // still to be checked (skin::PreviewQueue).
   virtual bool OfferSkinPreview(NativeForm& window, const std::string& editor_title) = 0;
 
   std::function<void(const std::exception&)> on_exception;
-  std::function<void(const std::string& packed_skin_path)> on_preview_skin;
+  std::function<void(const std::string& message)> on_preview_skin;
 };
 
 // The bands SetWindowPos places a window in (Windows values).
