@@ -74,7 +74,8 @@ FUZZ_SECONDS ?= 180
 FUZZ_SMOKE_SECONDS ?= 3
 
 fuzz-build: deps
-	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DPROJECT1_FUZZ=ON
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" "-DCMAKE_C_FLAGS_DEBUG=-g -O1" \
+	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DPROJECT1_FUZZ=ON
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_targets
 
 # Runs each target for SECONDS on its growing corpus (in the fuzz build) and its seeds; the
