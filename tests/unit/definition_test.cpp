@@ -2,8 +2,11 @@
 #include "platform/forms/definition.h"
 
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/mman.h>
-#include <unistd.h>
+#endif
 
 #include <clocale>
 #include <cstring>
@@ -107,20 +110,38 @@ TEST(Definition, DamagedTextFailsNamingTheLine) {
 class TextBeforeGuardPage {
  public:
   explicit TextBeforeGuardPage(std::string_view text) {
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    size_ = (text.size() / page + 2) * page;
+    constexpr size_t kPage = 64 * 1024;  // a multiple of every system's page size
+    size_ = (text.size() / kPage + 2) * kPage;
+    char* guard = nullptr;
+#if defined(_WIN32)
+    pages_ =
+        static_cast<char*>(VirtualAlloc(nullptr, size_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    if (!pages_) throw std::bad_alloc();
+    guard = pages_ + size_ - kPage;
+    DWORD was = 0;
+    VirtualProtect(guard, kPage, PAGE_NOACCESS, &was);
+#else
     void* pages = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pages == MAP_FAILED) throw std::bad_alloc();
     pages_ = static_cast<char*>(pages);
-    char* guard = pages_ + size_ - page;
-    mprotect(guard, page, PROT_NONE);
+    guard = pages_ + size_ - kPage;
+    mprotect(guard, kPage, PROT_NONE);
+#endif
     std::memcpy(guard - text.size(), text.data(), text.size());
     text_ = std::string_view(guard - text.size(), text.size());
   }
-  ~TextBeforeGuardPage() { munmap(pages_, size_); }
+  ~TextBeforeGuardPage() {
+#if defined(_WIN32)
+    VirtualFree(pages_, 0, MEM_RELEASE);
+#else
+    munmap(pages_, size_);
+#endif
+  }
   TextBeforeGuardPage(const TextBeforeGuardPage&) = delete;
   TextBeforeGuardPage& operator=(const TextBeforeGuardPage&) = delete;
-  std::string_view Text() const { return text_; }
+  std::string_view Text() const {
+    return text_;
+  }
 
  private:
   char* pages_ = nullptr;
