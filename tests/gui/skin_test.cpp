@@ -431,14 +431,20 @@ TEST(Skin, PreviewWithstandsAFloodingClient) {
   const std::string broken = (run.folder.path() / "Broken.asz").string();
   const std::string metal = (run.folder.path() / "Metal.asz").string();
 
-  // Thousands of bad skins, onto the editor's window and onto ours, while we count the boxes.
-  for (const gui::Window& target : {*editor.window, *run.window}) {
+  // Thousands of bad skins, each sent as soon as the one before has been taken, onto the editor's
+  // window while we count the boxes; then onto ours, which takes none.
+  const struct {
+    const gui::Window& target;
+    const char* taken;
+  } floods[] = {{*editor.window, "3000 taken\n"}, {*run.window, "0 taken\n"}};
+  for (const auto& flood : floods) {
     size_t most_boxes = 0;
-    gui::Process flood(PREVIEW_FLOOD, {target.id, "3000", broken});
-    while (!flood.Wait(std::chrono::milliseconds(50)))
+    gui::Process client(PREVIEW_FLOOD, {flood.target.id, "3000", broken});
+    while (!client.Wait(std::chrono::milliseconds(50)))
       most_boxes = std::max(most_boxes, gui::FindWindows("^Error$").size());
     most_boxes = std::max(most_boxes, gui::FindWindows("^Error$").size());
-    EXPECT_LE(most_boxes, 1u) << "flood onto " << target.id;
+    EXPECT_LE(most_boxes, 1u) << "flood onto " << flood.target.id;
+    EXPECT_EQ(client.Stderr(), flood.taken) << "flood onto " << flood.target.id;
     // The box shown, then the last skin that waited behind it.
     for (int boxes = 0; boxes < 2 && gui::WaitForWindow("^Error$", std::chrono::seconds(3));
          ++boxes)
