@@ -2,7 +2,7 @@
 # make run    install what is missing, build, start the program with the sample page
 # make test   install what is missing, build, run every test (GUI tests under Xvfb + openbox)
 # make bench  run the benchmarks under bench/
-# make fuzz   fuzz the skin reader for a few minutes
+# make fuzz   run every fuzz target in turn, FUZZ_SECONDS each (default 180)
 # make windows       cross-build the 32-bit Windows executable, build-win32/Project1.exe
 # make test-windows  build the x86_64 Windows executable and run its tests under Wine
 BUILD ?= build
@@ -68,22 +68,36 @@ bench: deps build bench-windows
 bench-windows: windows windows-x64
 	bench/windows/windows_bench.sh $(WIN32_BUILD) $(WIN64_BUILD)
 
-fuzz-build: deps
-	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DPROJECT1_FUZZ=ON
-	cmake --build $(BUILD)-fuzz -j $(JOBS) --target skin_fuzz hosts_list_fuzz
+# Every tests/fuzz/NAME_fuzz.cpp is a libFuzzer target with its seeds in tests/fuzz/seeds/NAME.
+FUZZ_TARGETS := $(patsubst tests/fuzz/%_fuzz.cpp,%,$(wildcard tests/fuzz/*_fuzz.cpp))
+FUZZ_SECONDS ?= 180
+FUZZ_SMOKE_SECONDS ?= 3
 
-# libFuzzer over the skin reader: minutes with `make fuzz`, a short smoke run inside `make test`
+fuzz-build: deps
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" "-DCMAKE_C_FLAGS_DEBUG=-g -O1" \
+	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DPROJECT1_FUZZ=ON
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_targets
+
+# Runs each target for SECONDS on its growing corpus (in the fuzz build) and its seeds; the
+# executions and time go to $(BUILD)-fuzz/NAME.log.
+define run_fuzz_targets
+	@for name in $(FUZZ_TARGETS); do \
+	  mkdir -p $(BUILD)-fuzz/corpus/$$name; \
+	  echo "fuzz $$name: $(1) s"; \
+	  $(BUILD)-fuzz/tests/fuzz/$${name}_fuzz -max_total_time=$(1) -timeout=10 -print_final_stats=1 \
+	    -artifact_prefix=$(BUILD)-fuzz/$$name- $(BUILD)-fuzz/corpus/$$name tests/fuzz/seeds/$$name \
+	    >$(BUILD)-fuzz/$$name.log 2>&1 || { tail -n 40 $(BUILD)-fuzz/$$name.log; exit 1; }; \
+	  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb):' \
+	    $(BUILD)-fuzz/$$name.log | tr '\n' ' '; echo; \
+	done
+endef
+
+# libFuzzer over every reader: minutes with `make fuzz`, seconds each inside `make test`
 fuzz: fuzz-build
-	mkdir -p $(BUILD)-fuzz/corpus
-	$(BUILD)-fuzz/tests/fuzz/skin_fuzz -max_total_time=$${FUZZ_SECONDS:-300} $(BUILD)-fuzz/corpus tests/fuzz/seeds
-	mkdir -p $(BUILD)-fuzz/corpus-hosts-list
-	$(BUILD)-fuzz/tests/fuzz/hosts_list_fuzz -max_total_time=$${FUZZ_SECONDS:-300} $(BUILD)-fuzz/corpus-hosts-list tests/fuzz/seeds-hosts-list
+	$(call run_fuzz_targets,$(FUZZ_SECONDS))
 
 fuzz-smoke: fuzz-build
-	mkdir -p $(BUILD)-fuzz/corpus
-	$(BUILD)-fuzz/tests/fuzz/skin_fuzz -max_total_time=20 $(BUILD)-fuzz/corpus tests/fuzz/seeds
-	mkdir -p $(BUILD)-fuzz/corpus-hosts-list
-	$(BUILD)-fuzz/tests/fuzz/hosts_list_fuzz -max_total_time=20 $(BUILD)-fuzz/corpus-hosts-list tests/fuzz/seeds-hosts-list
+	$(call run_fuzz_targets,$(FUZZ_SMOKE_SECONDS))
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -24,6 +24,14 @@ std::u16string StartPageUrl(std::string_view executable_path) {
   return platform::Utf16FromAnsi(FolderPart(executable_path) + "index.html");
 }
 
+std::u16string KeptTitle(std::u16string title) {
+  if (title.size() <= platform::kTitleLengthLimit) return title;
+  size_t length = platform::kTitleLengthLimit;
+  if ((title[length - 1] & 0xFC00) == 0xD800) --length;  // the lead half of a pair
+  title.resize(length);
+  return title;
+}
+
 std::optional<std::string> TakeDocumentTitle(
     const std::shared_ptr<platform::IDocument>& document,
     std::shared_ptr<platform::IHtmlDocument>& html_document) {
@@ -31,7 +39,7 @@ std::optional<std::string> TakeDocumentTitle(
   auto html = std::dynamic_pointer_cast<platform::IHtmlDocument>(document);
   if (!html) throw platform::EIntfCastError();
   html_document = std::move(html);
-  return platform::AnsiFromUtf16(html_document->Title());
+  return platform::AnsiFromUtf16(KeptTitle(html_document->Title()));
 }
 
 }  // namespace browser

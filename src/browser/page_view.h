@@ -16,7 +16,11 @@ std::string FolderPart(std::string_view path);
 // "index.html" beside the executable, as the web view takes it.
 std::u16string StartPageUrl(std::string_view executable_path);
 
-// Keeps the shown document in `html_document` and gives its title in the locale's code page.
+// The first kTitleLengthLimit UTF-16 units of a title, never half a surrogate pair.
+std::u16string KeptTitle(std::u16string title);
+
+// Keeps the shown document in `html_document` and gives its title (KeptTitle) in the locale's
+// code page.
 // Throws EIntfCastError ("Interface not supported") for a document that is not HTML, leaving
 // `html_document` as it was; gives nothing when the view shows no document.
 std::optional<std::string> TakeDocumentTitle(

@@ -2,6 +2,7 @@
 // component layer in forms/. Strings are 8-bit, in the locale's code page, unless typed u16.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,9 +37,15 @@ class IDocument {
   virtual ~IDocument() = default;
 };
 
+// The program keeps at most this many UTF-16 units of a title: a caption bar shows a few hundred
+// characters even on the widest screen, so this keeps every title a screen can show whole while a
+// page cannot make the program hold megabytes per caption.
+inline constexpr std::size_t kTitleLengthLimit = 4096;
+
 class IHtmlDocument : public virtual IDocument {
  public:
-  // Throws EOleError when the title cannot be read.
+  // Throws EOleError when the title cannot be read. A backend may give only the title's first
+  // kTitleLengthLimit + 1 units; whatever it gives is kept whole up to kTitleLengthLimit.
   virtual std::u16string Title() const = 0;
 };
 
@@ -141,12 +148,13 @@ class Backend {
                             int width, int height, unsigned flags) = 0;
   virtual void SetSkin(const SkinnedWindows& windows) = 0;
   // The skin editor's preview exchange (docs/skin-format.md): offers `window` to the top-level
-  // window titled `editor_title`; false when there is none. The packed skins the editor sends
-  // afterwards arrive at on_preview_skin as file paths.
+  // window titled `editor_title`; false when there is none. What that window (and no other)
+  // sends afterwards arrives at on_preview_skin as it was sent, UTF-8 by the exchange's rules,
+  // still to be checked (skin::PreviewQueue).
   virtual bool OfferSkinPreview(NativeForm& window, const std::string& editor_title) = 0;
 
   std::function<void(const std::exception&)> on_exception;
-  std::function<void(const std::string& packed_skin_path)> on_preview_skin;
+  std::function<void(const std::string& message)> on_preview_skin;
 };
 
 // The bands SetWindowPos places a window in (Windows values).

@@ -8,6 +8,7 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "shell/unit1.h"
+#include "skin/preview_exchange.h"
 #include "skin/startup_switches.h"
 
 namespace shell {
@@ -28,11 +29,10 @@ void StartSkinLayer(platform::Backend& backend, const TApplication& application,
 }
 
 // With /acpreview, a running skin editor gets the main window to show the skins it edits.
-void OfferSkinPreview(platform::Backend& backend, const skin::StartupSwitches& switches) {
+void OfferSkinPreview(platform::Backend& backend, const skin::StartupSwitches& switches,
+                      skin::PreviewQueue& queue) {
   if (!switches.preview || !Form1) return;
-  backend.on_preview_skin = [](const std::string& packed_skin_path) {
-    if (Form1) Form1->sSkinManager1->LoadSkinFile(packed_skin_path);
-  };
+  backend.on_preview_skin = [&queue](const std::string& message) { queue.Receive(message); };
   backend.OfferSkinPreview(Form1->Native(), kSkinEditorTitle);
 }
 
@@ -60,7 +60,10 @@ int RunProgram(platform::Backend& backend, const std::vector<std::string>& argum
       exit_code = 1;
     }
     if (exit_code == 0) {
-      OfferSkinPreview(backend, switches);
+      skin::PreviewQueue preview([](const std::string& packed_skin_path) {
+        if (Form1) Form1->sSkinManager1->LoadSkinFile(platform::AnsiFromUtf8(packed_skin_path));
+      });
+      OfferSkinPreview(backend, switches, preview);
       application.Run();
       backend.on_preview_skin = nullptr;
     }

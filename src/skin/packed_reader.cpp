@@ -114,6 +114,7 @@ std::vector<PackedEntry> ReadPackedEntries(std::span<const std::uint8_t> data) {
                      " bytes that follow");
 
   std::vector<PackedEntry> entries(static_cast<std::size_t>(count));
+  std::size_t unpacked = 0;
   for (std::int32_t i = 0; i < count; ++i) {
     PackedEntry& entry = entries[i];
     EntryLabel label(i, count);
@@ -137,6 +138,10 @@ std::vector<PackedEntry> ReadPackedEntries(std::span<const std::uint8_t> data) {
     if (static_cast<std::uint64_t>(size) > static_cast<std::uint64_t>(left()) * kMaxInflateRatio)
       throw ESkinError(label("the unpacked length " + std::to_string(size) +
                              " is impossible for the " + std::to_string(left()) + " bytes left"));
+    unpacked += static_cast<std::size_t>(size);
+    if (unpacked > kMaxSkinBytes)
+      throw ESkinError(label("the entries unpack to more than the " +
+                             std::to_string(kMaxSkinBytes) + " bytes a skin may take"));
     pos += InflateEntry(data.subspan(pos), static_cast<std::size_t>(size), entry.data, label);
   }
   return entries;

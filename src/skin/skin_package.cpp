@@ -1,10 +1,10 @@
 #include "skin/skin_package.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "platform/exceptions.h"
@@ -80,11 +80,25 @@ SkinPackage ReadSkinFolder(const std::string& folder) {
   return package;
 }
 
+// The size is checked before anything is read, and the reading stops at the bound too, in case the
+// file grows meanwhile.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) throw ESkinError("Cannot open file \"" + path + "\"");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                  std::istreambuf_iterator<char>());
+  auto too_large = [&] {
+    return ESkinError("The file \"" + path + "\" is larger than the " +
+                      std::to_string(kMaxSkinBytes) + " bytes a skin may take");
+  };
+  const std::streamoff size = file.tellg();
+  if (size > static_cast<std::streamoff>(kMaxSkinBytes)) throw too_large();
+  file.seekg(0);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(static_cast<std::size_t>(std::max<std::streamoff>(size, 0)));
+  std::array<char, 64 * 1024> chunk;
+  while (file.read(chunk.data(), chunk.size()) || file.gcount() > 0) {
+    bytes.insert(bytes.end(), chunk.data(), chunk.data() + file.gcount());
+    if (bytes.size() > kMaxSkinBytes) throw too_large();
+  }
   if (file.bad()) throw ESkinError("Cannot read file \"" + path + "\"");
   return bytes;
 }

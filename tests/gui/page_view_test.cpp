@@ -1,7 +1,13 @@
 // What the web view does with a page of its own: it shows no dialog boxes of its own once silent,
 // and the page's scripts cannot fake the title that names the window.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "gui_harness.h"
@@ -39,6 +45,125 @@ TEST(PageView, PageScriptsCannotFakeTheTitle) {
   EXPECT_EQ(window->Title(), "Real title");
   window->Close();
   EXPECT_EQ(program.Wait(), 0);
+}
+
+// Titles the page makes with a script, as the caption shows them (UTF-8 locale).
+TEST(PageView, TitleKeepsWhatFollowsAnUnpairedSurrogate) {
+  const struct {
+    const char* script_title;
+    const char* caption;
+  } cases[] = {
+      {"'A\\ud800B'",
+       "A\xEF\xBF\xBD"
+       "B"},
+      {"'A\\udc00B\\ud800'",
+       "A\xEF\xBF\xBD"
+       "B\xEF\xBF\xBD"},
+      {"'A\\ud83d\\ude00B'",
+       "A\xF0\x9F\x98\x80"
+       "B"},
+  };
+  for (const auto& c : cases) {
+    gui::ProgramFolder folder;
+    folder.Write("index.html", std::string("<html><head><script>document.title = ") +
+                                   c.script_title + ";</script></head><body></body></html>");
+    gui::Process program(folder.Program(), {}, folder.path(), {"LANG=C.UTF-8"});
+    auto window = gui::WaitForWindow("^A");
+    ASSERT_TRUE(window) << program.Stderr();
+    EXPECT_EQ(window->Title(), c.caption) << c.script_title;
+    window->Close();
+    EXPECT_EQ(program.Wait(), 0);
+  }
+}
+
+// A title of 300,000 characters: the caption keeps its first 4,096 UTF-16 units, and never half
+// of a character that takes two.
+TEST(PageView, LongTitleIsKeptToItsFirst4096Units) {
+  const struct {
+    const char* repeated;
+    std::string caption;
+  } cases[] = {
+      {"W", "Long " + std::string(4096 - 5, 'W')},
+      // 5 + 2 * 2045 = 4095 units: the next pair would end past 4096.
+      {"\\ud83d\\ude00", "Long " +
+                             [] {
+                               std::string faces;
+                               for (int i = 0; i < 2045; ++i) faces += "\xF0\x9F\x98\x80";
+                               return faces;
+                             }()},
+  };
+  for (const auto& c : cases) {
+    gui::ProgramFolder folder;
+    folder.Write("index.html", std::string("<html><head><script>document.title = 'Long ' + '") +
+                                   c.repeated +
+                                   "'.repeat(300000);</script></head><body></body></html>");
+    gui::Process program(folder.Program(), {}, folder.path(), {"LANG=C.UTF-8"});
+    auto window = gui::WaitForWindow("^Long ");
+    ASSERT_TRUE(window) << program.Stderr();
+    EXPECT_EQ(window->Title(), c.caption);
+    window->Close();
+    EXPECT_EQ(program.Wait(), 0);
+  }
+}
+
+// The processes started by `ancestor`, and by those, with their command names.
+std::map<pid_t, std::string> Descendants(pid_t ancestor) {
+  std::map<pid_t, std::pair<pid_t, std::string>> parents;  // pid: parent, name
+  std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
+  while (const dirent* entry = readdir(proc.get())) {
+    pid_t pid = std::atoi(entry->d_name);
+    if (pid <= 0) continue;
+    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (name) state parent ...: the name may hold blanks and parentheses.
+    size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    std::string state;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (state != "Z") parents[pid] = {parent, line.substr(open + 1, close - open - 1)};
+  }
+  std::map<pid_t, std::string> found;
+  for (const auto& [pid, parent_and_name] : parents)
+    for (pid_t up = parent_and_name.first; up > 1 && parents.count(up); up = parents[up].first)
+      if (up == ancestor) {
+        found[pid] = parent_and_name.second;
+        break;
+      }
+  return found;
+}
+
+bool Running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  return line.substr(line.rfind(')') + 2, 1) != "Z";
+}
+
+// A page stuck in a script loop: its web process ends with the program, not seconds later.
+TEST(PageView, WebProcessEndsWithTheProgram) {
+  gui::ProgramFolder folder;
+  folder.Write("index.html",
+               "<html><head><title>Busy</title></head>"
+               "<body onload=\"setTimeout(() => { for (;;) {} }, 100)\"></body></html>");
+  gui::Process program(folder.Program(), {}, folder.path());
+  auto window = gui::WaitForWindow("^Busy$");
+  ASSERT_TRUE(window) << program.Stderr();
+  std::set<pid_t> web_processes;
+  ASSERT_TRUE(gui::WaitUntil([&] {
+    for (const auto& [pid, name] : Descendants(program.pid()))
+      if (name.starts_with("WebKitWebProces")) web_processes.insert(pid);
+    return !web_processes.empty();
+  }));
+  // Caught in the loop by now: it has had ten times the loop's delay.
+  std::this_thread::sleep_for(1s);
+  window->Close();
+  EXPECT_EQ(program.Wait(), 0);
+  // Ended, not merely asked to end: within moments rather than the seconds a stuck process takes.
+  for (pid_t pid : web_processes)
+    EXPECT_TRUE(gui::WaitUntil([&] { return !Running(pid); }, 2s)) << "web process " << pid;
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // it, the check box in the standard look, the /acver box, a damaged skin, and the skin editor's
 // preview exchange. Colours are read from the skin the build generated, with our skin module.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -84,8 +87,8 @@ struct Started {
     program = std::make_unique<gui::Process>(folder.Program(), arguments, folder.path(),
                                              std::vector<std::string>{"LANG=C.UTF-8"});
   }
-  bool WaitForMainWindow() {
-    window = gui::WaitForWindow("^Skin page$");
+  bool WaitForMainWindow(const std::string& title_regex = "^Skin page$") {
+    window = gui::WaitForWindow(title_regex);
     if (!window) return false;
     window->Activate();
     gui::Run("xdotool mousemove 0 0");
@@ -176,6 +179,44 @@ TEST(Skin, CaptionButtonsCloseMaximizeAndMinimize) {
     EXPECT_TRUE(gui::WaitUntil([&] { return run.window->HasState(state); }))
         << c.button << ": " << run.window->Property("_NET_WM_STATE");
   }
+}
+
+// However long the title, its text ends before the caption buttons: they look as they do under a
+// short title.
+TEST(Skin, LongTitleStaysClearOfTheCaptionButtons) {
+  const skin::FrameMetrics frame = gui::CarriedFrame();
+  // From a little left of the minimize button to the window's right edge.
+  const int buttons_left =
+      850 - frame.icon_margin - 3 * frame.icon_width - 2 * frame.icon_spacing - frame.icon_spacing;
+  auto caption_buttons = [&](const char* name, const std::string& title) {
+    Started run({}, [&](const gui::ProgramFolder& folder) {
+      folder.Write("index.html", "<html><head><script>document.title = " + title +
+                                     ";</script></head><body></body></html>");
+    });
+    if (!run.WaitForMainWindow("^Skin ")) return std::string();
+    std::string shot = CaptureWindow(*run.window, run.folder.path() / "whole.png");
+    std::string part = (run.folder.path() / (std::string(name) + ".png")).string();
+    gui::Run("convert " + gui::Quote(shot) + " -crop " + std::to_string(850 - buttons_left) + "x" +
+             std::to_string(frame.caption_height) + "+" + std::to_string(buttons_left) + "+0 " +
+             gui::Quote(part));
+    // Kept past the folder's end for the comparison.
+    std::string kept = (std::filesystem::temp_directory_path() /
+                        ("project1-caption-" + std::to_string(getpid()) + name + ".png"))
+                           .string();
+    std::filesystem::copy_file(part, kept, std::filesystem::copy_options::overwrite_existing);
+    run.window->Close();
+    run.program->Wait();
+    return kept;
+  };
+  std::string short_title = caption_buttons("short", "'Skin page'");
+  std::string long_title = caption_buttons("long", "'Skin ' + 'W'.repeat(300000)");
+  ASSERT_FALSE(short_title.empty() || long_title.empty());
+  EXPECT_EQ(gui::Run("compare -metric AE " + gui::Quote(short_title) + " " +
+                     gui::Quote(long_title) + " null: 2>&1")
+                .output,
+            "0");
+  std::filesystem::remove(short_title);
+  std::filesystem::remove(long_title);
 }
 
 TEST(Skin, CaptionMovesTheWindowAndTheFramesEdgesResizeIt) {
@@ -304,46 +345,129 @@ TEST(Skin, DamagedSkinShowsErrorAndTheWindowRunsInTheStandardLook) {
             "0");
 }
 
+// A window titled as the skin editor (any top-level window of that title: a window manager that
+// has just started may leave it unmanaged, even unmapped).
+struct Editor {
+  gui::Process process{"/usr/bin/xmessage", {"-title", "AlphaSkins Editor", "editor"}};
+  std::optional<gui::Window> window;
+
+  // Its window; `other_than` names a window of the same title to pass over.
+  bool WaitForWindow(const std::string& other_than = "") {
+    return gui::WaitUntil([&] {
+      std::istringstream ids(
+          gui::Run("xdotool search --name '^AlphaSkins Editor$' 2>/dev/null").output);
+      for (std::string id; ids >> id;)
+        if (id != other_than) {
+          window = gui::Window{id};
+          return true;
+        }
+      return false;
+    });
+  }
+  // What the editor sends, as the X tools send it: onto its own window.
+  void Send(const std::string& path) const { SendOn(*window, path); }
+  static void SendOn(const gui::Window& target, const std::string& path) {
+    gui::Run("xprop -id " + target.id + " -f _PROJECT1_PREVIEW_SKIN 8u -set " +
+             "_PROJECT1_PREVIEW_SKIN " + gui::Quote(path));
+  }
+};
+
+void PreparePreviewSkins(const gui::ProgramFolder& folder) {
+  folder.Write("Broken.asz", "not a skin");
+  std::filesystem::copy_file(gui::BuildFolder() / "art" / "MacMetal.asz",
+                             folder.path() / "Metal.asz");
+}
+
+// Presses OK on an "Error" box, once one shows `text`.
+void DismissError(const std::string& text) {
+  auto box = gui::WaitForWindow("^Error$");
+  ASSERT_TRUE(box);
+  EXPECT_NE(gui::MessageBoxText(*box).find(text), std::string::npos) << gui::MessageBoxText(*box);
+  box->Key("Return");
+  EXPECT_TRUE(gui::WaitUntil([&] {
+    auto boxes = gui::FindWindows("^Error$");
+    return std::none_of(boxes.begin(), boxes.end(),
+                        [&](const gui::Window& left) { return left.id == box->id; });
+  }));
+}
+
+constexpr const char* kNotASkin = "\nLoaded data is not a packed AlphaSkin file\n";
+
 TEST(Skin, PreviewShowsTheSkinsTheEditorSends) {
-  gui::Process editor("/usr/bin/xmessage", {"-title", "AlphaSkins Editor", "editor"});
-  // Any top-level window of that title: a window manager that has just started may leave it
-  // unmanaged, even unmapped.
-  std::optional<gui::Window> editor_window;
-  ASSERT_TRUE(gui::WaitUntil([&] {
-    std::string id = gui::Run("xdotool search --name '^AlphaSkins Editor$' 2>/dev/null").output;
-    if (id.empty()) return false;
-    editor_window = gui::Window{id.substr(0, id.find('\n'))};
-    return true;
-  })) << editor.Stderr();
-  Started run({"/acpreview"}, [](const gui::ProgramFolder& folder) {
-    folder.Write("Broken.asz", "not a skin");
-    std::filesystem::copy_file(gui::BuildFolder() / "art" / "MacMetal.asz",
-                               folder.path() / "Metal.asz");
-  });
+  Editor editor;
+  ASSERT_TRUE(editor.WaitForWindow()) << editor.process.Stderr();
+  Started run({"/acpreview"}, PreparePreviewSkins);
   ASSERT_TRUE(run.WaitForMainWindow()) << run.program->Stderr();
-  std::string offered = editor_window->Property("_PROJECT1_PREVIEW_CLIENT");
+  std::string offered = editor.window->Property("_PROJECT1_PREVIEW_CLIENT");
   size_t hex = offered.find("0x");
   ASSERT_NE(hex, std::string::npos) << offered;
   EXPECT_EQ(std::to_string(std::stoul(offered.substr(hex), nullptr, 16)), run.window->id);
 
-  auto send = [&](const std::string& file) {
-    gui::Run("xprop -id " + run.window->id + " -f _PROJECT1_PREVIEW_SKIN 8u -set " +
-             "_PROJECT1_PREVIEW_SKIN " + gui::Quote((run.folder.path() / file).string()));
-  };
-  send("Broken.asz");
-  auto box = gui::WaitForWindow("^Error$");
-  ASSERT_TRUE(box);
-  EXPECT_NE(gui::MessageBoxText(*box).find("\nLoaded data is not a packed AlphaSkin file\n"),
-            std::string::npos);
-  box->Key("Return");
+  editor.Send((run.folder.path() / "Broken.asz").string());
+  DismissError(kNotASkin);
   EXPECT_TRUE(
       gui::WaitUntil([&] { return !(run.window->WindowManagerFrame() == skin::Margins{}); }));
 
-  send("Metal.asz");
+  editor.Send((run.folder.path() / "Metal.asz").string());
   EXPECT_TRUE(gui::WaitUntil([&] { return run.window->WindowManagerFrame() == skin::Margins{}; }));
   EXPECT_TRUE(gui::WaitUntil([&] { return run.window->Outer().width == 850; }));
   run.window->Close();
-  EXPECT_EQ(run.program->Wait(), 0);
+  EXPECT_EQ(run.program->Wait(), 0) << run.program->Stderr();
+}
+
+// A client that floods the exchange: whatever it sends, the program shows at most one error box
+// from it at a time, takes skins only from the editor's window it was offered to, and refuses a
+// huge file without reading it.
+TEST(Skin, PreviewWithstandsAFloodingClient) {
+  Editor editor;
+  ASSERT_TRUE(editor.WaitForWindow()) << editor.process.Stderr();
+  Started run({"/acpreview"}, [](const gui::ProgramFolder& folder) {
+    PreparePreviewSkins(folder);
+    // 1 GiB that takes no disk.
+    std::ofstream(folder.path() / "Huge.asz").close();
+    std::filesystem::resize_file(folder.path() / "Huge.asz", 1ull << 30);
+  });
+  ASSERT_TRUE(run.WaitForMainWindow()) << run.program->Stderr();
+  const std::string broken = (run.folder.path() / "Broken.asz").string();
+  const std::string metal = (run.folder.path() / "Metal.asz").string();
+
+  // Thousands of bad skins, each sent as soon as the one before has been taken, onto the editor's
+  // window while we count the boxes; then onto ours, which takes none.
+  const struct {
+    const gui::Window& target;
+    const char* taken;
+  } floods[] = {{*editor.window, "3000 taken\n"}, {*run.window, "0 taken\n"}};
+  for (const auto& flood : floods) {
+    size_t most_boxes = 0;
+    gui::Process client(PREVIEW_FLOOD, {flood.target.id, "3000", broken});
+    while (!client.Wait(std::chrono::milliseconds(50)))
+      most_boxes = std::max(most_boxes, gui::FindWindows("^Error$").size());
+    most_boxes = std::max(most_boxes, gui::FindWindows("^Error$").size());
+    EXPECT_LE(most_boxes, 1u) << "flood onto " << flood.target.id;
+    EXPECT_EQ(client.Stderr(), flood.taken) << "flood onto " << flood.target.id;
+    // The box shown, then the last skin that waited behind it.
+    for (int boxes = 0; boxes < 2 && gui::WaitForWindow("^Error$", std::chrono::seconds(3));
+         ++boxes)
+      DismissError(kNotASkin);
+  }
+  EXPECT_TRUE(gui::FindWindows("^Error$").empty());
+
+  editor.Send(metal);
+  EXPECT_TRUE(gui::WaitUntil([&] { return run.window->WindowManagerFrame() == skin::Margins{}; }));
+  // A bad skin sent onto our window, or by a second window titled as the editor, is not taken:
+  // its box would come before the one for the editor's next message.
+  Editor impostor;
+  ASSERT_TRUE(impostor.WaitForWindow(editor.window->id)) << impostor.process.Stderr();
+  Editor::SendOn(*run.window, broken);
+  impostor.Send(broken);
+  editor.Send((run.folder.path() / "Huge.asz").string());
+  DismissError("is larger than the 67108864 bytes a skin may take");
+  EXPECT_TRUE(gui::FindWindows("^Error$").empty());
+
+  editor.Send(metal);
+  EXPECT_TRUE(gui::WaitUntil([&] { return run.window->WindowManagerFrame() == skin::Margins{}; }));
+  run.window->Close();
+  EXPECT_EQ(run.program->Wait(), 0) << run.program->Stderr();
 }
 
 }  // namespace

@@ -147,3 +147,23 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+namespace {
+
+// An entry whose declared length is possible for the bytes that follow, but past what a skin may
+// take, is refused before anything is inflated.
+TEST(Container, EntriesUnpackingPastTheSkinBoundAreRefused) {
+  const std::string stream_bytes(skin::kMaxSkinBytes / 1000, 'x');
+  try {
+    const std::vector<std::uint8_t> data =
+        Header(2).Entry("a", "small").Int(1).Text("b").Int(skin::kMaxSkinBytes).Text(stream_bytes);
+    skin::ReadPackedEntries(data);
+    FAIL() << "accepted";
+  } catch (const platform::ESkinError& error) {
+    EXPECT_EQ(error.Message(),
+              "Packed skin entry 2 of 2 (\"b\"): the entries unpack to more than the 67108864 "
+              "bytes a skin may take");
+  }
+}
+
+}  // namespace

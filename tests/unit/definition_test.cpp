@@ -2,8 +2,18 @@
 #include "platform/forms/definition.h"
 
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
 
 #include <clocale>
+#include <cstring>
 
 #include "platform/exceptions.h"
 #include "platform/resources.h"
@@ -87,6 +97,8 @@ TEST(Definition, DamagedTextFailsNamingTheLine) {
       {"object A: TA\n  X = ?\nend\n", "line 2: value expected"},
       {"object A: TA\nend\nend\n", "line 3: unexpected text after the last 'end'"},
       {"object A: TA\n  X = '\xff'\nend\n", "line 2: text is not UTF-8"},
+      {"object A: TA\n  X = #", "line 2: bad number"},
+      {"object A: TA\n  X = 'a'#", "line 2: bad number"},
   };
   for (const auto& c : cases) {
     try {
@@ -94,6 +106,73 @@ TEST(Definition, DamagedTextFailsNamingTheLine) {
       ADD_FAILURE() << "no error for: " << c.text;
     } catch (const platform::EReadError& error) {
       EXPECT_EQ(error.Message(), std::string("Invalid window definition, ") + c.message) << c.text;
+    }
+  }
+}
+
+// Text that ends exactly where readable memory ends: reading one byte past it faults.
+class TextBeforeGuardPage {
+ public:
+  explicit TextBeforeGuardPage(std::string_view text) {
+    constexpr size_t kPage = 64 * 1024;  // a multiple of every system's page size
+    size_ = (text.size() / kPage + 2) * kPage;
+    char* guard = nullptr;
+#if defined(_WIN32)
+    pages_ =
+        static_cast<char*>(VirtualAlloc(nullptr, size_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    if (!pages_) throw std::bad_alloc();
+    guard = pages_ + size_ - kPage;
+    DWORD was = 0;
+    VirtualProtect(guard, kPage, PAGE_NOACCESS, &was);
+#else
+    void* pages = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    pages_ = static_cast<char*>(pages);
+    guard = pages_ + size_ - kPage;
+    mprotect(guard, kPage, PROT_NONE);
+#endif
+    std::memcpy(guard - text.size(), text.data(), text.size());
+    text_ = std::string_view(guard - text.size(), text.size());
+  }
+  ~TextBeforeGuardPage() {
+#if defined(_WIN32)
+    VirtualFree(pages_, 0, MEM_RELEASE);
+#else
+    munmap(pages_, size_);
+#endif
+  }
+  TextBeforeGuardPage(const TextBeforeGuardPage&) = delete;
+  TextBeforeGuardPage& operator=(const TextBeforeGuardPage&) = delete;
+  std::string_view Text() const {
+    return text_;
+  }
+
+ private:
+  char* pages_ = nullptr;
+  size_t size_ = 0;
+  std::string_view text_;
+};
+
+TEST(Definition, CharacterCodeAtTheEndIsReadWithinTheText) {
+  for (const char* text :
+       {"object A: TA\n  X = #", "object A: TA\n  X = 'a'#", "object A: TA\n  X = #-"}) {
+    TextBeforeGuardPage input(text);
+    EXPECT_THROW(ParseDefinition(input.Text()), platform::EReadError) << text;
+  }
+}
+
+TEST(Definition, DeepNestingFailsInsteadOfExhaustingTheStack) {
+  std::string objects, collections = "object A: TA\n  X = ";
+  for (int i = 0; i < 100000; ++i) {
+    objects += "object A: TA\n";
+    collections += "< item X = ";
+  }
+  for (const std::string& text : {objects, collections}) {
+    try {
+      ParseDefinition(text);
+      ADD_FAILURE() << "no error";
+    } catch (const platform::EReadError& error) {
+      EXPECT_NE(error.Message().find("nested too deeply"), std::string::npos) << error.Message();
     }
   }
 }

@@ -124,6 +124,11 @@ TEST(CodePage, Utf8LocaleHoldsEverything) {
   EXPECT_EQ(platform::AnsiFromUtf16(u"置顶 😀"), "置顶 😀");
   EXPECT_EQ(platform::Utf16FromAnsi("屏蔽广告"), u"屏蔽广告");
   EXPECT_EQ(platform::AnsiFromUtf16(u""), "");
+  // Only an unpaired surrogate cannot be held: U+FFFD, and conversion goes on.
+  EXPECT_EQ(
+      platform::AnsiFromUtf16(std::u16string(u"A") + char16_t(0xD800) + u"B" + char16_t(0xDC00)),
+      "A\xEF\xBF\xBD"
+      "B\xEF\xBF\xBD");
 }
 
 TEST(CodePage, SubstitutesWhatTheCodePageCannotHold) {

@@ -64,7 +64,22 @@ class DefinitionParser {
     return std::string(text_.substr(start, position_ - start));
   }
 
+  // Objects and collections nest; a damaged text must not exhaust the stack.
+  class NestingGuard {
+   public:
+    explicit NestingGuard(DefinitionParser& parser) : parser_(parser) {
+      if (++parser_.depth_ > kMaxNesting) parser_.Fail("nested too deeply");
+    }
+    ~NestingGuard() { --parser_.depth_; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+
+   private:
+    DefinitionParser& parser_;
+  };
+
   ObjectDefinition ParseObject() {
+    NestingGuard nested(*this);
     ObjectDefinition object;
     if (Word() != "object") Fail("'object' expected");
     object.line = line_;
@@ -134,7 +149,7 @@ class DefinitionParser {
 
   long long ParseInteger() {
     size_t start = position_;
-    if (text_[position_] == '-') ++position_;
+    if (position_ < text_.size() && text_[position_] == '-') ++position_;
     while (position_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[position_])))
       ++position_;
     long long number = 0;
@@ -226,6 +241,7 @@ class DefinitionParser {
   }
 
   std::vector<CollectionItem> ParseCollection() {
+    NestingGuard nested(*this);
     Expect('<');
     std::vector<CollectionItem> items;
     while (Peek() != '>') {
@@ -243,9 +259,13 @@ class DefinitionParser {
     return items;
   }
 
+  // Far beyond any real form.
+  static constexpr int kMaxNesting = 100;
+
   std::string_view text_;
   size_t position_ = 0;
   int line_ = 1;
+  int depth_ = 0;
 };
 
 std::u16string Utf16FromUtf8(std::string_view utf8, int line) {

@@ -218,12 +218,13 @@ void GtkBackend::SetSkin(const SkinnedWindows& windows) {
 }
 
 bool GtkBackend::OfferSkinPreview(NativeForm& window, const std::string& editor_title) {
-  preview_ = std::make_unique<SkinPreviewLink>(
-      static_cast<GtkForm&>(window).Window(), ToGtk(editor_title), [this](const std::string& path) {
-        Dispatch([&] {
-          if (on_preview_skin) on_preview_skin(AnsiFromUtf8(path));
-        });
-      });
+  preview_ =
+      std::make_unique<SkinPreviewLink>(static_cast<GtkForm&>(window).Window(), ToGtk(editor_title),
+                                        [this](const std::string& message) {
+                                          Dispatch([&] {
+                                            if (on_preview_skin) on_preview_skin(message);
+                                          });
+                                        });
   if (!preview_->Offered()) preview_.reset();
   return preview_ != nullptr;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace platform::gtk {
 namespace {
@@ -16,6 +17,16 @@ std::string_view SectionOf(int button_index) {
   static constexpr std::array<std::string_view, 3> kSections{
       skin::section::kCloseIcon, skin::section::kMaximizeIcon, skin::section::kMinimizeIcon};
   return kSections[button_index];
+}
+
+// A caption drawn in `width` pixels shows fewer characters than it has pixels: longer text is cut
+// at a character's start (and then ellipsised by the layout), so the layout never measures a text
+// whose width overflows its units.
+std::string FittingText(const char* utf8, int width) {
+  const char* end = utf8;
+  for (int kept = 0; kept < width && *end; ++kept) end = g_utf8_next_char(end);
+  if (!*end) return utf8;
+  return std::string(utf8, end) + "\u2026";
 }
 
 }  // namespace
@@ -390,7 +401,8 @@ void SkinFrame::PaintCaption(cairo_t* cr, skin::State state, int text_right) {
   }
   const char* title = gtk_window_get_title(GTK_WINDOW(widget));
   if (!title || !*title || text_right <= x) return;
-  GObjectPtr<PangoLayout> layout(gtk_widget_create_pango_layout(widget, title));
+  GObjectPtr<PangoLayout> layout(
+      gtk_widget_create_pango_layout(widget, FittingText(title, text_right - x).c_str()));
   PangoFontDescription* font = nullptr;
   gtk_style_context_get(gtk_widget_get_style_context(widget), GTK_STATE_FLAG_NORMAL, "font", &font,
                         nullptr);

@@ -29,13 +29,14 @@ class UnreadableHtmlDocument : public IHtmlDocument {
   std::string error_;
 };
 
+// Whatever is not UTF-8 becomes U+FFFD and the rest is kept.
 std::u16string Utf16FromUtf8(const char* utf8) {
+  GCharPtr valid(g_utf8_make_valid(utf8, -1));
   glong units = 0;
-  gunichar2* converted = g_utf8_to_utf16(utf8, -1, nullptr, &units, nullptr);
-  std::u16string text =
-      converted ? std::u16string(reinterpret_cast<char16_t*>(converted), units) : std::u16string();
-  g_free(converted);
-  return text;
+  OwningPtr<gunichar2, g_free> converted(
+      g_utf8_to_utf16(valid.get(), -1, nullptr, &units, nullptr));
+  return converted ? std::u16string(reinterpret_cast<const char16_t*>(converted.get()), units)
+                   : std::u16string();
 }
 
 // Trailing blanks, line breaks and full stops are cut from an error's description.
@@ -48,7 +49,19 @@ std::string Description(const GError* error) {
 }
 
 constexpr const char* kScriptWorld = "Project1";
-constexpr const char* kReadDocument = "[document instanceof HTMLDocument, String(document.title)]";
+
+// The kind of document and its title. The title comes back as UTF-8, which cannot carry an
+// unpaired surrogate (the conversion would stop there): those become U+FFFD. Only what the program
+// keeps of a long title crosses from the web process, one unit more so that a cut surrogate pair
+// is seen whole.
+std::string ReadDocumentScript() {
+  return "(() => { const title = String(document.title).slice(0, " +
+         std::to_string(kTitleLengthLimit + 1) +
+         ");"
+         " return [document instanceof HTMLDocument,"
+         " title.replace(/[\\uD800-\\uDBFF][\\uDC00-\\uDFFF]|[\\uD800-\\uDFFF]/g,"
+         " (c) => c.length == 2 ? c : '\\uFFFD')]; })()";
+}
 
 WebKitWebContext* SharedContext() {
   // One context for the process; nothing of what pages store outlives the run.
@@ -86,7 +99,10 @@ GtkWebView::GtkWebView(GtkForm& form)
   g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
 }
 
+// The view goes only at shutdown. Its web process is ended now rather than asked to finish: a page
+// stuck in a script would not answer, and the process would outlive the program for seconds.
 GtkWebView::~GtkWebView() {
+  webkit_web_view_terminate_web_process(View());
   g_cancellable_cancel(pending_reads_.get());
   g_signal_handlers_disconnect_by_data(child_.get(), this);
 }
@@ -155,7 +171,8 @@ void GtkWebView::OpenInDefaultBrowser(WebKitWebView* view, WebKitNavigationActio
 void GtkWebView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   auto* web_view = static_cast<GtkWebView*>(self);
-  webkit_web_view_evaluate_javascript(view, kReadDocument, -1, kScriptWorld, nullptr,
+  static const std::string script = ReadDocumentScript();
+  webkit_web_view_evaluate_javascript(view, script.c_str(), -1, kScriptWorld, nullptr,
                                       web_view->pending_reads_.get(), OnDocumentRead, self);
 }
 

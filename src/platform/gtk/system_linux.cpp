@@ -3,6 +3,7 @@
 #include <fenv.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -142,11 +143,13 @@ std::string EscapeByte(const char* at, size_t) {
   return {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};  // UTF-16LE
 }
 
-std::string UnescapeByteOrSubstitute(const char* at, size_t length) {
+// A byte that Utf16FromAnsi escaped goes back to itself; anything else the code page cannot hold
+// becomes `substitute`.
+std::string UnescapeByteOr(const char* at, size_t length, std::string_view substitute) {
   unsigned unit = static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8;
   if (length == 2 && unit >= kEscapedByte + 0x80 && unit <= kEscapedByte + 0xFF)
     return std::string(1, static_cast<char>(unit - kEscapedByte));
-  return "?";
+  return std::string(substitute);
 }
 
 // A surrogate pair the code page cannot hold is one character: one substitute, not two.
@@ -158,10 +161,16 @@ size_t OneUtf16Character(const char* at, size_t left) {
 
 }  // namespace
 
+// A UTF-8 code page holds every character: only an unpaired surrogate is refused, and it becomes
+// U+FFFD, as the system's UTF-8 conversion does; other code pages take "?".
 std::string AnsiFromUtf16(std::u16string_view text) {
-  Iconv to_ansi(LocaleCodeset(), "UTF-16LE");
+  const char* codeset = LocaleCodeset();
+  Iconv to_ansi(codeset, "UTF-16LE");
+  const bool utf8 = strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
   return to_ansi.Convert(reinterpret_cast<const char*>(text.data()), text.size() * 2,
-                         OneUtf16Character, UnescapeByteOrSubstitute);
+                         OneUtf16Character, [utf8](const char* at, size_t length) {
+                           return UnescapeByteOr(at, length, utf8 ? "\xEF\xBF\xBD" : "?");
+                         });
 }
 
 std::u16string Utf16FromAnsi(std::string_view text) {

@@ -1,0 +1,35 @@
+#include "skin/preview_exchange.h"
+
+#include <utility>
+
+#include "platform/system.h"
+#include "skin/skin_package.h"
+
+namespace skin {
+
+std::optional<std::string> PreviewSkinPath(std::string_view message) {
+  if (message.empty() || message.size() > kMaxPreviewMessage ||
+      message.find('\0') != std::string_view::npos || !EndsWithNoCase(message, ".asz") ||
+      !platform::Utf16FromUtf8(message))
+    return std::nullopt;
+  return std::string(message);
+}
+
+void PreviewQueue::Receive(std::string_view message) {
+  std::optional<std::string> path = PreviewSkinPath(message);
+  if (!path) return;
+  waiting_ = std::move(path);
+  if (loading_) return;  // the running load takes it when it ends
+  loading_ = true;
+  struct Running {
+    bool& loading;
+    ~Running() { loading = false; }
+  } running{loading_};
+  while (waiting_) {
+    const std::string next = std::move(*waiting_);
+    waiting_.reset();
+    load_(next);
+  }
+}
+
+}  // namespace skin

@@ -1,0 +1,42 @@
+// The skin editor's side of the preview exchange, without the transport (docs/skin-format.md):
+// what a message from the editor may hold, and the order in which the skins it names are loaded.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace skin {
+
+// Longer than any path the system opens (PATH_MAX).
+inline constexpr std::size_t kMaxPreviewMessage = 4096;
+
+// The packed skin a message names: a UTF-8 path ending in ".asz", without NUL, at most
+// kMaxPreviewMessage bytes. Anything else names nothing.
+std::optional<std::string> PreviewSkinPath(std::string_view message);
+
+// Loads the skins the editor names, one at a time. A load may open an error box whose event loop
+// delivers further messages: a message that arrives while a load runs waits, replacing any that
+// was waiting, and is loaded when that load has ended. So loads never nest, and the editor cannot
+// stack boxes however fast it sends.
+class PreviewQueue {
+ public:
+  using Load = std::function<void(const std::string& packed_skin_path)>;
+  explicit PreviewQueue(Load load) : load_(std::move(load)) {}
+  PreviewQueue(const PreviewQueue&) = delete;
+  PreviewQueue& operator=(const PreviewQueue&) = delete;
+
+  // Handles one message; messages that name no skin are dropped. Exceptions from a load go to
+  // the caller, and what waits is kept for the next message.
+  void Receive(std::string_view message);
+  bool Loading() const { return loading_; }
+
+ private:
+  Load load_;
+  bool loading_ = false;
+  std::optional<std::string> waiting_;
+};
+
+}  // namespace skin

@@ -1,0 +1,17 @@
+// The window-definition reader. Refusing an input with EReadError is fine; anything else is a
+// finding. libFuzzer hands each input in a buffer of its exact size, so a read past it is caught.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/exceptions.h"
+#include "platform/forms/definition.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    platform::forms::ParseDefinition(std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const platform::EReadError&) {
+  }
+  return 0;
+}
