@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -59,11 +60,17 @@ class NativeFile {
   static NativeFile OpenExisting(const std::string& path, FileAccess access, FileLock lock);
 
   NativeFile() = default;
-  NativeFile(NativeFile&& other) noexcept;
-  NativeFile& operator=(NativeFile&& other) noexcept;
+  NativeFile(NativeFile&& other) noexcept : handle_(std::exchange(other.handle_, kNoHandle)) {}
+  NativeFile& operator=(NativeFile&& other) noexcept {
+    if (this != &other) {
+      Release();
+      handle_ = std::exchange(other.handle_, kNoHandle);
+    }
+    return *this;
+  }
   NativeFile(const NativeFile&) = delete;
   NativeFile& operator=(const NativeFile&) = delete;
-  ~NativeFile();
+  ~NativeFile() { Release(); }
 
   bool IsOpen() const { return handle_ != kNoHandle; }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -57,11 +58,19 @@ size_t LastCharacterStart(std::string_view text);
 class PageRun {
  public:
   explicit PageRun(std::size_t capacity);
-  PageRun(PageRun&& other) noexcept;
-  PageRun& operator=(PageRun&& other) noexcept;
+  PageRun(PageRun&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), capacity_(std::exchange(other.capacity_, 0)) {}
+  PageRun& operator=(PageRun&& other) noexcept {
+    if (this != &other) {
+      Release();
+      data_ = std::exchange(other.data_, nullptr);
+      capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+  }
   PageRun(const PageRun&) = delete;
   PageRun& operator=(const PageRun&) = delete;
-  ~PageRun();
+  ~PageRun() { Release(); }
 
   char* Data() const { return data_; }
   std::size_t Capacity() const { return capacity_; }

@@ -132,21 +132,6 @@ NativeFile NativeFile::OpenExisting(const std::string& path, FileAccess access, 
   return file;
 }
 
-NativeFile::NativeFile(NativeFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)) {}
-
-NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
-  if (this != &other) {
-    Release();
-    handle_ = std::exchange(other.handle_, kNoHandle);
-  }
-  return *this;
-}
-
-NativeFile::~NativeFile() {
-  Release();
-}
-
 void NativeFile::Release() noexcept {
   if (handle_ != kNoHandle) close(static_cast<int>(std::exchange(handle_, kNoHandle)));
 }

@@ -263,22 +263,6 @@ PageRun::PageRun(std::size_t capacity) : capacity_(std::max<std::size_t>(capacit
   data_ = static_cast<char*>(pages);
 }
 
-PageRun::PageRun(PageRun&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), capacity_(std::exchange(other.capacity_, 0)) {}
-
-PageRun& PageRun::operator=(PageRun&& other) noexcept {
-  if (this != &other) {
-    Release();
-    data_ = std::exchange(other.data_, nullptr);
-    capacity_ = std::exchange(other.capacity_, 0);
-  }
-  return *this;
-}
-
-PageRun::~PageRun() {
-  Release();
-}
-
 void PageRun::Release() noexcept {
   if (data_) munmap(std::exchange(data_, nullptr), capacity_);
 }

@@ -137,22 +137,6 @@ PageRun::PageRun(std::size_t capacity) : capacity_(std::max<std::size_t>(capacit
   if (!data_) throw std::bad_alloc();
 }
 
-PageRun::PageRun(PageRun&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), capacity_(std::exchange(other.capacity_, 0)) {}
-
-PageRun& PageRun::operator=(PageRun&& other) noexcept {
-  if (this != &other) {
-    Release();
-    data_ = std::exchange(other.data_, nullptr);
-    capacity_ = std::exchange(other.capacity_, 0);
-  }
-  return *this;
-}
-
-PageRun::~PageRun() {
-  Release();
-}
-
 void PageRun::Release() noexcept {
   if (data_) VirtualFree(std::exchange(data_, nullptr), 0, MEM_RELEASE);
 }
