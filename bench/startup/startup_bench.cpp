@@ -1,7 +1,7 @@
 // Start-up of Project1 against surf on the same local page, in alternating turns on the current
 // X display: the time from process start until the window's caption shows the page's title, and
 // the PSS of the whole process tree (program, web and network processes) once the page settled.
-// Goal: both ratios Project1/surf below 1.00.
+// Goal: caption time at most 0.75 of surf's, PSS at most 0.70 of surf's.
 //
 // Usage: startup_bench PROJECT1 PAGE [--turns N] [--settle-ms MS] [--surf PATH]
 //                      [--session-bus private|none] [--variant 'LABEL:VAR=VALUE VAR=VALUE'] ...
@@ -511,7 +511,7 @@ int main(int argc, char** argv) try {
                 pss, unique, program.processes.back(), ms / surf_ms, pss / surf_pss,
                 unique / surf_unique);
   }
-  std::printf("\ngoal: Project1 time/surf < 1.00 and PSS/surf < 1.00\n");
+  std::printf("\ngoal: Project1 time/surf <= 0.75 and PSS/surf <= 0.70\n");
   for (const auto& program : programs) {
     if (program.stage_order.empty()) continue;
     std::printf("\n%s stages, ms from the spawn (median, fastest, slowest; turns):\n",
