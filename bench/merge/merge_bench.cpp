@@ -30,6 +30,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/temp_folder.h"
@@ -82,11 +83,20 @@ void MakeList(const std::string& path, const char* suffix) {
 }
 
 // Truncated in place: the program sees the same file through its bind mount.
+// Free memory that a virtual machine has handed back to its host ("free page reporting", about
+// 2 s after pages are freed) costs a fault in the host at its next first touch. Truncating the
+// previous turn's output frees as many pages as the next turn writes; cat started at once would
+// get them back before they are reported, the click (0.1 to 0.5 s later) not always. Every turn
+// therefore starts after they have been reported: both meet memory as a machine that has been up
+// for a while has it, not the race's winner's.
+constexpr auto kFreedPagesReported = std::chrono::milliseconds(3000);
+
 void ResetHosts(const std::string& path) {
   Fd out(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   WriteAll(out.fd, kHosts.data(), kHosts.size());
   // Write back the previous turn's output now, not while the next one is timed.
   sync();
+  std::this_thread::sleep_for(kFreedPagesReported);
 }
 
 struct Result {

@@ -1,11 +1,18 @@
 // Start-up of Project1 against surf on the same local page, in alternating turns on the current
 // X display: the time from process start until the window's caption shows the page's title, and
 // the PSS of the whole process tree (program, web and network processes) once the page settled.
-// Goal: both ratios Project1/surf below 1.00.
+// Goal: caption time at most 0.75 of surf's, PSS at most 0.70 of surf's.
 //
 // Usage: startup_bench PROJECT1 PAGE [--turns N] [--settle-ms MS] [--surf PATH]
-//                      [--variant 'LABEL:VAR=VALUE VAR=VALUE'] ...
+//                      [--session-bus private|none] [--variant 'LABEL:VAR=VALUE VAR=VALUE'] ...
 // A variant is one more Project1 row, run with extra environment variables in the same turns.
+//
+// Both programs run as on a desktop: on one session bus of the benchmark's own (a user's session
+// has one; without it GLib would try to autolaunch one, which a desktop never does) and with the
+// accessibility bridge on (NO_AT_BRIDGE from the test display is dropped); the accessibility bus
+// that the first warm-up turn activates stays up for every later turn, as a desktop's does.
+// `--session-bus none` runs both without any. Project1 also reports its own stages
+// (PROJECT1_STARTUP_TRACE), printed as a timeline from the spawn.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -27,6 +34,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -89,6 +97,40 @@ struct Program {
   std::vector<std::string> environment;  // added to ours
   std::vector<double> ms, pss_mib, unique_mib;
   std::vector<int> processes;
+  std::vector<std::string> stage_order;  // as first reported
+  std::map<std::string, std::vector<double>> stage_ms;
+};
+
+// Variables of the test display that a desktop session does not have.
+bool DroppedFromDesktop(std::string_view assignment) {
+  return assignment.starts_with("NO_AT_BRIDGE=");
+}
+
+// A private session bus, started as a daemon of its own before we become a subreaper, so that it
+// and the services it activates are never part of a program's process tree.
+class SessionBus {
+ public:
+  SessionBus() {
+    FILE* out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+    if (!out) throw std::runtime_error("cannot start dbus-daemon");
+    char address[512] = "", pid[32] = "";
+    const bool read = std::fgets(address, sizeof address, out) && std::fgets(pid, sizeof pid, out);
+    pclose(out);
+    if (!read) throw std::runtime_error("dbus-daemon did not start (package dbus-daemon)");
+    address_ = address;
+    while (!address_.empty() && address_.back() == '\n') address_.pop_back();
+    pid_ = std::atoi(pid);
+  }
+  ~SessionBus() {
+    if (pid_ > 0) kill(pid_, SIGTERM);
+  }
+  SessionBus(const SessionBus&) = delete;
+  SessionBus& operator=(const SessionBus&) = delete;
+  const std::string& Address() const { return address_; }
+
+ private:
+  std::string address_;
+  pid_t pid_ = 0;
 };
 
 // Watches top-level windows on the display for a caption.
@@ -266,7 +308,8 @@ pid_t Spawn(const Program& program, const fs::path& folder, const fs::path& log)
       const auto name = assignment.substr(0, assignment.find('=') + 1);
       return inherited.substr(0, name.size()) == name;
     };
-    if (std::none_of(environment.begin(), environment.end(), replaced))
+    if (std::none_of(environment.begin(), environment.end(), replaced) &&
+        !DroppedFromDesktop(inherited))
       environment.emplace_back(inherited);
   }
   std::vector<char*> envp, argv;
@@ -293,7 +336,29 @@ struct Turn {
   double pss_mib;
   double unique_mib;
   int processes;
+  std::vector<std::pair<std::string, double>> stages;  // ms from the spawn
 };
+
+// "startup-trace MS STAGE" lines (the program's monotonic clock, which is ours), from the spawn;
+// a stage reached again gets its count, "caption set (2)".
+std::vector<std::pair<std::string, double>> TracedStages(const std::string& log,
+                                                         Clock::time_point start) {
+  const double start_ms =
+      std::chrono::duration<double, std::milli>(start.time_since_epoch()).count();
+  std::vector<std::pair<std::string, double>> stages;
+  std::map<std::string, int> seen;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string tag, stage;
+    double ms = 0;
+    if (!(words >> tag >> ms) || tag != "startup-trace") continue;
+    std::getline(words >> std::ws, stage);
+    if (const int count = ++seen[stage]; count > 1) stage += " (" + std::to_string(count) + ")";
+    stages.emplace_back(stage, ms - start_ms);
+  }
+  return stages;
+}
 
 Turn RunOnce(TitleWatch& watch, const Program& program, const std::string& title,
              const fs::path& folder, std::chrono::milliseconds settle) {
@@ -314,7 +379,8 @@ Turn RunOnce(TitleWatch& watch, const Program& program, const std::string& title
   for (pid_t member : tree) kib += PssKib(member);
   const long unique_kib = UniqueKib(tree);
   Stop(pid);
-  return {took, kib / 1024.0, unique_kib / 1024.0, static_cast<int>(tree.size())};
+  return {took, kib / 1024.0, unique_kib / 1024.0, static_cast<int>(tree.size()),
+          TracedStages(ReadFile(log), start)};
 }
 
 double Median(std::vector<double> values) {
@@ -345,6 +411,7 @@ int main(int argc, char** argv) try {
   std::chrono::milliseconds settle = 1000ms;
   std::string surf = "surf";
   std::vector<std::pair<std::string, std::string>> variants;
+  bool private_bus = true;
   for (int i = 3; i + 1 < argc; i += 2) {
     const std::string option = argv[i], value = argv[i + 1];
     if (option == "--turns") {
@@ -353,6 +420,9 @@ int main(int argc, char** argv) try {
       settle = std::chrono::milliseconds(std::atoi(value.c_str()));
     } else if (option == "--surf") {
       surf = value;
+    } else if (option == "--session-bus") {
+      if (value != "private" && value != "none") throw std::runtime_error("--session-bus " + value);
+      private_bus = value == "private";
     } else if (option == "--variant") {
       const auto colon = value.find(':');
       if (colon == std::string::npos) throw std::runtime_error("variant without a label");
@@ -362,6 +432,8 @@ int main(int argc, char** argv) try {
     }
   }
 
+  std::optional<SessionBus> bus;
+  if (private_bus) bus.emplace();
   // Orphaned web and network processes are reparented to us, so every turn ends clean.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
 
@@ -383,12 +455,17 @@ int main(int argc, char** argv) try {
   const std::string uri = "file://" + (dir / "index.html").string();
 
   // Same locale (the caption is in its code page) and a throw-away home for both.
-  const std::vector<std::string> common{"LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                                        "HOME=" + (dir / "home").string()};
+  std::vector<std::string> common{"LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                                  "HOME=" + (dir / "home").string()};
+  // Without a bus: none inherited either, so GLib's autolaunch is what both meet.
+  common.push_back(bus ? "DBUS_SESSION_BUS_ADDRESS=" + bus->Address()
+                       : "DBUS_SESSION_BUS_ADDRESS=autolaunch:");
+  std::vector<std::string> traced = common;
+  traced.push_back("PROJECT1_STARTUP_TRACE=1");
   std::vector<Program> programs;
-  programs.push_back({"Project1", {(dir / "Project1").string()}, common});
+  programs.push_back({"Project1", {(dir / "Project1").string()}, traced});
   for (const auto& [label, assignments] : variants) {
-    auto environment = common;
+    auto environment = traced;
     for (const auto& word : Words(assignments)) environment.push_back(word);
     programs.push_back({label, {(dir / "Project1").string()}, environment});
   }
@@ -412,6 +489,10 @@ int main(int argc, char** argv) try {
       program.pss_mib.push_back(result.pss_mib);
       program.unique_mib.push_back(result.unique_mib);
       program.processes.push_back(result.processes);
+      for (const auto& [stage, ms] : result.stages) {
+        if (!program.stage_ms.contains(stage)) program.stage_order.push_back(stage);
+        program.stage_ms[stage].push_back(ms);
+      }
       std::printf(" %14.0f %8.1f %8.1f", result.ms, result.pss_mib, result.unique_mib);
       std::fflush(stdout);
     }
@@ -430,7 +511,20 @@ int main(int argc, char** argv) try {
                 pss, unique, program.processes.back(), ms / surf_ms, pss / surf_pss,
                 unique / surf_unique);
   }
-  std::printf("\ngoal: Project1 time/surf < 1.00 and PSS/surf < 1.00\n");
+  std::printf("\ngoal: Project1 time/surf <= 0.75 and PSS/surf <= 0.70\n");
+  for (const auto& program : programs) {
+    if (program.stage_order.empty()) continue;
+    std::printf("\n%s stages, ms from the spawn (median, fastest, slowest; turns):\n",
+                program.label.c_str());
+    for (const auto& stage : program.stage_order) {
+      const auto& ms = program.stage_ms.at(stage);
+      std::printf("  %-22s %7.1f %7.1f %7.1f  %zu\n", stage.c_str(), Median(ms),
+                  *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
+                  ms.size());
+    }
+  }
+  std::printf("\nsession bus: %s; accessibility bridge on\n",
+              bus ? "private, shared by both" : "none (autolaunch)");
   return 0;
 } catch (const std::exception& e) {
   std::fprintf(stderr, "startup_bench: %s\n", e.what());

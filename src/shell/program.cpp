@@ -6,6 +6,7 @@
 #include "platform/forms/error_display.h"
 #include "platform/forms/skin_manager.h"
 #include "platform/resources.h"
+#include "platform/startup_trace.h"
 #include "platform/system.h"
 #include "shell/unit1.h"
 #include "skin/preview_exchange.h"
@@ -39,12 +40,14 @@ void OfferSkinPreview(platform::Backend& backend, const skin::StartupSwitches& s
 }  // namespace
 
 int RunProgram(platform::Backend& backend, const std::vector<std::string>& arguments) {
+  platform::TraceStartup("main");
   const skin::StartupSwitches switches = skin::ParseStartupSwitches(arguments);
   int exit_code = 0;
   {
     TApplication application(backend, platform::ExecutablePath());
     try {
       backend.Open(application.Title());
+      platform::TraceStartup("toolkit open");
     } catch (const std::exception& error) {
       // No display to show the report on.
       std::fputs(platform::forms::FallbackReportText(error).c_str(), stderr);
@@ -52,8 +55,10 @@ int RunProgram(platform::Backend& backend, const std::vector<std::string>& argum
     }
     backend.SetApplicationIcon(platform::ResourceBytes("MAINICON"));
     StartSkinLayer(backend, application, switches);
+    platform::TraceStartup("icon set");
     try {
       application.CreateForm(Form1);
+      platform::TraceStartup("form created");
     } catch (const std::exception& error) {
       backend.ShowMessage(nullptr, "Application Error", platform::forms::FallbackReportText(error),
                           platform::MessageIcon::kError);

@@ -4,6 +4,7 @@
 #include "platform/exceptions.h"
 #include "platform/forms/components.h"
 #include "platform/resources.h"
+#include "platform/startup_trace.h"
 #include "platform/system.h"
 
 namespace platform::forms {
@@ -33,6 +34,7 @@ void TForm::Create(const ObjectDefinition& definition) {
   if (definition.class_name != ClassName())
     throw EReadError("Invalid window definition: " + definition.class_name + " is not " +
                      ClassName());
+  TraceStartup("definition read");
   SetName(definition.name);
   Backend& backend = Application->backend();
   native_ = backend.CreateForm();
@@ -40,8 +42,10 @@ void TForm::Create(const ObjectDefinition& definition) {
   BeginLoading();
   for (const auto& property : definition.properties) ReadProperty(property, context);
   for (const auto& child : definition.children) ReadComponent(child, context);
+  TraceStartup("components made");
   for (const auto& component : Components()) component->Loaded();
   Loaded();
+  TraceStartup("components loaded");
   if (OnCreate) {
     try {
       OnCreate(this);

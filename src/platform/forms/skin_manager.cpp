@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/startup_trace.h"
 #include "platform/system.h"
 
 namespace platform::forms {
@@ -113,6 +114,7 @@ void TsSkinManager::ReadCarriedSkins(const Property& property) {
 void TsSkinManager::Loaded() {
   TComponent::Loaded();
   core_.Loaded();
+  TraceStartup("skin loaded");
 }
 
 void TsSkinManager::LoadSkinFile(const std::string& path) {

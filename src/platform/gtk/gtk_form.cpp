@@ -9,8 +9,19 @@
 #include "platform/gtk/gtk_controls.h"
 #include "platform/gtk/gtk_skin_frame.h"
 #include "platform/gtk/gtk_web_view.h"
+#include "platform/startup_trace.h"
 
 namespace platform::gtk {
+namespace {
+
+// The window's first frame on the screen, for the start-up timeline.
+gboolean OnFirstDraw(GtkWidget* window, cairo_t*, gpointer) {
+  TraceStartup("first paint");
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(OnFirstDraw), nullptr);
+  return FALSE;
+}
+
+}  // namespace
 
 GtkForm::GtkForm() : window_(Retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
   caption_layer_ = gtk_overlay_new();
@@ -42,6 +53,7 @@ GtkForm::~GtkForm() {
 }
 
 void GtkForm::SetCaption(const std::string& caption) {
+  TraceStartup("caption set");
   gtk_window_set_title(Window(), ToGtk(caption).c_str());
 }
 
@@ -115,6 +127,8 @@ void GtkForm::SetFont(const FontSpec&) {
 void GtkForm::Show() {
   gtk_widget_show_all(window_.get());
   gtk_window_present(Window());
+  TraceStartup("window shown");
+  g_signal_connect_after(window_.get(), "draw", G_CALLBACK(OnFirstDraw), nullptr);
 }
 
 void GtkForm::Hide() {

@@ -2,6 +2,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/gtk/gtk_backend.h"
+#include "platform/startup_trace.h"
 #include "platform/system.h"
 
 namespace platform::gtk {
@@ -88,6 +89,7 @@ GtkWidget* NewView() {
 
 GtkWebView::GtkWebView(GtkForm& form)
     : child_(form, NewView(), this), pending_reads_(g_cancellable_new()) {
+  TraceStartup("web view made");
   GtkWidget* view = child_.get();
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view, "script-dialog", G_CALLBACK(OnScriptDialog), this);
@@ -117,12 +119,14 @@ void GtkWebView::Navigate(const std::u16string& url) {
     GCharPtr file_uri(g_filename_to_uri(absolute.get(), nullptr, &error));
     if (!file_uri) throw EOleError(Description(GErrorPtr(error).get()));
     webkit_web_view_load_uri(View(), file_uri.get());
+    TraceStartup("page requested");
     return;
   }
   GCharPtr utf8(g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(url.data()), url.size(), nullptr,
                                 nullptr, &error));
   if (!utf8) throw EOleError(Description(GErrorPtr(error).get()));
   webkit_web_view_load_uri(View(), utf8.get());
+  TraceStartup("page requested");
 }
 
 void GtkWebView::FocusFromTab(bool backwards) {
@@ -169,7 +173,9 @@ void GtkWebView::OpenInDefaultBrowser(WebKitWebView* view, WebKitNavigationActio
 }
 
 void GtkWebView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  if (event == WEBKIT_LOAD_COMMITTED) TraceStartup("page committed");
   if (event != WEBKIT_LOAD_FINISHED) return;
+  TraceStartup("page loaded");
   auto* web_view = static_cast<GtkWebView*>(self);
   static const std::string script = ReadDocumentScript();
   webkit_web_view_evaluate_javascript(view, script.c_str(), -1, kScriptWorld, nullptr,
@@ -184,6 +190,7 @@ void GtkWebView::OnDocumentRead(GObject* view, GAsyncResult* result, gpointer se
   GErrorPtr error(raw_error);
   if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED))
     return;  // the view is gone
+  TraceStartup("document read");
   auto* web_view = static_cast<GtkWebView*>(self);
   if (!value || !jsc_value_is_array(value.get())) {
     web_view->document_ = std::make_shared<UnreadableHtmlDocument>(
