@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs a command on a fresh headless X display with a real window manager (openbox):
 #   with_display.sh COMMAND [ARGS...]
-# Xvfb picks a free display number itself, so runs side by side never collide.
+# Xvfb picks a free display number itself, so runs side by side never collide. The screen has room
+# for the main window at 192 dpi.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 fifo=$(mktemp -u) && mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
 xvfb=$!
 read -r -t 30 display <"$fifo"
 rm -f "$fifo"

@@ -128,11 +128,18 @@ void GtkBackend::EndFromSignal() {
   for (GtkDialog* box : open_boxes_) gtk_dialog_response(box, GTK_RESPONSE_CLOSE);
 }
 
-// Xft.dpi, in 1024ths, over the 96 dpi the layout was made for.
+// The resolution text is drawn at (Xft.dpi times GDK_DPI_SCALE) over the 96 dpi the layout was
+// made for. Under a window scale (GDK_SCALE=2) GDK already multiplies every pixel; an Xft.dpi that
+// counts those device pixels (192 at scale 2, as the X resources give it to other programs) is
+// divided by it, so that the layout is not scaled a second time.
 double GtkBackend::LayoutScale() const {
-  gint xft_dpi = 0;
-  g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &xft_dpi, nullptr);
-  return xft_dpi > 0 ? xft_dpi / 1024.0 / 96.0 : 1.0;
+  gtk_settings_get_default();  // the settings give the screen its resolution
+  GdkScreen* screen = gdk_screen_get_default();
+  double dpi = screen ? gdk_screen_get_resolution(screen) : -1;
+  if (dpi <= 0) return 1.0;
+  int window_scale = gdk_window_get_scale_factor(gdk_screen_get_root_window(screen));
+  if (window_scale > 1 && dpi >= 96.0 * window_scale) dpi /= window_scale;
+  return dpi / 96.0;
 }
 
 void GtkBackend::SetApplicationIcon(std::span<const std::uint8_t> icon_file) {

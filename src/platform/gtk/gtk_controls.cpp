@@ -22,14 +22,19 @@ void GtkButtonBase<Interface>::SetCaption(const std::string& caption) {
 }
 
 // The stored controls are small (17 pixels high): the font is sized in pixels as stored, and the
-// theme's padding is taken away so that the caption fits.
+// theme's padding is taken away so that the caption fits. At a high resolution the font, the
+// check box's square and the spacings grow as the layout does.
 template <class Interface>
 void GtkButtonBase<Interface>::SetFont(const FontSpec& font) {
+  double scale = GtkBackend::Instance().LayoutScale();
+  auto px = [scale](int pixels) { return std::to_string(std::lround(pixels * scale)) + "px"; };
   std::string css = "* { font-family: \"" + ToGtk(font.name) +
-                    "\", sans-serif; font-size: " + std::to_string(std::abs(font.height)) +
-                    "px; font-weight: " + (font.bold ? "bold" : "normal") +
-                    "; min-height: 0; min-width: 0; padding: 0 1px; margin: 0; }"
-                    " check { min-width: 11px; min-height: 11px; margin: 0 2px 0 0; padding: 0; }"
+                    "\", sans-serif; font-size: " + px(std::abs(font.height)) +
+                    "; font-weight: " + (font.bold ? "bold" : "normal") +
+                    "; min-height: 0; min-width: 0; padding: 0 " + px(1) + "; margin: 0; }" +
+                    " check { min-width: " + px(11) + "; min-height: " + px(11) + "; margin: 0 " +
+                    px(2) +
+                    " 0 0; padding: 0; }"
                     // Like the form it stands on, a check box has a face of its own.
                     " checkbutton { background-color: @theme_bg_color; }";
   gtk_css_provider_load_from_data(css_.get(), css.c_str(), -1, nullptr);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/gtk/gtk_backend.h"
+
 namespace platform::gtk {
 namespace {
 
@@ -43,7 +45,7 @@ skin::State SkinButtonLook::StateOf(GtkStateFlags flags) {
 SkinButtonLook::SkinButtonLook(GtkWidget* button, SkinPtr skin)
     : button_(Retain(button)),
       css_(gtk_css_provider_new()),
-      painter_(std::move(skin)),
+      painter_(std::move(skin), GtkBackend::Instance().LayoutScale()),
       element_(*painter_.Skin().Find(skin::section::kButton)) {
   std::string css = kThemeOff + TextColors(element_);
   gtk_css_provider_load_from_data(css_.get(), css.c_str(), -1, nullptr);

@@ -1,13 +1,17 @@
 #include "platform/gtk/gtk_skin_frame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "platform/gtk/gtk_backend.h"
+
 namespace platform::gtk {
 namespace {
 
+// Sizes at 96 dpi, scaled as the layout is.
 constexpr int kIconSize = 16;
 // Resizing grips are at least this thick, whatever the skin's border; corners reach this far.
 constexpr int kMinimumGrip = 4;
@@ -29,6 +33,23 @@ std::string FittingText(const char* utf8, int width) {
   return std::string(utf8, end) + "\u2026";
 }
 
+// The theme's font size at 96 dpi, grown as the layout is, in Pango units of pixels. GTK alone
+// sizes it by the screen's resolution, which counts GDK's doubled pixels once more under
+// GDK_SCALE=2 with an Xft.dpi of 192.
+double CaptionFontSize(const PangoFontDescription& font, double layout_scale) {
+  double size = pango_font_description_get_size(&font);
+  if (!pango_font_description_get_size_is_absolute(&font)) return size * 96.0 / 72.0 * layout_scale;
+  double resolution = gdk_screen_get_resolution(gdk_screen_get_default());
+  return resolution > 0 ? size * 96.0 / resolution * layout_scale : size;
+}
+
+skin::FrameMetrics ScaledMetrics(const skin::FrameMetrics& metrics, const SkinPainter& painter) {
+  return {painter.Scaled(metrics.caption_height), painter.Scaled(metrics.border_width),
+          painter.Scaled(metrics.title_indent),   painter.Scaled(metrics.icon_width),
+          painter.Scaled(metrics.icon_height),    painter.Scaled(metrics.icon_spacing),
+          painter.Scaled(metrics.icon_margin)};
+}
+
 }  // namespace
 
 bool SkinFrame::HasFrame(const SkinPtr& skin, std::string_view section) {
@@ -39,9 +60,9 @@ SkinFrame::SkinFrame(GtkWindow* window, GtkWidget* content, SkinPtr skin, std::s
                      CaptionButtons buttons, GtkOverlay* caption_layer)
     : window_(Retain(GTK_WIDGET(window))),
       content_(Retain(content)),
-      painter_(std::move(skin)),
+      painter_(std::move(skin), GtkBackend::Instance().LayoutScale()),
       frame_(*painter_.Skin().Find(section)),
-      metrics_(skin::FrameMetricsOf(frame_)),
+      metrics_(ScaledMetrics(skin::FrameMetricsOf(frame_), painter_)),
       buttons_(buttons) {
   GtkWidget* widget = window_.get();
   gtk_window_set_decorated(window, FALSE);
@@ -178,10 +199,11 @@ SkinFrame::Part SkinFrame::HitTest(int x, int y) const {
   int width = gtk_widget_get_allocated_width(window_.get());
   int height = gtk_widget_get_allocated_height(window_.get());
   if (!maximized_) {
-    int grip = std::max(metrics_.border_width, kMinimumGrip);
+    int grip = std::max(metrics_.border_width, painter_.Scaled(kMinimumGrip));
+    int reach = painter_.Scaled(kCornerReach);
     bool west = x < grip, east = x >= width - grip, north = y < grip, south = y >= height - grip;
-    bool near_west = x < kCornerReach, near_east = x >= width - kCornerReach;
-    bool near_north = y < kCornerReach, near_south = y >= height - kCornerReach;
+    bool near_west = x < reach, near_east = x >= width - reach;
+    bool near_north = y < reach, near_south = y >= height - reach;
     if ((north && near_west) || (west && near_north)) return Part::kNorthWest;
     if ((north && near_east) || (east && near_north)) return Part::kNorthEast;
     if ((south && near_west) || (west && near_south)) return Part::kSouthWest;
@@ -395,9 +417,10 @@ void SkinFrame::PaintCaption(cairo_t* cr, skin::State state, int text_right) {
   int x = metrics_.title_indent;
   if (GdkPixbuf* icon = CaptionIcon()) {
     CairoSaved saved(cr);
-    gdk_cairo_set_source_pixbuf(cr, icon, x, (metrics_.caption_height - kIconSize) / 2);
+    int icon_size = gdk_pixbuf_get_width(icon);
+    gdk_cairo_set_source_pixbuf(cr, icon, x, (metrics_.caption_height - icon_size) / 2);
     cairo_paint(cr);
-    x += kIconSize + metrics_.title_indent / 2;
+    x += icon_size + metrics_.title_indent / 2;
   }
   const char* title = gtk_window_get_title(GTK_WINDOW(widget));
   if (!title || !*title || text_right <= x) return;
@@ -409,6 +432,7 @@ void SkinFrame::PaintCaption(cairo_t* cr, skin::State state, int text_right) {
   OwningPtr<PangoFontDescription, pango_font_description_free> own_font(font);
   if (font) {
     pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
+    pango_font_description_set_absolute_size(font, CaptionFontSize(*font, painter_.Scale()));
     pango_layout_set_font_description(layout.get(), font);
   }
   pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
@@ -426,17 +450,18 @@ void SkinFrame::PaintCaption(cairo_t* cr, skin::State state, int text_right) {
 // The window's icon at caption size: the smallest image of at least that size, scaled.
 GdkPixbuf* SkinFrame::CaptionIcon() {
   if (icon_) return icon_.get();
+  const int icon_size = painter_.Scaled(kIconSize);
   GList* icons = gtk_window_get_icon_list(GTK_WINDOW(window_.get()));
   if (!icons) icons = gtk_window_get_default_icon_list();
   GdkPixbuf* best = nullptr;
   for (GList* item = icons; item; item = item->next) {
     auto* pixbuf = GDK_PIXBUF(item->data);
     int size = gdk_pixbuf_get_width(pixbuf);
-    if (!best || (size >= kIconSize &&
-                  (gdk_pixbuf_get_width(best) < kIconSize || size < gdk_pixbuf_get_width(best))))
+    if (!best || (size >= icon_size &&
+                  (gdk_pixbuf_get_width(best) < icon_size || size < gdk_pixbuf_get_width(best))))
       best = pixbuf;
   }
-  if (best) icon_.reset(gdk_pixbuf_scale_simple(best, kIconSize, kIconSize, GDK_INTERP_BILINEAR));
+  if (best) icon_.reset(gdk_pixbuf_scale_simple(best, icon_size, icon_size, GDK_INTERP_BILINEAR));
   g_list_free(icons);
   return icon_.get();
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/gtk/gtk_backend.h"
+
 namespace platform::gtk {
 
 SkinMenus::SkinMenus()
@@ -25,10 +27,10 @@ void SkinMenus::SetSkin(SkinPtr skin) {
   const skin::Element* frame = skin ? skin->Find(skin::section::kMainMenu) : nullptr;
   std::string css;
   if (frame) {
-    painter_ = std::make_unique<SkinPainter>(std::move(skin));
+    painter_ = std::make_unique<SkinPainter>(std::move(skin), GtkBackend::Instance().LayoutScale());
     // The theme's frame, shadow margin and background make way for the skin's; the items keep
     // the theme's look inside the skin's border.
-    int border = frame->Metric(skin::metric::kBorderWidth);
+    int border = painter_->Scaled(frame->Metric(skin::metric::kBorderWidth));
     css =
         "menu, .menu, .context-menu { margin: 0; border: none; border-radius: 0;"
         " box-shadow: none; background: none; padding: " +

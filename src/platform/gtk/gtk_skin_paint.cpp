@@ -2,7 +2,9 @@
 
 #include <gdk/gdk.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace platform::gtk {
@@ -24,6 +26,10 @@ void SetSourceColor(cairo_t* cr, const skin::Color& color) {
 std::string CssColor(const skin::Color& color) {
   return "rgba(" + std::to_string(color.r) + "," + std::to_string(color.g) + "," +
          std::to_string(color.b) + "," + std::to_string(color.a / 255.0) + ")";
+}
+
+int SkinPainter::Scaled(int pixels) const {
+  return static_cast<int>(std::lround(pixels * scale_));
 }
 
 // Straight RGBA bytes to cairo's premultiplied native-endian ARGB.
@@ -71,8 +77,10 @@ void SkinPainter::Paint(cairo_t* cr, const skin::StatePaint& paint, const skin::
   if (paint.border) {
     CairoSaved saved(cr);
     SetSourceColor(cr, *paint.border);
-    cairo_set_line_width(cr, 1);
-    cairo_rectangle(cr, target.x + 0.5, target.y + 0.5, target.width - 1, target.height - 1);
+    double line = std::max(1, Scaled(1));
+    cairo_set_line_width(cr, line);
+    cairo_rectangle(cr, target.x + line / 2, target.y + line / 2, target.width - line,
+                    target.height - line);
     cairo_stroke(cr);
   }
   if (paint.glyph) PaintGlyph(cr, *paint.glyph, target);
@@ -81,9 +89,10 @@ void SkinPainter::Paint(cairo_t* cr, const skin::StatePaint& paint, const skin::
 void SkinPainter::PaintGlyph(cairo_t* cr, const skin::Glyph& glyph, const skin::Rect& target) {
   if (!glyph.image) return;
   const skin::Rect& source = glyph.source;
+  int width = Scaled(source.width), height = Scaled(source.height);
   PaintPart(cr, SurfaceOf(*glyph.image), source,
-            {target.x + (target.width - source.width) / 2,
-             target.y + (target.height - source.height) / 2, source.width, source.height});
+            {target.x + (target.width - width) / 2, target.y + (target.height - height) / 2, width,
+             height});
 }
 
 CairoRegionPtr SkinPainter::SliceShape(const skin::StatePaint& paint, int width, int height,
@@ -105,8 +114,8 @@ void SkinPainter::PaintSlice(cairo_t* cr, const skin::NineSlice& slice, const sk
   cairo_surface_t* image = SurfaceOf(*slice.image);
   const skin::Rect& s = slice.source;
   const skin::Margins& m = slice.margins;
-  auto [left, right] = FitBorders(m.left, m.right, target.width);
-  auto [top, bottom] = FitBorders(m.top, m.bottom, target.height);
+  auto [left, right] = FitBorders(Scaled(m.left), Scaled(m.right), target.width);
+  auto [top, bottom] = FitBorders(Scaled(m.top), Scaled(m.bottom), target.height);
   const std::array<int, 4> source_x{s.x, s.x + m.left, s.x + s.width - m.right, s.x + s.width};
   const std::array<int, 4> source_y{s.y, s.y + m.top, s.y + s.height - m.bottom, s.y + s.height};
   const std::array<int, 4> target_x{target.x, target.x + left, target.x + target.width - right,
@@ -124,8 +133,9 @@ void SkinPainter::PaintSlice(cairo_t* cr, const skin::NineSlice& slice, const sk
     }
 }
 
-// One piece of an image stretched to the target. The piece's own edge pixels pad it, so that
-// stretching does not blend in its neighbours in the image.
+// One piece of an image stretched to the target, smoothly filtered: at a high resolution the
+// skin's art grows without blocks. The piece's own edge pixels pad it, so that stretching does not
+// blend in its neighbours in the image.
 void SkinPainter::PaintPart(cairo_t* cr, cairo_surface_t* image, const skin::Rect& source,
                             const skin::Rect& target) {
   if (source.width <= 0 || source.height <= 0 || target.width <= 0 || target.height <= 0) return;
@@ -137,7 +147,7 @@ void SkinPainter::PaintPart(cairo_t* cr, cairo_surface_t* image, const skin::Rec
   CairoPatternPtr pattern(cairo_pattern_create_for_surface(piece.get()));
   cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
   bool stretched = source.width != target.width || source.height != target.height;
-  cairo_pattern_set_filter(pattern.get(), stretched ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+  cairo_pattern_set_filter(pattern.get(), stretched ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
   cairo_matrix_t matrix;
   cairo_matrix_init_scale(&matrix, static_cast<double>(source.width) / target.width,
                           static_cast<double>(source.height) / target.height);

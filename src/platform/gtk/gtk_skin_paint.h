@@ -32,12 +32,16 @@ class CairoSaved {
 };
 
 // Paints the parts of one skin. Holds the skin, and each image it has drawn as a cairo surface.
+// At a scale (the layout's, at high resolution) the images' fixed parts, the 9-slices' borders and
+// the glyphs, grow by it too, smoothly filtered.
 class SkinPainter {
  public:
-  explicit SkinPainter(SkinPtr skin) : skin_(std::move(skin)) {}
+  explicit SkinPainter(SkinPtr skin, double scale = 1.0) : skin_(std::move(skin)), scale_(scale) {}
 
   const skin::Skin& Skin() const { return *skin_; }
   const SkinPtr& Shared() const { return skin_; }
+  double Scale() const { return scale_; }
+  int Scaled(int pixels) const;
   // Fill, 9-slice, outline and glyph of a state, back to front, in `target`.
   void Paint(cairo_t* cr, const skin::StatePaint& paint, const skin::Rect& target);
   void PaintGlyph(cairo_t* cr, const skin::Glyph& glyph, const skin::Rect& target);
@@ -53,6 +57,7 @@ class SkinPainter {
                  const skin::Rect& target);
 
   SkinPtr skin_;
+  double scale_;
   std::map<const skin::Image*, CairoSurfacePtr> surfaces_;
 };
 

@@ -1,0 +1,163 @@
+// The main window at a high resolution (Xft.dpi in the display's X resources): the window, its
+// skin frame, the controls and their text grow by Xft.dpi / 96 together, the skin's art smoothly;
+// under GDK_SCALE=2, which doubles the pixels itself, nothing grows a second time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+#include "gui_harness.h"
+
+namespace {
+
+const char* kPage = "<html><head><title>Dpi page</title></head><body></body></html>";
+
+struct Box {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// What the window shows, in the display's pixels.
+struct Looks {
+  gui::Geometry outer;
+  int border = 0;         // the frame's left edge, up to the page
+  int caption = 0;        // the caption bar, down to the page
+  Box controls;           // the button and the check box, in the window
+  Box check_box_content;  // the square and the label, in the window
+  Box label;              // the check box's text alone
+  int border_shades = 0;  // different colours across the left border half-way down
+};
+
+// The pixels of a rectangle of a PNG, a row after another, as "#RRGGBB".
+std::vector<std::string> Pixels(const std::string& png, int x, int y, int width, int height) {
+  std::istringstream text(gui::Run("convert " + gui::Quote(png) + " -crop " +
+                                   std::to_string(width) + "x" + std::to_string(height) + "+" +
+                                   std::to_string(x) + "+" + std::to_string(y) +
+                                   " -depth 8 txt:- 2>/dev/null")
+                              .output);
+  std::vector<std::string> pixels;
+  for (std::string line; std::getline(text, line);)
+    if (size_t hash = line.find(" #"); line[0] != '#' && hash != std::string::npos)
+      pixels.push_back(line.substr(hash + 1, 7));
+  return pixels;
+}
+
+// The bounding box of what differs from the corner's colour, within a rectangle of a PNG.
+Box Trimmed(const std::string& png, const Box& area, int fuzz_percent) {
+  std::string geometry = std::to_string(area.width) + "x" + std::to_string(area.height) + "+" +
+                         std::to_string(area.x) + "+" + std::to_string(area.y);
+  std::string text =
+      gui::Run("convert " + gui::Quote(png) + " -crop " + geometry + " +repage -fuzz " +
+               std::to_string(fuzz_percent) + "% -format '%@' info: 2>/dev/null")
+          .output;
+  Box box;
+  if (std::sscanf(text.c_str(), "%dx%d+%d+%d", &box.width, &box.height, &box.x, &box.y) != 4)
+    return {};
+  return {area.x + box.x, area.y + box.y, box.width, box.height};
+}
+
+int FirstWhite(const std::vector<std::string>& line) {
+  for (size_t i = 0; i < line.size(); ++i)
+    if (line[i] == "#FFFFFF") return static_cast<int>(i);
+  return -1;
+}
+
+// Starts the program with the display's Xft.dpi at `dpi` and the environment given, measures its
+// main window and closes it.
+Looks Measure(int dpi, const std::vector<std::string>& environment = {}) {
+  gui::Run("echo 'Xft.dpi: " + std::to_string(dpi) + "' | xrdb -merge");
+  gui::ProgramFolder folder;
+  folder.Write("index.html", kPage);
+  std::vector<std::string> variables{"LANG=C.UTF-8"};
+  variables.insert(variables.end(), environment.begin(), environment.end());
+  gui::Process program(folder.Program(), {}, folder.path(), variables);
+  auto window = gui::WaitForWindow("^Dpi page$");
+  Looks looks;
+  if (!window) {
+    ADD_FAILURE() << program.Stderr();
+    return looks;
+  }
+  window->Activate();
+  gui::Run("xdotool mousemove 0 0");
+  looks.outer = window->Outer();
+  std::string png = (folder.path() / "window.png").string();
+  // The page has loaded once its white shows below the caption.
+  gui::WaitUntil([&] {
+    gui::Run("import -window " + window->id + " " + gui::Quote(png) + " 2>/dev/null");
+    looks.caption = FirstWhite(Pixels(png, looks.outer.width / 2, 0, 1, looks.outer.height / 2));
+    return looks.caption > 0;
+  });
+  std::vector<std::string> middle_row = Pixels(png, 0, looks.outer.height / 2, 100, 1);
+  looks.border = FirstWhite(middle_row);
+  looks.border_shades =
+      static_cast<int>(std::set(middle_row.begin(), middle_row.begin() + looks.border).size());
+  int right = looks.outer.width - looks.border;
+  looks.controls = Trimmed(
+      png, {right / 2, looks.caption, right - right / 2, (looks.outer.height - looks.caption) / 8},
+      0);
+  // The check box is the right 49 of the 121 pixels from the button's left to its right.
+  const Box& controls = looks.controls;
+  int check_box_width = controls.width * 49 / 121;
+  Box check_box{controls.x + controls.width - check_box_width, controls.y, check_box_width,
+                controls.height};
+  looks.check_box_content = Trimmed(png, check_box, 5);
+  looks.label = Trimmed(png, check_box, 30);  // the square's light outline left out
+  window->Close();
+  EXPECT_EQ(program.Wait(), 0);
+  return looks;
+}
+
+void ExpectScaled(const Looks& base, const Looks& scaled, double factor) {
+  auto near = [factor](int base_size, int size, int slack) {
+    return std::abs(size - base_size * factor) <= slack;
+  };
+  EXPECT_EQ(scaled.outer.width, base.outer.width * factor);
+  EXPECT_EQ(scaled.outer.height, base.outer.height * factor);
+  EXPECT_TRUE(near(base.border, scaled.border, 1)) << scaled.border;
+  EXPECT_TRUE(near(base.caption, scaled.caption, 1)) << scaled.caption;
+  const Box &controls = scaled.controls, &base_controls = base.controls;
+  for (auto [base_size, size] :
+       {std::pair{base_controls.x, controls.x}, std::pair{base_controls.y, controls.y},
+        std::pair{base_controls.width, controls.width},
+        std::pair{base_controls.height, controls.height}})
+    EXPECT_TRUE(near(base_size, size, 2)) << base_size << " to " << size;
+  // A font of the same pixel size, or a square of the same size, would not grow as the rest.
+  for (auto [base_box, box] : {std::pair{base.check_box_content, scaled.check_box_content},
+                               std::pair{base.label, scaled.label}}) {
+    EXPECT_TRUE(near(base_box.width, box.width, base_box.width / 10))
+        << base_box.width << " to " << box.width;
+    EXPECT_TRUE(near(base_box.height, box.height, std::max(2, base_box.height / 6)))
+        << base_box.height << " to " << box.height;
+  }
+}
+
+TEST(HighDpi, At192DpiEverythingIsTwiceAsLargeAndTheFrameSmooth) {
+  Looks base = Measure(96);
+  EXPECT_EQ(std::tie(base.outer.x, base.outer.y, base.outer.width, base.outer.height),
+            std::make_tuple(192, 115, 850, 550));
+  const skin::FrameMetrics frame = gui::CarriedFrame();
+  EXPECT_EQ(base.caption, frame.caption_height);
+  EXPECT_EQ(base.border, frame.border_width);
+  ASSERT_GT(base.border_shades, 1) << "a border of one colour shows no filtering";
+
+  Looks doubled = Measure(192);
+  ExpectScaled(base, doubled, 2);
+  // A copy of each pixel twice would show the shades the border has; smoothing blends more.
+  EXPECT_GT(doubled.border_shades, base.border_shades);
+
+  Looks half_again = Measure(144);
+  ExpectScaled(base, half_again, 1.5);
+}
+
+// GDK doubles every pixel: the layout, the frame and the fonts do not double once more, whether
+// Xft.dpi counts the doubled pixels or GDK_DPI_SCALE takes them out.
+TEST(HighDpi, UnderGdkScale2NothingGrowsTwice) {
+  Looks base = Measure(96);
+  ExpectScaled(base, Measure(192, {"GDK_SCALE=2"}), 2);
+  ExpectScaled(base, Measure(192, {"GDK_SCALE=2", "GDK_DPI_SCALE=0.5"}), 2);
+  ExpectScaled(base, Measure(96, {"GDK_SCALE=2"}), 2);
+}
+
+}  // namespace
