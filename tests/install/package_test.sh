@@ -40,7 +40,7 @@ dpkg -i "$deb" >/dev/null
 installed=$(dpkg -L project1)
 title=$(sed -n 's|.*<title>\(.*\)</title>.*|\1|p' "$source/samples/index.html")
 status=0
-LC_ALL=C.UTF-8 "$source/tests/gui/with_display.sh" "$here/show_caption.sh" project1 "$title" ||
+LC_ALL=C.UTF-8 "$source/tests/gui/with_display.sh" "$here/show_caption.sh" /usr/bin/project1 "$title" ||
   status=$?
 dpkg -r project1 >/dev/null
 [ $status = 0 ] || fail "the installed program did not show its page"
