@@ -2,7 +2,7 @@
 # The Debian package `make package` builds. Its contents and fields are checked always. Installing
 # it changes the machine for everyone on it, so `dpkg -i`, a run of the installed program, `dpkg -r`
 # and the check that nothing is left happen only where asked for: CI=true (a throwaway machine) or
-# PROJECT1_DPKG_TEST=1, as root, and never over a project1 package already installed.
+# PROJECT1_DPKG_TEST=1, as root (or through sudo), and never over a project1 package already installed.
 #   package_test.sh BUILD_DIR SOURCE_DIR
 set -eu
 build=$1 source=$2
@@ -29,20 +29,25 @@ if [ "${CI:-}" != true ] && [ "${PROJECT1_DPKG_TEST:-}" != 1 ]; then
   echo "package contents: ok; dpkg -i / -r skipped (set CI=true or PROJECT1_DPKG_TEST=1, as root)"
   exit 77
 fi
-[ "$(id -u)" = 0 ] || fail "dpkg -i needs root"
+# As the Makefile installs packages: as root, or through sudo without a password.
+as_root=()
+if [ "$(id -u)" != 0 ]; then
+  sudo -n true 2>/dev/null || fail "dpkg -i needs root, or sudo without a password"
+  as_root=(sudo -n)
+fi
 if dpkg-query -W -f='${Status}' project1 2>/dev/null | grep -qv 'not-installed'; then
   fail "dpkg knows a project1 package already; not touching it"
 fi
 
 # Whatever happens from here on, the package goes again.
-trap 'dpkg -r project1 >/dev/null 2>&1; rm -rf "$work"' EXIT
-dpkg -i "$deb" >/dev/null
+trap '"${as_root[@]}" dpkg -r project1 >/dev/null 2>&1; rm -rf "$work"' EXIT
+"${as_root[@]}" dpkg -i "$deb" >/dev/null
 installed=$(dpkg -L project1)
 title=$(sed -n 's|.*<title>\(.*\)</title>.*|\1|p' "$source/samples/index.html")
 status=0
 LC_ALL=C.UTF-8 "$source/tests/gui/with_display.sh" "$here/show_caption.sh" /usr/bin/project1 "$title" ||
   status=$?
-dpkg -r project1 >/dev/null
+"${as_root[@]}" dpkg -r project1 >/dev/null
 [ $status = 0 ] || fail "the installed program did not show its page"
 if dpkg-query -W -f='${Status}' project1 2>/dev/null | grep -qv 'not-installed'; then
   fail "dpkg still knows project1: $(dpkg-query -W -f='${Status}' project1)"
