@@ -136,8 +136,7 @@ std::vector<std::uint8_t> ImageEntry(int size, int bits) {
 }
 
 void PutBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.insert(out.end(),
-             {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)});
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(v >> shift & 0xFF);
 }
 
 void PutChunk(std::vector<std::uint8_t>& png, const char* type,
