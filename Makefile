@@ -1,19 +1,26 @@
 # make        build build/Project1
-# make run    install what is missing, build, start the program with the sample page
-# make test   install what is missing, build, run every test (GUI tests under Xvfb + openbox)
+# make run    install what building and running need, build, start the program with the sample page
+# make test   install what the tests need, build, run every test (GUI tests under Xvfb + openbox)
 # make bench  run the benchmarks under bench/
+# make install  install into PREFIX (/usr/local), under DESTDIR if given
+# make package  build the Debian package build/project1_*.deb
 # make fuzz   run every fuzz target in turn, FUZZ_SECONDS each (default 180)
 # make windows       cross-build the 32-bit Windows executable, build-win32/Project1.exe
 # make test-windows  build the x86_64 Windows executable and run its tests under Wine
 BUILD ?= build
 JOBS ?= $(shell nproc)
-PACKAGES := $(shell grep -v '^\s*\#' deps/debian-packages.txt | grep -v '^\s*$$')
-WINDOWS_PACKAGES := $(shell grep -v '^\s*\#' deps/windows-packages.txt | grep -v '^\s*$$')
+PREFIX ?= /usr/local
+DESTDIR ?=
+package_list = $(shell grep -v '^\s*\#' $(1) | grep -v '^\s*$$')
+PACKAGES := $(call package_list,deps/debian-packages.txt)
+TEST_PACKAGES := $(call package_list,deps/debian-test-packages.txt)
+BENCH_PACKAGES := $(call package_list,deps/debian-bench-packages.txt)
+WINDOWS_PACKAGES := $(call package_list,deps/windows-packages.txt)
 WIN32_BUILD ?= build-win32
 WIN64_BUILD ?= build-win64
 
-.PHONY: all build deps deps-windows run test bench fuzz fuzz-build fuzz-smoke format clean \
-        windows windows-x64 test-windows bench-windows
+.PHONY: all build configure deps deps-test deps-bench deps-windows run test bench fuzz fuzz-build \
+        fuzz-smoke format clean install package windows windows-x64 test-windows bench-windows
 
 all: build
 
@@ -31,6 +38,12 @@ endef
 
 deps:
 	$(call install_missing,$(PACKAGES))
+
+deps-test: deps
+	$(call install_missing,$(TEST_PACKAGES))
+
+deps-bench: deps-test
+	$(call install_missing,$(BENCH_PACKAGES))
 
 deps-windows:
 	$(call install_missing,$(WINDOWS_PACKAGES))
@@ -55,14 +68,28 @@ $(BUILD)/build.ninja $(BUILD)/Makefile:
 build: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Configured again once the tests' packages are there: a build folder first made by `make run`
+# left the tests out.
+configure: $(BUILD)/Makefile
+	cmake $(BUILD) >/dev/null
+
 run: deps build
 	cd $(BUILD) && ./Project1
 
-test: deps build fuzz-smoke test-windows
+test: deps-test configure build fuzz-smoke test-windows
 	cd $(BUILD) && ctest --output-on-failure -j 1 -LE bench
 
-bench: deps build bench-windows
+bench: deps-bench configure build bench-windows
 	cd $(BUILD) && ctest -L bench --output-on-failure -V
+
+# The program into PREFIX/lib/project1 with a link PREFIX/bin/project1, its desktop entry, icons,
+# metainfo, man page and polkit action (cmake/Install.cmake lists them).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: deps build
+	$(call install_missing,dpkg-dev)
+	cd $(BUILD) && cpack -G DEB
 
 # Sizes of both Windows executables, and the x86_64 one's start under Wine
 bench-windows: windows windows-x64
@@ -73,7 +100,7 @@ FUZZ_TARGETS := $(patsubst tests/fuzz/%_fuzz.cpp,%,$(wildcard tests/fuzz/*_fuzz.
 FUZZ_SECONDS ?= 180
 FUZZ_SMOKE_SECONDS ?= 3
 
-fuzz-build: deps
+fuzz-build: deps-test
 	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" "-DCMAKE_C_FLAGS_DEBUG=-g -O1" \
 	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DPROJECT1_FUZZ=ON
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_targets

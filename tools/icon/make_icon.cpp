@@ -1,12 +1,19 @@
 // Draws the program's icon and writes it as a six-image icon file: 16, 32 and 48 pixels, each as
-// an 8-bit palette image and as a 32-bit image with alpha.
+// an 8-bit palette image and as a 32-bit image with alpha; or, for desktop icon themes, as one PNG
+// per size, each drawn at its own size: DIR/SIZExSIZE/apps/NAME.png.
 //   make_icon OUT.ico
+//   make_icon --png DIR NAME SIZE...
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -15,8 +22,9 @@ struct Rgba {
   double r = 0, g = 0, b = 0, a = 0;
 };
 
-// A globe behind a page, with a red "no" badge: a browser that blocks ads.
-Rgba Pixel(double x, double y) {  // x, y in 0..1
+// A globe behind a page, with a red "no" badge: a browser that blocks ads. Edges are smoothed over
+// twice `aa` (in image widths).
+Rgba Pixel(double x, double y, double aa) {  // x, y in 0..1
   auto blend = [](Rgba under, Rgba over, double coverage) {
     double a = over.a * coverage;
     return Rgba{under.r * (1 - a) + over.r * a, under.g * (1 - a) + over.g * a,
@@ -25,7 +33,6 @@ Rgba Pixel(double x, double y) {  // x, y in 0..1
   auto smooth = [](double distance, double width) {
     return std::clamp(0.5 - distance / width, 0.0, 1.0);
   };
-  const double aa = 1.0 / 48;
   Rgba out;
   double dx = x - 0.45, dy = y - 0.45, radius = std::hypot(dx, dy);
   double shade = 1.0 - 0.6 * std::hypot(x - 0.3, y - 0.3);
@@ -42,14 +49,14 @@ Rgba Pixel(double x, double y) {  // x, y in 0..1
 }
 
 // Four samples per pixel.
-std::vector<Rgba> Draw(int size) {
+std::vector<Rgba> Draw(int size, double aa) {
   std::vector<Rgba> image(size * size);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       Rgba sum;
       for (double sy : {0.25, 0.75})
         for (double sx : {0.25, 0.75}) {
-          Rgba p = Pixel((x + sx) / size, (y + sy) / size);
+          Rgba p = Pixel((x + sx) / size, (y + sy) / size, aa);
           sum.r += p.r * p.a / 4, sum.g += p.g * p.a / 4, sum.b += p.b * p.a / 4, sum.a += p.a / 4;
         }
       if (sum.a > 0) sum.r /= sum.a, sum.g /= sum.a, sum.b /= sum.a;
@@ -57,6 +64,9 @@ std::vector<Rgba> Draw(int size) {
     }
   return image;
 }
+
+// The icon file's images keep the edge they were first drawn with, so its bytes stay the same.
+constexpr double kIconEdge = 1.0 / 48;
 
 void Put16(std::vector<std::uint8_t>& out, unsigned v) {
   out.push_back(v & 0xFF);
@@ -86,7 +96,7 @@ std::array<std::array<std::uint8_t, 3>, 256> Palette() {
 }
 
 std::vector<std::uint8_t> ImageEntry(int size, int bits) {
-  std::vector<Rgba> image = Draw(size);
+  std::vector<Rgba> image = Draw(size, kIconEdge);
   std::vector<std::uint8_t> out;
   int xor_stride = (size * bits / 8 + 3) / 4 * 4, and_stride = ((size + 31) / 32) * 4;
   Put32(out, 40), Put32(out, size), Put32(out, size * 2), Put16(out, 1), Put16(out, bits);
@@ -125,11 +135,79 @@ std::vector<std::uint8_t> ImageEntry(int size, int bits) {
   return out;
 }
 
+void PutBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(v >> shift & 0xFF);
+}
+
+void PutChunk(std::vector<std::uint8_t>& png, const char* type,
+              const std::vector<std::uint8_t>& data) {
+  PutBigEndian32(png, data.size());
+  const std::size_t start = png.size();
+  png.insert(png.end(), type, type + 4);
+  png.insert(png.end(), data.begin(), data.end());
+  PutBigEndian32(png, crc32(0, png.data() + start, png.size() - start));
+}
+
+// A non-interlaced 8-bit RGBA PNG, its image data compressed by zlib.
+std::vector<std::uint8_t> Png(int size) {
+  // Edges one pixel wide at every size.
+  const std::vector<Rgba> image = Draw(size, 0.5 / size);
+  std::vector<std::uint8_t> raw;
+  for (int y = 0; y < size; ++y) {
+    raw.push_back(0);  // no filter
+    for (int x = 0; x < size; ++x) {
+      const Rgba& p = image[y * size + x];
+      raw.insert(raw.end(), {Byte(p.r), Byte(p.g), Byte(p.b), Byte(p.a)});
+    }
+  }
+  uLongf packed_size = compressBound(raw.size());
+  std::vector<std::uint8_t> packed(packed_size);
+  if (compress2(packed.data(), &packed_size, raw.data(), raw.size(), Z_BEST_COMPRESSION) != Z_OK)
+    throw std::runtime_error("zlib could not compress the image");
+  packed.resize(packed_size);
+  std::vector<std::uint8_t> header;
+  PutBigEndian32(header, size), PutBigEndian32(header, size);
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive, progressive
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  PutChunk(png, "IHDR", header);
+  PutChunk(png, "IDAT", packed);
+  PutChunk(png, "IEND", {});
+  return png;
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return static_cast<bool>(out.flush());
+}
+
+int WritePngs(const std::filesystem::path& folder, const std::string& name,
+              const std::vector<std::string>& sizes) {
+  for (const std::string& text : sizes) {
+    const int size = std::stoi(text);
+    if (size < 1 || size > 1024) throw std::runtime_error("icon size out of range: " + text);
+    const std::string square = std::to_string(size) + "x" + std::to_string(size);
+    const std::filesystem::path apps = folder / square / "apps";
+    std::filesystem::create_directories(apps);
+    if (!WriteFile(apps / (name + ".png"), Png(size)))
+      throw std::runtime_error("cannot write " + (apps / (name + ".png")).string());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 5 && std::string(argv[1]) == "--png") {
+    try {
+      return WritePngs(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
+    } catch (const std::exception& error) {
+      std::cerr << "make_icon: " << error.what() << "\n";
+      return 1;
+    }
+  }
   if (argc != 2) {
-    std::cerr << "usage: make_icon OUT.ico\n";
+    std::cerr << "usage: make_icon OUT.ico\n       make_icon --png DIR NAME SIZE...\n";
     return 1;
   }
   const std::pair<int, int> images[] = {{16, 8}, {32, 8}, {48, 8}, {16, 32}, {32, 32}, {48, 32}};
