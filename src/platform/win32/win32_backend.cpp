@@ -44,6 +44,17 @@ bool KeyDown(int key) {
 
 }  // namespace
 
+void RegisterWindowClass(const char* name, WNDPROC procedure, UINT style, HBRUSH background) {
+  WNDCLASSA window_class{};
+  window_class.style = style;
+  window_class.lpfnWndProc = procedure;
+  window_class.hInstance = GetModuleHandleA(nullptr);
+  window_class.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
+  window_class.hbrBackground = background;
+  window_class.lpszClassName = name;
+  RegisterClassA(&window_class);
+}
+
 Win32Backend::Win32Backend() {
   instance = this;
 }
@@ -67,12 +78,7 @@ void Win32Backend::Open(const std::string& application_title) {
   GetStartupInfoA(&startup);
   if (startup.dwFlags & STARTF_USESHOWWINDOW) startup_show_command_ = startup.wShowWindow;
 
-  WNDCLASSA window_class{};
-  window_class.lpfnWndProc = &ApplicationProc;
-  window_class.hInstance = GetModuleHandleA(nullptr);
-  window_class.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
-  window_class.lpszClassName = kApplicationClass;
-  RegisterClassA(&window_class);
+  RegisterWindowClass(kApplicationClass, &ApplicationProc);
   // The application's own window: never seen itself (it has no size), but its taskbar button,
   // titled with the application title, stands for the program; the forms are owned by it.
   const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
@@ -234,10 +240,8 @@ LRESULT Win32Backend::OnApplicationMessage(UINT message, WPARAM w, LPARAM l) {
           ShowWindow(ApplicationWindow(), SW_MINIMIZE);
           return 0;
         case SC_RESTORE:
-          ShowWindow(ApplicationWindow(), SW_RESTORE);
           // The application window has no size: what the user sees is the main form.
-          SetWindowPos(reinterpret_cast<std::uintptr_t>(ApplicationWindow()), 0, 0, 0, 0, 0,
-                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+          ShowWindow(ApplicationWindow(), SW_RESTORE);
           if (main_form_waiting_ || (main && !IsWindowVisible(main))) ShowMainForm(SW_SHOWNORMAL);
           for (Win32Form* form : forms_)
             if (form->window() != main) ShowWindow(form->window(), SW_SHOWNA);

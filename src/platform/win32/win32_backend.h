@@ -15,6 +15,10 @@ namespace platform::win32 {
 
 class Win32Form;
 
+// Registers a window class of this module with the arrow cursor; registering it again is harmless.
+void RegisterWindowClass(const char* name, WNDPROC procedure, UINT style = 0,
+                         HBRUSH background = nullptr);
+
 class Win32Backend : public Backend {
  public:
   Win32Backend();

@@ -12,20 +12,6 @@ namespace {
 
 constexpr const char* kFormClass = "TForm";
 
-void RegisterFormClass(WNDPROC procedure) {
-  static const bool registered = [procedure] {
-    WNDCLASSA window_class{};
-    window_class.style = CS_DBLCLKS;
-    window_class.lpfnWndProc = procedure;
-    window_class.hInstance = GetModuleHandleA(nullptr);
-    window_class.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
-    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window_class.lpszClassName = kFormClass;
-    return RegisterClassA(&window_class) != 0;
-  }();
-  (void)registered;
-}
-
 std::uint32_t Read16(const std::uint8_t* at) {
   return at[0] | at[1] << 8;
 }
@@ -59,7 +45,8 @@ HICON IconFromFile(std::span<const std::uint8_t> file, int size) {
 }  // namespace
 
 Win32Form::Win32Form() {
-  RegisterFormClass(&FormProc);
+  RegisterWindowClass(kFormClass, &FormProc, CS_DBLCLKS,
+                      reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
   Win32Backend& backend = Win32Backend::Instance();
   window_.reset(CreateWindowExA(0, kFormClass, "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,

@@ -26,18 +26,6 @@ BrowserControlFactory& ControlFactory() {
   return factory;
 }
 
-void RegisterHostClass() {
-  static const bool registered = [] {
-    WNDCLASSA window_class{};
-    window_class.lpfnWndProc = &DefWindowProcA;
-    window_class.hInstance = GetModuleHandleA(nullptr);
-    window_class.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
-    window_class.lpszClassName = kHostClass;
-    return RegisterClassA(&window_class) != 0;
-  }();
-  (void)registered;
-}
-
 BstrHandle MakeBstr(const std::u16string& text) {
   return BstrHandle(SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
                                       static_cast<UINT>(text.size())));
@@ -187,7 +175,7 @@ class BrowserSite : public ComReferenceCount,
 };
 
 Win32WebView::Win32WebView(Win32Form& form) : form_(form) {
-  RegisterHostClass();
+  RegisterWindowClass(kHostClass, &DefWindowProcA);
   host_.reset(CreateWindowExA(
       0, kHostClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP, 0,
       0, 0, 0, form.window(), nullptr, GetModuleHandleA(nullptr), nullptr));
