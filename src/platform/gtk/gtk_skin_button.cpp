@@ -36,10 +36,11 @@ bool SkinButtonLook::HasLook(const SkinPtr& skin) {
 }
 
 skin::State SkinButtonLook::StateOf(GtkStateFlags flags) {
-  if (flags & GTK_STATE_FLAG_INSENSITIVE) return skin::State::kDisabled;
-  if (flags & (GTK_STATE_FLAG_ACTIVE | GTK_STATE_FLAG_CHECKED)) return skin::State::kPressed;
-  if (flags & GTK_STATE_FLAG_PRELIGHT) return skin::State::kHot;
-  return skin::State::kNormal;
+  return skin::ControlState(
+      {.enabled = !(flags & GTK_STATE_FLAG_INSENSITIVE),
+       .pressed = (flags & (GTK_STATE_FLAG_ACTIVE | GTK_STATE_FLAG_CHECKED)) != 0,
+       .hot = (flags & GTK_STATE_FLAG_PRELIGHT) != 0,
+       .focused = (flags & GTK_STATE_FLAG_FOCUSED) != 0});
 }
 
 SkinButtonLook::SkinButtonLook(GtkWidget* button, SkinPtr skin)

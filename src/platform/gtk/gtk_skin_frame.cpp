@@ -11,18 +11,6 @@
 namespace platform::gtk {
 namespace {
 
-// Sizes at 96 dpi, scaled as the layout is.
-constexpr int kIconSize = 16;
-// Resizing grips are at least this thick, whatever the skin's border; corners reach this far.
-constexpr int kMinimumGrip = 4;
-constexpr int kCornerReach = 16;
-
-std::string_view SectionOf(int button_index) {
-  static constexpr std::array<std::string_view, 3> kSections{
-      skin::section::kCloseIcon, skin::section::kMaximizeIcon, skin::section::kMinimizeIcon};
-  return kSections[button_index];
-}
-
 // A caption drawn in `width` pixels shows fewer characters than it has pixels: longer text is cut
 // at a character's start (and then ellipsised by the layout), so the layout never measures a text
 // whose width overflows its units.
@@ -43,13 +31,6 @@ double CaptionFontSize(const PangoFontDescription& font, double layout_scale) {
   return resolution > 0 ? size * 96.0 / resolution * layout_scale : size;
 }
 
-skin::FrameMetrics ScaledMetrics(const skin::FrameMetrics& metrics, const SkinPainter& painter) {
-  return {painter.Scaled(metrics.caption_height), painter.Scaled(metrics.border_width),
-          painter.Scaled(metrics.title_indent),   painter.Scaled(metrics.icon_width),
-          painter.Scaled(metrics.icon_height),    painter.Scaled(metrics.icon_spacing),
-          painter.Scaled(metrics.icon_margin)};
-}
-
 }  // namespace
 
 bool SkinFrame::HasFrame(const SkinPtr& skin, std::string_view section) {
@@ -62,8 +43,7 @@ SkinFrame::SkinFrame(GtkWindow* window, GtkWidget* content, SkinPtr skin, std::s
       content_(Retain(content)),
       painter_(std::move(skin), GtkBackend::Instance().LayoutScale()),
       frame_(*painter_.Skin().Find(section)),
-      metrics_(ScaledMetrics(skin::FrameMetricsOf(frame_), painter_)),
-      buttons_(buttons) {
+      layout_(frame_, painter_.Scale(), buttons) {
   GtkWidget* widget = window_.get();
   gtk_window_set_decorated(window, FALSE);
   // The frame paints the whole window, the theme's background included.
@@ -105,7 +85,7 @@ void SkinFrame::AddStandIns(GtkOverlay* layer) {
     return css;
   }();
   for (size_t i = 0; i < kButtons.size(); ++i) {
-    if (!ButtonShown(kButtons[i])) continue;
+    if (!layout_.Shows(kButtons[i])) continue;
     GtkWidget* stand_in = gtk_button_new();
     gtk_style_context_add_provider(gtk_widget_get_style_context(stand_in),
                                    GTK_STYLE_PROVIDER(kNoSize),
@@ -171,49 +151,16 @@ SkinFrame::~SkinFrame() {
 }
 
 skin::Margins SkinFrame::Insets() const {
-  return {metrics_.border_width, metrics_.caption_height, metrics_.border_width,
-          metrics_.border_width};
+  return layout_.Insets();
 }
 
-bool SkinFrame::ButtonShown(Part button) const {
-  return buttons_ == CaptionButtons::kAll || button == Part::kClose;
-}
-
-// Caption buttons from the right edge inwards: close, maximize, minimize.
 skin::Rect SkinFrame::ButtonRect(Part button) const {
-  int index =
-      static_cast<int>(std::find(kButtons.begin(), kButtons.end(), button) - kButtons.begin());
-  int width = gtk_widget_get_allocated_width(window_.get());
-  return {width - metrics_.icon_margin - metrics_.icon_width -
-              index * (metrics_.icon_width + metrics_.icon_spacing),
-          (metrics_.caption_height - metrics_.icon_height) / 2, metrics_.icon_width,
-          metrics_.icon_height};
+  return layout_.ButtonPlace(button, gtk_widget_get_allocated_width(window_.get()));
 }
 
 SkinFrame::Part SkinFrame::HitTest(int x, int y) const {
-  for (Part button : kButtons) {
-    skin::Rect r = ButtonRect(button);
-    if (ButtonShown(button) && x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height)
-      return button;
-  }
-  int width = gtk_widget_get_allocated_width(window_.get());
-  int height = gtk_widget_get_allocated_height(window_.get());
-  if (!maximized_) {
-    int grip = std::max(metrics_.border_width, painter_.Scaled(kMinimumGrip));
-    int reach = painter_.Scaled(kCornerReach);
-    bool west = x < grip, east = x >= width - grip, north = y < grip, south = y >= height - grip;
-    bool near_west = x < reach, near_east = x >= width - reach;
-    bool near_north = y < reach, near_south = y >= height - reach;
-    if ((north && near_west) || (west && near_north)) return Part::kNorthWest;
-    if ((north && near_east) || (east && near_north)) return Part::kNorthEast;
-    if ((south && near_west) || (west && near_south)) return Part::kSouthWest;
-    if ((south && near_east) || (east && near_south)) return Part::kSouthEast;
-    if (north) return Part::kNorth;
-    if (south) return Part::kSouth;
-    if (west) return Part::kWest;
-    if (east) return Part::kEast;
-  }
-  return y < metrics_.caption_height ? Part::kCaption : Part::kNone;
+  return layout_.HitTest(x, y, gtk_widget_get_allocated_width(window_.get()),
+                         gtk_widget_get_allocated_height(window_.get()), maximized_);
 }
 
 // Events of the children's own windows bubble up to the window too; only ours are the frame's.
@@ -268,8 +215,8 @@ gboolean SkinFrame::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer s
   button.window = GDK_WINDOW(g_object_ref(gdk));
   button.time = event->time;
   button.button = GDK_BUTTON_SECONDARY;
-  button.x = frame->metrics_.border_width;
-  button.y = frame->metrics_.caption_height;
+  button.x = frame->Metrics().border_width;
+  button.y = frame->Metrics().caption_height;
   int origin_x = 0, origin_y = 0;
   gdk_window_get_origin(gdk, &origin_x, &origin_y);
   button.x_root = origin_x + button.x;
@@ -390,37 +337,30 @@ gboolean SkinFrame::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
 void SkinFrame::Paint(cairo_t* cr) {
   GtkWidget* widget = window_.get();
   bool active = gtk_window_is_active(GTK_WINDOW(widget));
-  skin::State state = active ? skin::State::kNormal : skin::State::kDisabled;
+  skin::State state = skin::FrameState(active);
   int width = gtk_widget_get_allocated_width(widget);
   int height = gtk_widget_get_allocated_height(widget);
   painter_.Paint(cr, frame_.Paint(state), {0, 0, width, height});
-
-  int text_right = width - metrics_.icon_margin;
-  for (int index = 0; index < static_cast<int>(kButtons.size()); ++index) {
-    Part button = kButtons[index];
-    if (!ButtonShown(button)) continue;
-    skin::Rect rect = ButtonRect(button);
-    text_right = rect.x - metrics_.icon_spacing;
-    const skin::Element* look = painter_.Skin().Find(SectionOf(index));
-    if (!look) continue;
-    skin::State button_state = !active                                ? skin::State::kDisabled
-                               : pressed_ == button && hot_ == button ? skin::State::kPressed
-                               : hot_ == button || pressed_ == button ? skin::State::kHot
-                                                                      : skin::State::kNormal;
-    painter_.Paint(cr, look->Paint(button_state), rect);
+  for (Part button : kButtons) {
+    const skin::Element* look = painter_.Skin().Find(skin::CaptionButtonSection(button));
+    if (!layout_.Shows(button) || !look) continue;
+    painter_.Paint(
+        cr, look->Paint(skin::CaptionButtonState(active, hot_ == button, pressed_ == button)),
+        ButtonRect(button));
   }
+  int text_right = layout_.CaptionTextEnd(width);
   PaintCaption(cr, state, text_right);
 }
 
 void SkinFrame::PaintCaption(cairo_t* cr, skin::State state, int text_right) {
   GtkWidget* widget = window_.get();
-  int x = metrics_.title_indent;
+  int x = Metrics().title_indent;
   if (GdkPixbuf* icon = CaptionIcon()) {
     CairoSaved saved(cr);
     int icon_size = gdk_pixbuf_get_width(icon);
-    gdk_cairo_set_source_pixbuf(cr, icon, x, (metrics_.caption_height - icon_size) / 2);
+    gdk_cairo_set_source_pixbuf(cr, icon, x, (Metrics().caption_height - icon_size) / 2);
     cairo_paint(cr);
-    x += icon_size + metrics_.title_indent / 2;
+    x += icon_size + Metrics().title_indent / 2;
   }
   const char* title = gtk_window_get_title(GTK_WINDOW(widget));
   if (!title || !*title || text_right <= x) return;
@@ -443,14 +383,14 @@ void SkinFrame::PaintCaption(cairo_t* cr, skin::State state, int text_right) {
   CairoSaved saved(cr);
   const auto& color = frame_.Paint(state).font;
   SetSourceColor(cr, color ? *color : skin::Color{0, 0, 0, 255});
-  cairo_move_to(cr, x, (metrics_.caption_height - text_height) / 2);
+  cairo_move_to(cr, x, (Metrics().caption_height - text_height) / 2);
   pango_cairo_show_layout(cr, layout.get());
 }
 
 // The window's icon at caption size: the smallest image of at least that size, scaled.
 GdkPixbuf* SkinFrame::CaptionIcon() {
   if (icon_) return icon_.get();
-  const int icon_size = painter_.Scaled(kIconSize);
+  const int icon_size = layout_.IconSize();
   GList* icons = gtk_window_get_icon_list(GTK_WINDOW(window_.get()));
   if (!icons) icons = gtk_window_get_default_icon_list();
   GdkPixbuf* best = nullptr;

@@ -17,7 +17,7 @@ namespace platform::gtk {
 
 class SkinFrame {
  public:
-  enum class CaptionButtons { kAll, kCloseOnly };
+  using CaptionButtons = skin::CaptionButtonSet;
 
   // `skin` must have `section` (HasFrame). `caption_layer`, when given, is an overlay over the
   // whole window (the content inside it): the caption buttons get stand-ins there, which draw
@@ -33,26 +33,12 @@ class SkinFrame {
   skin::Margins Insets() const;
 
  private:
-  enum class Part {
-    kNone,
-    kClose,
-    kMaximize,
-    kMinimize,
-    kCaption,
-    kNorthWest,
-    kNorth,
-    kNorthEast,
-    kWest,
-    kEast,
-    kSouthWest,
-    kSouth,
-    kSouthEast,
-  };
-  static constexpr std::array<Part, 3> kButtons{Part::kClose, Part::kMaximize, Part::kMinimize};
+  using Part = skin::FramePart;
+  static constexpr const auto& kButtons = skin::kCaptionButtons;
+  const skin::FrameMetrics& Metrics() const { return layout_.Metrics(); }
 
   Part HitTest(int x, int y) const;
   skin::Rect ButtonRect(Part button) const;
-  bool ButtonShown(Part button) const;
   bool OwnWindow(GdkWindow* window) const;
   void SetHot(Part part);
   void UpdateCursor(Part part);
@@ -80,8 +66,7 @@ class SkinFrame {
   GObjectPtr<GtkWidget> content_;
   SkinPainter painter_;
   const skin::Element& frame_;
-  skin::FrameMetrics metrics_;
-  CaptionButtons buttons_;
+  skin::FrameLayout layout_;
   Part hot_ = Part::kNone;
   Part pressed_ = Part::kNone;
   bool maximized_ = false;

@@ -3,21 +3,8 @@
 #include <gdk/gdk.h>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <utility>
 
 namespace platform::gtk {
-namespace {
-
-// Fixed borders that do not fit the target share it in their own proportion.
-std::pair<int, int> FitBorders(int first, int second, int size) {
-  if (first + second <= size) return {first, second};
-  int fitted = first + second > 0 ? size * first / (first + second) : 0;
-  return {fitted, size - fitted};
-}
-
-}  // namespace
 
 void SetSourceColor(cairo_t* cr, const skin::Color& color) {
   cairo_set_source_rgba(cr, color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0);
@@ -29,7 +16,7 @@ std::string CssColor(const skin::Color& color) {
 }
 
 int SkinPainter::Scaled(int pixels) const {
-  return static_cast<int>(std::lround(pixels * scale_));
+  return skin::Scaled(pixels, scale_);
 }
 
 // Straight RGBA bytes to cairo's premultiplied native-endian ARGB.
@@ -88,11 +75,7 @@ void SkinPainter::Paint(cairo_t* cr, const skin::StatePaint& paint, const skin::
 
 void SkinPainter::PaintGlyph(cairo_t* cr, const skin::Glyph& glyph, const skin::Rect& target) {
   if (!glyph.image) return;
-  const skin::Rect& source = glyph.source;
-  int width = Scaled(source.width), height = Scaled(source.height);
-  PaintPart(cr, SurfaceOf(*glyph.image), source,
-            {target.x + (target.width - width) / 2, target.y + (target.height - height) / 2, width,
-             height});
+  PaintPart(cr, SurfaceOf(*glyph.image), glyph.source, skin::GlyphPlace(glyph, target, scale_));
 }
 
 CairoRegionPtr SkinPainter::SliceShape(const skin::StatePaint& paint, int width, int height,
@@ -112,25 +95,8 @@ CairoRegionPtr SkinPainter::SliceShape(const skin::StatePaint& paint, int width,
 void SkinPainter::PaintSlice(cairo_t* cr, const skin::NineSlice& slice, const skin::Rect& target) {
   if (!slice.image) return;
   cairo_surface_t* image = SurfaceOf(*slice.image);
-  const skin::Rect& s = slice.source;
-  const skin::Margins& m = slice.margins;
-  auto [left, right] = FitBorders(Scaled(m.left), Scaled(m.right), target.width);
-  auto [top, bottom] = FitBorders(Scaled(m.top), Scaled(m.bottom), target.height);
-  const std::array<int, 4> source_x{s.x, s.x + m.left, s.x + s.width - m.right, s.x + s.width};
-  const std::array<int, 4> source_y{s.y, s.y + m.top, s.y + s.height - m.bottom, s.y + s.height};
-  const std::array<int, 4> target_x{target.x, target.x + left, target.x + target.width - right,
-                                    target.x + target.width};
-  const std::array<int, 4> target_y{target.y, target.y + top, target.y + target.height - bottom,
-                                    target.y + target.height};
-  for (int row = 0; row < 3; ++row)
-    for (int column = 0; column < 3; ++column) {
-      if (row == 1 && column == 1 && !slice.draw_center) continue;
-      PaintPart(cr, image,
-                {source_x[column], source_y[row], source_x[column + 1] - source_x[column],
-                 source_y[row + 1] - source_y[row]},
-                {target_x[column], target_y[row], target_x[column + 1] - target_x[column],
-                 target_y[row + 1] - target_y[row]});
-    }
+  for (const skin::SlicePiece& piece : skin::SlicePieces(slice, target, scale_))
+    PaintPart(cr, image, piece.source, piece.target);
 }
 
 // One piece of an image stretched to the target, smoothly filtered: at a high resolution the

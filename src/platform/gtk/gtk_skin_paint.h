@@ -10,6 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/gtk/glib_ptr.h"
+#include "skin/skin_geometry.h"
 #include "skin/skin_model.h"
 
 namespace platform::gtk {
