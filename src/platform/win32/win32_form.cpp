@@ -89,6 +89,15 @@ void Win32Form::SetIcon(std::span<const std::uint8_t> icon_file) {
   SendMessageA(window(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_.get()));
 }
 
+// The outer rectangle stays; the client area is what the frame leaves.
+void Win32Form::SetSkin(SkinPtr skin) {
+  skin_frame_.reset();
+  if (SkinFrame::HasFrame(skin, skin::section::kForm))
+    skin_frame_ = std::make_unique<SkinFrame>(window(), std::move(skin), skin::section::kForm,
+                                              skin::CaptionButtonSet::kAll,
+                                              Win32Backend::Instance().LayoutScale());
+}
+
 void Win32Form::Show() {
   Win32Backend::Instance().ShowForm(*this);
 }
@@ -210,6 +219,8 @@ LRESULT CALLBACK Win32Form::FormProc(HWND window, UINT message, WPARAM w, LPARAM
 
 LRESULT Win32Form::OnMessage(UINT message, WPARAM w, LPARAM l) {
   Win32Backend& backend = Win32Backend::Instance();
+  if (LRESULT result = 0; skin_frame_ && skin_frame_->OnMessage(message, w, l, result))
+    return result;
   switch (message) {
     case WM_SIZE:
       if (w != SIZE_MINIMIZED && on_resize) backend.Dispatch(on_resize);

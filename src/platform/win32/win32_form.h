@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/win32/win32_handles.h"
+#include "platform/win32/win32_skin_frame.h"
 
 namespace platform::win32 {
 
@@ -33,7 +34,7 @@ class Win32Form : public NativeForm {
   std::unique_ptr<NativeButton> CreateButton() override;
   void SetTabOrder(const std::vector<NativeControl*>& controls) override;
   void SetVerticalScrollRange(int range) override;
-  void SetSkin(SkinPtr) override {}  // the standard look
+  void SetSkin(SkinPtr skin) override;
 
   HWND window() const { return window_.get(); }
   // Children call these: the child's own window, for notifications and Tab.
@@ -51,6 +52,7 @@ class Win32Form : public NativeForm {
   void Scroll(WORD request);
 
   WindowHandle window_;
+  std::unique_ptr<SkinFrame> skin_frame_;  // null: the system's frame
   IconHandle big_icon_, small_icon_;
   FontSpec font_;
   std::map<HWND, NativeControl*> children_;
