@@ -13,19 +13,16 @@
 #include <sstream>
 #include <tuple>
 
+#include "common/skin_samples.h"
 #include "gui_harness.h"
 
 namespace {
 
 const char* kPage = "<html><head><title>Skin page</title></head><body></body></html>";
 
-struct Pixel {
-  int r = -1, g = -1, b = -1;
-};
-
-std::ostream& operator<<(std::ostream& out, const Pixel& p) {
-  return out << "(" << p.r << "," << p.g << "," << p.b << ")";
-}
+using skin_samples::ImagePixel;
+using skin_samples::Near;
+using skin_samples::Pixel;
 
 // The whole X window, frame included.
 std::string CaptureWindow(const gui::Window& window, const std::string& png_path) {
@@ -44,30 +41,6 @@ Pixel PixelAt(const std::string& png_path, int x, int y) {
       std::sscanf(text.c_str() + hash + 2, "%2x%2x%2x", &r, &g, &b) != 3)
     return {};
   return {static_cast<int>(r), static_cast<int>(g), static_cast<int>(b)};
-}
-
-Pixel ImagePixel(const skin::Image& image, int x, int y) {
-  const std::uint8_t* p = image.At(x, y);
-  return {p[0], p[1], p[2]};
-}
-
-bool Near(const Pixel& a, const Pixel& b, int tolerance = 2) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-         std::abs(a.b - b.b) <= tolerance;
-}
-
-// Whether `pixel` is a grey within the greys of the image's pixels in `area`: a stretched part of
-// a skin picture shows the colours of its source, blended.
-bool WithinColours(const Pixel& pixel, const skin::Image& image, const skin::Rect& area) {
-  Pixel low{255, 255, 255}, high{0, 0, 0};
-  for (int y = area.y; y < area.y + area.height; ++y)
-    for (int x = area.x; x < area.x + area.width; ++x) {
-      Pixel p = ImagePixel(image, x, y);
-      low = {std::min(low.r, p.r), std::min(low.g, p.g), std::min(low.b, p.b)};
-      high = {std::max(high.r, p.r), std::max(high.g, p.g), std::max(high.b, p.b)};
-    }
-  return pixel.r >= low.r - 1 && pixel.r <= high.r + 1 && pixel.g >= low.g - 1 &&
-         pixel.g <= high.g + 1 && pixel.b >= low.b - 1 && pixel.b <= high.b + 1;
 }
 
 const skin::NineSlice& SliceOf(std::string_view section, skin::State state) {
@@ -105,23 +78,40 @@ TEST(Skin, FrameIsTheSkinsAtTheStoredPlaceWithNoFrameOfTheWindowManagers) {
   EXPECT_TRUE(run.window->WindowManagerFrame() == skin::Margins{})
       << run.window->Property("_NET_FRAME_EXTENTS");
 
-  const skin::FrameMetrics frame = gui::CarriedFrame();
-  const skin::NineSlice& slice = SliceOf(skin::section::kForm, skin::State::kNormal);
-  const skin::Rect& source = slice.source;
-  const skin::Margins& fixed = slice.margins;
   std::string shot = CaptureWindow(*run.window, run.folder.path() / "frame.png");
-  // The caption bar's middle, stretched from the middle of the picture's caption row.
-  Pixel caption = PixelAt(shot, 850 / 2, frame.caption_height / 2);
-  EXPECT_TRUE(WithinColours(caption, *slice.image,
-                            {source.x + fixed.left, source.y + frame.caption_height / 2,
-                             source.width - fixed.left - fixed.right, 1}))
-      << caption;
-  // The left border half-way down, stretched from the picture's left edge.
-  Pixel border = PixelAt(shot, 1, 550 / 2);
-  EXPECT_TRUE(WithinColours(
-      border, *slice.image,
-      {source.x + 1, source.y + fixed.top, 1, source.height - fixed.top - fixed.bottom}))
-      << border;
+  for (const skin_samples::Sample& sample :
+       skin_samples::FrameSamples(*gui::CarriedSkin(), 850, 550)) {
+    Pixel seen = PixelAt(shot, sample.x, sample.y);
+    EXPECT_TRUE(sample.expected.Hold(seen))
+        << sample.what << ": " << seen << " for " << sample.expected;
+  }
+}
+
+// Each caption button shows its normal picture, and its hot one under the pointer.
+TEST(Skin, CaptionButtonsShowTheSkinsNormalAndHotPictures) {
+  Started run;
+  ASSERT_TRUE(run.WaitForMainWindow()) << run.program->Stderr();
+  for (skin::FramePart button : skin::kCaptionButtons)
+    for (skin::State state : {skin::State::kNormal, skin::State::kHot}) {
+      ASSERT_FALSE(Near(
+          skin_samples::CaptionButtonSample(*gui::CarriedSkin(), button, skin::State::kNormal, 850)
+              .expected.low,
+          skin_samples::CaptionButtonSample(*gui::CarriedSkin(), button, skin::State::kHot, 850)
+              .expected.low));
+      const skin_samples::Sample sample =
+          skin_samples::CaptionButtonSample(*gui::CarriedSkin(), button, state, 850);
+      gui::Run(state == skin::State::kHot
+                   ? "xdotool mousemove --window " + run.window->id + " " +
+                         std::to_string(sample.x) + " " + std::to_string(sample.y)
+                   : std::string("xdotool mousemove 0 0"));
+      Pixel seen;
+      EXPECT_TRUE(gui::WaitUntil([&] {
+        seen = PixelAt(CaptureWindow(*run.window, run.folder.path() / "buttons.png"), sample.x,
+                       sample.y);
+        return Near(seen, sample.expected.low);
+      })) << sample.what
+          << ": " << seen << " for " << sample.expected.low;
+    }
 }
 
 TEST(Skin, ButtonTakesTheSkinsNormalHotAndPressedLooks) {
