@@ -138,6 +138,31 @@ SkinFrame::~SkinFrame() {
   RedrawWindow(window_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
+bool SkinFrame::HasScrollBar() const {
+  return GetWindowLongA(window_, GWL_STYLE) & WS_VSCROLL;
+}
+
+POINT SkinFrame::WindowOrigin() const {
+  RECT outer;
+  GetWindowRect(window_, &outer);
+  return {outer.left, outer.top};
+}
+
+RECT SkinFrame::ClientPlace() const {
+  RECT client;
+  GetClientRect(window_, &client);
+  MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  const POINT origin = WindowOrigin();
+  OffsetRect(&client, -origin.x, -origin.y);
+  return client;
+}
+
+RECT SkinFrame::ScrollBarPlace() const {
+  if (!HasScrollBar()) return {};
+  const RECT client = ClientPlace();
+  return {client.right, client.top, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom};
+}
+
 skin::Rect SkinFrame::WindowSize() const {
   RECT outer;
   GetWindowRect(window_, &outer);
@@ -162,6 +187,9 @@ bool SkinFrame::OnMessage(UINT message, WPARAM w, LPARAM l, LRESULT& result) {
       proposed.top += insets.top;
       proposed.right = std::max(proposed.left, proposed.right - insets.right);
       proposed.bottom = std::max(proposed.top, proposed.bottom - insets.bottom);
+      // The system's vertical scroll bar keeps its place right of the client area.
+      if (HasScrollBar())
+        proposed.right = std::max(proposed.left, proposed.right - GetSystemMetrics(SM_CXVSCROLL));
       result = 0;
       return true;
     }
@@ -184,9 +212,13 @@ bool SkinFrame::OnMessage(UINT message, WPARAM w, LPARAM l, LRESULT& result) {
       result = DefWindowProcA(window_, message, w, l);
       Paint();
       return true;
-    case WM_NCHITTEST:
-      result = HitCode(PartAt({GET_X_LPARAM(l), GET_Y_LPARAM(l)}));
+    case WM_NCHITTEST: {
+      const POINT at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+      RECT scroll_bar = ScrollBarPlace();
+      OffsetRect(&scroll_bar, WindowOrigin().x, WindowOrigin().y);
+      result = PtInRect(&scroll_bar, at) ? HTVSCROLL : HitCode(PartAt(at));
       return true;
+    }
     case WM_NCMOUSEMOVE: {
       SetHot(ButtonOf(w));
       TRACKMOUSEEVENT track{sizeof track, TME_LEAVE | TME_NONCLIENT, window_, 0};
@@ -308,14 +340,17 @@ void SkinFrame::Paint() {
     }
     PaintCaption(memory.get(), state, size.width);
 
-    RECT client;
-    GetClientRect(window_, &client);
-    MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    RECT outer;
-    GetWindowRect(window_, &outer);
-    OffsetRect(&client, -outer.left, -outer.top);
-    ExcludeClipRect(window_dc.get(), client.left, client.top, client.right, client.bottom);
+    for (const RECT& own : {ClientPlace(), ScrollBarPlace()})
+      ExcludeClipRect(window_dc.get(), own.left, own.top, own.right, own.bottom);
     BitBlt(window_dc.get(), 0, 0, size.width, size.height, memory.get(), 0, 0, SRCCOPY);
+  }
+  // The system draws its scroll bar, and nothing else of its frame: the update region it is given
+  // holds the bar alone.
+  if (RECT bar = ScrollBarPlace(); !IsRectEmpty(&bar)) {
+    const POINT origin = WindowOrigin();
+    OffsetRect(&bar, origin.x, origin.y);
+    GdiHandle<HRGN> region(CreateRectRgnIndirect(&bar));
+    DefWindowProcA(window_, WM_NCPAINT, reinterpret_cast<WPARAM>(region.get()), 0);
   }
 }
 

@@ -31,6 +31,12 @@ class SkinFrame {
 
  private:
   skin::Rect WindowSize() const;  // 0, 0, outer width, outer height
+  POINT WindowOrigin() const;     // on the screen
+  // In window coordinates: the client area, and the system's vertical scroll bar right of it
+  // (empty while the window has none).
+  RECT ClientPlace() const;
+  RECT ScrollBarPlace() const;
+  bool HasScrollBar() const;
   skin::FramePart PartAt(POINT screen) const;
   void Paint();
   void PaintCaption(HDC dc, skin::State state, int width);
