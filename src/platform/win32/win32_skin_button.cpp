@@ -2,7 +2,8 @@
 
 #include <uxtheme.h>
 
-#include "platform/win32/win32_skin_canvas.h"
+#include "platform/win32/win32_backend.h"
+#include "skin/skin_geometry.h"
 
 namespace platform::win32 {
 
@@ -11,16 +12,16 @@ bool SkinButtonLook::HasLook(const SkinPtr& skin) {
 }
 
 skin::State SkinButtonLook::StateOf(UINT item_state, bool hot) {
-  if (item_state & ODS_DISABLED) return skin::State::kDisabled;
-  if (item_state & ODS_SELECTED) return skin::State::kPressed;
-  if (hot) return skin::State::kHot;
-  return skin::State::kNormal;
+  return skin::ControlState({.enabled = !(item_state & ODS_DISABLED),
+                             .pressed = (item_state & ODS_SELECTED) != 0,
+                             .hot = hot,
+                             .focused = (item_state & ODS_FOCUS) != 0});
 }
 
 SkinButtonLook::SkinButtonLook(HWND button, SkinPtr skin)
     : button_(button),
-      skin_(std::move(skin)),
-      element_(*skin_->Find(skin::section::kButton)),
+      painter_(std::move(skin), Win32Backend::Instance().LayoutScale()),
+      element_(*painter_.Skin().Find(skin::section::kButton)),
       standard_style_(GetWindowLongPtrA(button, GWL_STYLE)),
       subclass_(button,
                 [this](UINT message, WPARAM w, LPARAM l) { return OnMessage(message, w, l); }) {
@@ -77,14 +78,15 @@ void SkinButtonLook::SetHot(bool hot) {
   InvalidateRect(button_, nullptr, FALSE);
 }
 
-void SkinButtonLook::Draw(const DRAWITEMSTRUCT& item) const {
+void SkinButtonLook::Draw(const DRAWITEMSTRUCT& item) {
   HDC dc = item.hDC;
   RECT bounds = item.rcItem;
   // The form shows through where the skin's picture is see-through.
   DrawThemeParentBackground(button_, dc, &bounds);
   const skin::State state = StateOf(item.itemState, hot_);
   const skin::StatePaint& paint = element_.Paint(state);
-  PaintSkinState(dc, paint, bounds);
+  painter_.Paint(dc, paint,
+                 {bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top});
 
   char text[512] = {};
   GetWindowTextA(button_, text, sizeof text);
@@ -103,7 +105,7 @@ void SkinButtonLook::Draw(const DRAWITEMSTRUCT& item) const {
   // Always shown while the button has the focus, as the skinned button on Linux does.
   if (item.itemState & ODS_FOCUS) {
     RECT focus = item.rcItem;
-    InflateRect(&focus, -2, -2);
+    InflateRect(&focus, -painter_.Scaled(2), -painter_.Scaled(2));
     SetTextColor(dc, RGB(0, 0, 0));
     SetBkColor(dc, RGB(255, 255, 255));
     DrawFocusRect(dc, &focus);

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "platform/backend.h"
+#include "platform/win32/win32_skin_paint.h"
 #include "platform/win32/win32_subclass.h"
 #include "skin/skin_model.h"
 
@@ -31,11 +32,11 @@ class SkinButtonLook {
 
  private:
   LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);
-  void Draw(const DRAWITEMSTRUCT& item) const;
+  void Draw(const DRAWITEMSTRUCT& item);
   void SetHot(bool hot);
 
   HWND button_;
-  SkinPtr skin_;
+  SkinPainter painter_;
   const skin::Element& element_;
   LONG_PTR standard_style_;
   bool hot_ = false;

@@ -4,7 +4,6 @@
 
 #include "platform/exceptions.h"
 #include "platform/win32/win32_backend.h"
-#include "platform/win32/win32_skin_canvas.h"
 #include "skin/skin_model.h"
 
 namespace platform::win32 {
@@ -22,12 +21,12 @@ bool SkinMenuFrame::HasFrame(const SkinPtr& skin) {
 }
 
 SkinMenuFrame::SkinMenuFrame(HWND menu, SkinPtr skin, std::function<void()> on_gone)
-    : skin_(std::move(skin)),
+    : painter_(std::move(skin), Win32Backend::Instance().LayoutScale()),
       subclass_(
           menu, [this](UINT message, WPARAM w, LPARAM l) { return OnMessage(message, w, l); },
           std::move(on_gone)) {
   const skin::StatePaint& paint =
-      skin_->Find(skin::section::kMainMenu)->Paint(skin::State::kNormal);
+      painter_.Skin().Find(skin::section::kMainMenu)->Paint(skin::State::kNormal);
   frame_.slice = paint.slice;
   if (frame_.slice) frame_.slice->draw_center = false;
   frame_.border = paint.border;
@@ -49,14 +48,50 @@ LRESULT SkinMenuFrame::OnMessage(UINT message, WPARAM w, LPARAM l) {
   return result;
 }
 
-void SkinMenuFrame::Paint() const {
+void SkinMenuFrame::Paint() {
   HWND menu = subclass_.window();
   RECT outer;
   if (!menu || !GetWindowRect(menu, &outer)) return;
   HDC dc = GetWindowDC(menu);
   if (!dc) return;
-  PaintSkinState(dc, frame_, {0, 0, outer.right - outer.left, outer.bottom - outer.top});
+  painter_.Paint(dc, frame_, {0, 0, outer.right - outer.left, outer.bottom - outer.top});
   ReleaseDC(menu, dc);
+}
+
+bool SkinDialogFrame::HasFrame(const SkinPtr& skin) {
+  return SkinFrame::HasFrame(skin, skin::section::kDialog);
+}
+
+SkinDialogFrame::SkinDialogFrame(HWND dialog, SkinPtr skin, bool being_made,
+                                 std::function<void()> on_gone)
+    : skin_(std::move(skin)),
+      subclass_(
+          dialog, [this](UINT message, WPARAM w, LPARAM l) { return OnMessage(message, w, l); },
+          std::move(on_gone)) {
+  if (!being_made) Frame();
+}
+
+void SkinDialogFrame::Frame() {
+  frame_.emplace(subclass_.window(), skin_, skin::section::kDialog,
+                 skin::CaptionButtonSet::kCloseOnly, Win32Backend::Instance().LayoutScale());
+}
+
+LRESULT SkinDialogFrame::OnMessage(UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_CREATE) {
+    const LRESULT result = subclass_.Next(message, w, l);
+    if (result != -1 && !frame_) Frame();
+    return result;
+  }
+  if (frame_ && (message == WM_SETTEXT || message == WM_SETICON)) {
+    // The dialog's own handling keeps the text in the window's character set (a box made with the
+    // wide functions has a wide caption); the frame is painted again over the system's caption.
+    const LRESULT result = subclass_.Next(message, w, l);
+    LRESULT painted = 0;
+    frame_->OnMessage(WM_NCPAINT, 1, 0, painted);
+    return result;
+  }
+  if (LRESULT result = 0; frame_ && frame_->OnMessage(message, w, l, result)) return result;
+  return subclass_.Next(message, w, l);
 }
 
 bool SkinWindowHook::IsUnownedDialog(const char* window_class, HWND parent, LONG style) {
@@ -86,7 +121,7 @@ void SkinWindowHook::SetSkin(const SkinnedWindows& windows) {
   menus_.clear();
   dialogs_.clear();
   for (HWND menu : menus) SkinMenu(menu);
-  for (HWND dialog : dialogs) SkinDialog(dialog);
+  for (HWND dialog : dialogs) SkinDialog(dialog, false);
 }
 
 LRESULT CALLBACK SkinWindowHook::Proc(int code, WPARAM w, LPARAM l) {
@@ -102,7 +137,7 @@ void SkinWindowHook::OnCreated(HWND window, const CREATESTRUCTA& create) {
   char window_class[32] = {};
   GetClassNameA(window, window_class, sizeof window_class);
   if (std::strcmp(window_class, kMenuClass) == 0) SkinMenu(window);
-  if (IsUnownedDialog(window_class, create.hwndParent, create.style)) SkinDialog(window);
+  if (IsUnownedDialog(window_class, create.hwndParent, create.style)) SkinDialog(window, true);
 }
 
 void SkinWindowHook::SkinMenu(HWND menu) {
@@ -111,8 +146,10 @@ void SkinWindowHook::SkinMenu(HWND menu) {
       std::make_unique<SkinMenuFrame>(menu, skinned_.skin, [this, menu] { menus_.erase(menu); });
 }
 
-void SkinWindowHook::SkinDialog(HWND) {
-  if (!skinned_.unowned_dialogs) return;
+void SkinWindowHook::SkinDialog(HWND dialog, bool being_made) {
+  if (!skinned_.unowned_dialogs || !SkinDialogFrame::HasFrame(skinned_.skin)) return;
+  dialogs_[dialog] = std::make_unique<SkinDialogFrame>(dialog, skinned_.skin, being_made,
+                                                       [this, dialog] { dialogs_.erase(dialog); });
 }
 
 }  // namespace platform::win32

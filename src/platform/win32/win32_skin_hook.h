@@ -10,9 +10,12 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/backend.h"
 #include "platform/win32/win32_handles.h"
+#include "platform/win32/win32_skin_frame.h"
+#include "platform/win32/win32_skin_paint.h"
 #include "platform/win32/win32_subclass.h"
 #include "skin/skin_model.h"
 
@@ -31,11 +34,31 @@ class SkinMenuFrame {
 
  private:
   LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);
-  void Paint() const;
+  void Paint();
 
-  SkinPtr skin_;
+  SkinPainter painter_;
   skin::StatePaint frame_;  // the section's border only: the items stay the system's
   WindowSubclass subclass_;
+};
+
+// A dialog's frame from the skin's DIALOG section, with a close button only.
+class SkinDialogFrame {
+ public:
+  // `skin` must have the DIALOG section (HasFrame). A dialog `being_made` takes the frame once
+  // it exists (WM_CREATE), before it is first shown.
+  SkinDialogFrame(HWND dialog, SkinPtr skin, bool being_made, std::function<void()> on_gone);
+  SkinDialogFrame(const SkinDialogFrame&) = delete;
+  SkinDialogFrame& operator=(const SkinDialogFrame&) = delete;
+
+  static bool HasFrame(const SkinPtr& skin);
+
+ private:
+  LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);
+  void Frame();
+
+  SkinPtr skin_;
+  WindowSubclass subclass_;
+  std::optional<SkinFrame> frame_;
 };
 
 class SkinWindowHook {
@@ -56,11 +79,11 @@ class SkinWindowHook {
   static LRESULT CALLBACK Proc(int code, WPARAM w, LPARAM l);
   void OnCreated(HWND window, const CREATESTRUCTA& create);
   void SkinMenu(HWND menu);
-  void SkinDialog(HWND dialog);
+  void SkinDialog(HWND dialog, bool being_made);
 
   SkinnedWindows skinned_;
   std::map<HWND, std::unique_ptr<SkinMenuFrame>> menus_;
-  std::map<HWND, std::unique_ptr<WindowSubclass>> dialogs_;
+  std::map<HWND, std::unique_ptr<SkinDialogFrame>> dialogs_;
   HookHandle hook_;
 };
 
