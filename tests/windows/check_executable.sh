@@ -28,7 +28,7 @@ grep -qP "^Magic\t+\Q$magic\E" <<<"$headers" || fail "magic is not $magic"
 grep -qP "^Subsystem\t+00000002\t\(Windows GUI\)" <<<"$headers" || fail "not a GUI program"
 
 # The system's DLLs the backend uses; anything else would have to be shipped beside the program.
-system_dlls='^(KERNEL32|USER32|GDI32|ole32|OLEAUT32|msvcrt|COMCTL32|ADVAPI32|SHELL32|msimg32)\.dll$'
+system_dlls='^(KERNEL32|USER32|GDI32|ole32|OLEAUT32|msvcrt|COMCTL32|ADVAPI32|SHELL32|msimg32|UxTheme)\.dll$'
 imports=$(sed -n 's/^\tDLL Name: //p' <<<"$headers")
 [ -n "$imports" ] || fail "no imports found"
 for dll in $imports; do

@@ -110,9 +110,10 @@ int ReportWindow() {
     RECT r;
     GetWindowRect(child, &r);
     const LONG style = GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK;
-    const char* kind = style == BS_AUTOCHECKBOX ? "checkbox"
-                       : style == BS_PUSHBUTTON ? "button"
-                                                : "other";
+    // A push button in the skin is owner-drawn.
+    const char* kind = style == BS_AUTOCHECKBOX                          ? "checkbox"
+                       : style == BS_PUSHBUTTON || style == BS_OWNERDRAW ? "button"
+                                                                         : "other";
     if (style == BS_AUTOCHECKBOX)
       std::printf("checked %d\n", SendMessageA(child, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
     const POINT centre = Centre(child);

@@ -4,6 +4,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/win32/win32_form.h"
+#include "platform/win32/win32_skin_hook.h"
 #include "platform/win32/win32_web_view.h"
 
 namespace platform::win32 {
@@ -60,6 +61,7 @@ Win32Backend::Win32Backend() {
 }
 
 Win32Backend::~Win32Backend() {
+  skin_hook_.reset();
   application_window_.reset();
   // After the forms and every document reference the program kept are gone.
   if (com_initialized_) CoUninitialize();
@@ -168,6 +170,15 @@ bool Win32Backend::SetWindowPos(std::uintptr_t window, std::intptr_t insert_afte
                                 int width, int height, unsigned flags) {
   return ::SetWindowPos(reinterpret_cast<HWND>(window), reinterpret_cast<HWND>(insert_after), x, y,
                         width, height, flags);
+}
+
+void Win32Backend::SetSkin(const SkinnedWindows& windows) {
+  if (windows.skin && !skin_hook_) skin_hook_ = std::make_unique<SkinWindowHook>();
+  if (!skin_hook_) return;
+  skin_hook_->SetSkin(windows);
+  // The skin taken off (at shutdown): the windows have lost it, now the hook goes, and only then
+  // can the skin itself be released.
+  if (!windows.skin) skin_hook_.reset();
 }
 
 // Windows in the standard look have nothing to preview a skin in.

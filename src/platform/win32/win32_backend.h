@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 namespace platform::win32 {
 
 class Win32Form;
+class SkinWindowHook;
 
 // Registers a window class of this module with the arrow cursor; registering it again is harmless.
 void RegisterWindowClass(const char* name, WNDPROC procedure, UINT style = 0,
@@ -35,7 +37,10 @@ class Win32Backend : public Backend {
                    MessageIcon icon) override;
   bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y, int width,
                     int height, unsigned flags) override;
-  void SetSkin(const SkinnedWindows& windows) override { skinned_ = windows; }
+  // Popup menus and unowned dialogs in the skin through the thread's window hook, installed with
+  // the first skin and removed with the last; the forms and their controls take theirs from
+  // the component layer.
+  void SetSkin(const SkinnedWindows& windows) override;
   bool OfferSkinPreview(NativeForm& window, const std::string& editor_title) override;
 
   // Runs an event handler; an exception goes to the error display and never unwinds through a
@@ -66,7 +71,7 @@ class Win32Backend : public Backend {
   WindowHandle application_window_;
   IconHandle application_icon_, application_small_icon_;
   std::vector<Win32Form*> forms_;
-  SkinnedWindows skinned_;
+  std::unique_ptr<SkinWindowHook> skin_hook_;
 };
 
 }  // namespace platform::win32

@@ -1,6 +1,7 @@
 #include "platform/win32/win32_controls.h"
 
 #include "platform/exceptions.h"
+#include "platform/win32/win32_skin_button.h"
 
 namespace platform::win32 {
 
@@ -49,6 +50,14 @@ template class Win32ButtonBase<NativeButton>;
 template class Win32ButtonBase<NativeCheckBox>;
 
 Win32PushButton::Win32PushButton(Win32Form& form) : Win32ButtonBase(form, BS_PUSHBUTTON) {}
+
+Win32PushButton::~Win32PushButton() = default;
+
+void Win32PushButton::SetSkin(SkinPtr skin) {
+  skin_look_.reset();
+  if (SkinButtonLook::HasLook(skin))
+    skin_look_ = std::make_unique<SkinButtonLook>(window(), std::move(skin));
+}
 
 Win32CheckBox::Win32CheckBox(Win32Form& form) : Win32ButtonBase(form, BS_AUTOCHECKBOX) {}
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/win32/win32_form.h"
 
 namespace platform::win32 {
@@ -25,9 +27,17 @@ class Win32ButtonBase : public Interface {
   WindowHandle window_;
 };
 
+class SkinButtonLook;
+
+// Drawn from the skin's BUTTON section while it has a skin (win32_skin_button.h).
 class Win32PushButton : public Win32ButtonBase<NativeButton> {
  public:
   explicit Win32PushButton(Win32Form& form);
+  ~Win32PushButton() override;
+  void SetSkin(SkinPtr skin) override;
+
+ private:
+  std::unique_ptr<SkinButtonLook> skin_look_;
 };
 
 // BS_AUTOCHECKBOX: the box takes its new state before the click reaches the form.

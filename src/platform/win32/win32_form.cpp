@@ -5,6 +5,7 @@
 #include "platform/exceptions.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_controls.h"
+#include "platform/win32/win32_skin_button.h"
 #include "platform/win32/win32_web_view.h"
 
 namespace platform::win32 {
@@ -254,6 +255,12 @@ LRESULT Win32Form::OnMessage(UINT message, WPARAM w, LPARAM l) {
           backend.Dispatch(found->second->on_click);
         return 0;
       }
+      break;
+    case WM_DRAWITEM:
+      // An owner-drawn control draws itself.
+      if (const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
+          item && item->CtlType != ODT_MENU && item->hwndItem)
+        return SendMessageA(item->hwndItem, kReflectedDrawItem, w, l);
       break;
     case WM_SYSCOMMAND:
       // The main form minimises the application: its taskbar button stays, the form hides.

@@ -17,6 +17,7 @@ namespace platform::win32 {
 
 using WindowHandle = OwningPtr<std::remove_pointer_t<HWND>, DestroyWindow>;
 using IconHandle = OwningPtr<std::remove_pointer_t<HICON>, DestroyIcon>;
+using HookHandle = OwningPtr<std::remove_pointer_t<HHOOK>, UnhookWindowsHookEx>;
 
 // A GDI object (font, bitmap, brush) deleted with DeleteObject.
 template <class Handle>

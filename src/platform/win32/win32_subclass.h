@@ -1,0 +1,33 @@
+// A window of any class subclassed (comctl32's SetWindowSubclass) for the life of this object:
+// its messages reach a handler first, which passes what it leaves alone on with Next.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace platform::win32 {
+
+class WindowSubclass {
+ public:
+  using Handler = std::function<LRESULT(UINT message, WPARAM w, LPARAM l)>;
+  // `on_gone` runs when the window is destroyed before this object; it may destroy this object.
+  WindowSubclass(HWND window, Handler handler, std::function<void()> on_gone = {});
+  ~WindowSubclass();
+  WindowSubclass(const WindowSubclass&) = delete;
+  WindowSubclass& operator=(const WindowSubclass&) = delete;
+
+  HWND window() const { return window_; }
+  // The window's own handling of a message.
+  LRESULT Next(UINT message, WPARAM w, LPARAM l) const;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
+                               DWORD_PTR self);
+
+  HWND window_;
+  Handler handler_;
+  std::function<void()> on_gone_;
+};
+
+}  // namespace platform::win32

@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# The skin on Project1's button, popup menus and system boxes under Wine, on the display
+# with_display.sh made:
+#   skin_controls_test.sh CASE
+# Environment: WINE_TEST_BUILD (the build folder), PROGRAM (Project1.exe), PROBE (probe.exe),
+# SKIN_PROBE (skin_probe.exe), HOOK_PROGRAM (skin_hook_program.exe: Project1 with a trigger window
+# of the tests' own), SKIN (the carried skin as a packed file, for the expected colours).
+# Looks are read off the X screen (a PPM capture) and checked by skin_probe against the skin's
+# own pictures; the pointer and keys are real X events from xdotool.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine_env.sh"
+chinese=(env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8)
+test_case=$1
+: "${WINE_TEST_BUILD:?}" "${PROGRAM:?}" "${PROBE:?}" "${SKIN_PROBE:?}" "${HOOK_PROGRAM:?}" "${SKIN:?}"
+
+failures=0
+fail() {
+  echo "FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+expect_eq() {  # WHAT ACTUAL EXPECTED
+  [ "$2" == "$3" ] || fail "$1: got [$2], expected [$3]"
+}
+
+work=$(mktemp -d "${WINE_TEST_BUILD}/wine-test.XXXXXX") || exit 1
+wineserver -p
+cleanup() {
+  [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir "$work/app" "$work/current"
+cp "$SKIN" "$work/skin.asz"
+printf '<html><head><title>Wine</title></head><body>page</body></html>' >"$work/app/index.html"
+
+start_program() {  # EXECUTABLE
+  cp "$1" "$work/app/Project1.exe"
+  (cd "$work/current" && exec "${chinese[@]}" wine "$work/app/Project1.exe" </dev/null >"$work/program.out" 2>&1) &
+  program_pid=$!
+}
+expect_exit_code() {
+  local code
+  wait "$program_pid"
+  code=$?
+  program_pid=
+  expect_eq "exit code" "$code" "$1"
+}
+probe() { "${chinese[@]}" wine "$PROBE" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+skin_probe() { "${chinese[@]}" wine "$SKIN_PROBE" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+field() { sed -n "s/^$1 //p" <<<"$2" | head -n 1; }
+main_window() {
+  local report
+  report=$(probe window) || { fail "no main window"; cat "$work/program.out" >&2; exit 1; }
+  echo "$report"
+}
+# Whether the screen shows LOOK (skin_probe's look arguments), waiting up to ten seconds for it.
+expect_look() {  # DESCRIPTION LOOK...
+  local what=$1 verdict
+  shift
+  for _ in $(seq 20); do
+    import -window root "$work/screen.ppm" 2>/dev/null
+    verdict=$(skin_probe look 'Z:'"$work/screen.ppm" 'Z:'"$work/skin.asz" "$@") && return 0
+    sleep 0.5
+  done
+  fail "$what: $verdict"
+}
+close_main_window() { wmctrl -i -c "$(field xid "$1")"; }
+
+case "$test_case" in
+  button_states)
+    start_program "$PROGRAM"
+    window=$(main_window) || exit 1
+    read -r x y <<<"$(field button "$window" | cut -d' ' -f5,6)"
+    [ -n "$x" ] || { fail "no push button: $window"; exit 1; }
+    xdotool mousemove 0 0
+    expect_look "normal" button normal
+    expect_look "no focus rectangle" focus off
+    xdotool mousemove "$x" "$y"
+    expect_look "hot under the pointer" button hot
+    xdotool mousedown 1
+    expect_look "pressed while held" button pressed
+    # Released away from the button: no click; it has the focus now.
+    xdotool mousemove 0 0 mouseup 1
+    expect_look "normal again" button normal
+    expect_look "focus rectangle" focus on
+    skin_probe disable >/dev/null || fail "cannot disable the button"
+    expect_look "disabled" button disabled
+    close_main_window "$window"
+    expect_exit_code 0
+    ;;
+  button_clicks)
+    # Still a push button: a click, and Space while it has the focus, each append the list once.
+    etc="$WINEPREFIX/drive_c/windows/system32/drivers/etc"
+    hosts_before=$'127.0.0.1 localhost\r\n'
+    printf '%s' "$hosts_before" >"$etc/hosts"
+    printf '0.0.0.0 ads.example\n' >"$work/current/hosts.ini"
+    block=$'\r\n0.0.0.0 ads.example\r\n\r\n'
+    start_program "$PROGRAM"
+    window=$(main_window) || exit 1
+    read -r x y <<<"$(field button "$window" | cut -d' ' -f5,6)"
+    expected="$hosts_before"
+    expect_hosts() {  # AFTER
+      for _ in $(seq 100); do [ "$(od -c <"$etc/hosts")" == "$(printf '%s' "$expected" | od -c)" ] && break; sleep 0.1; done
+      cmp -s "$etc/hosts" <(printf '%s' "$expected") || fail "hosts after $1: $(od -c <"$etc/hosts")"
+    }
+    xdotool mousemove "$x" "$y" click 1
+    expected+="$block"
+    expect_hosts "a click"
+    # The focus without a click: pressed, then released away from the button.
+    xdotool mousemove "$x" "$y" mousedown 1
+    sleep 0.3
+    xdotool mousemove 0 0 mouseup 1
+    expect_look "focus after a press" focus on
+    xdotool key space
+    expected+="$block"
+    expect_hosts "Space"
+    expect_eq "message box" "$(probe box 2)" ""
+    close_main_window "$window"
+    expect_exit_code 0
+    ;;
+  menu)
+    # The window menu (Alt+Space) is a popup menu of the program's thread.
+    start_program "$PROGRAM"
+    window=$(main_window) || exit 1
+    xdotool key alt+space
+    expect_look "popup menu frame" menu skinned
+    # Out of the menu, and out of menu mode.
+    xdotool key Escape
+    sleep 0.3
+    xdotool key Escape
+    close_main_window "$window"
+    expect_exit_code 0
+    ;;
+  dialogs)
+    start_program "$HOOK_PROGRAM"
+    window=$(main_window) || exit 1
+    skin_probe trigger 1 >/dev/null || fail "no trigger window"
+    expect_look "unowned box" dialog Unowned skinned
+    skin_probe close Unowned >/dev/null || fail "cannot close the unowned box"
+    skin_probe trigger 2 >/dev/null
+    expect_look "owned box" dialog Owned standard
+    skin_probe close Owned >/dev/null || fail "cannot close the owned box"
+    close_main_window "$window"
+    expect_exit_code 0
+    ;;
+  shutdown)
+    # While the skin is on, a new popup menu window is framed; once the program has ended its
+    # loop and its window, nothing is: the hook went with the skin.
+    start_program "$HOOK_PROGRAM"
+    window=$(main_window) || exit 1
+    skin_probe trigger 3 >/dev/null || fail "no trigger window"
+    for _ in $(seq 50); do grep -q "while skinned" "$work/program.out" && break; sleep 0.1; done
+    close_main_window "$window"
+    expect_exit_code 0
+    expect_eq "report" "$(tr -d '\r' <"$work/program.out" | grep 'subclassed')" \
+      $'while skinned: new menu window subclassed 1\nafter shutdown: new menu window subclassed 0'
+    ;;
+  *)
+    echo "unknown case $test_case" >&2
+    exit 2
+    ;;
+esac
+[ "$failures" -eq 0 ]

@@ -1,0 +1,73 @@
+// Project1 with a hidden window of the tests' own on the program's thread, so that the skin's
+// window hook meets windows Project1 itself never makes while it has a skin. Another process
+// posts to the top-level window of class "SkinHookTrigger":
+//   WM_APP + 1  an unowned message box ("#32770" without parent or owner), caption "Unowned"
+//   WM_APP + 2  the error display's kind of box: owned by the application window, caption "Owned"
+//   WM_APP + 3  prints whether a popup menu window made now is subclassed (the hook's frame)
+// After the program has ended, the same check runs once more: with the hook gone, nothing of the
+// skin's may reach a new window. Lines go to standard output.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/win32/win32_backend.h"
+#include "shell/program.h"
+
+namespace {
+
+constexpr const char* kTriggerClass = "SkinHookTrigger";
+
+// Whether a popup menu window ("#32768") made now runs another procedure than its class's: the
+// hook frames every such window as it is made.
+bool NewMenuWindowIsSubclassed() {
+  HWND menu = CreateWindowExW(0, L"#32768", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  if (!menu) return false;
+  const bool subclassed = static_cast<ULONG_PTR>(GetWindowLongPtrW(menu, GWLP_WNDPROC)) !=
+                          GetClassLongPtrW(menu, GCLP_WNDPROC);
+  DestroyWindow(menu);
+  return subclassed;
+}
+
+void Report(const char* when) {
+  std::printf("%s: new menu window subclassed %d\n", when, NewMenuWindowIsSubclassed() ? 1 : 0);
+  std::fflush(stdout);
+}
+
+LRESULT CALLBACK TriggerProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  auto& backend = platform::win32::Win32Backend::Instance();
+  switch (message) {
+    case WM_APP + 1:
+      MessageBoxA(nullptr, "A box without owner.", "Unowned", MB_OK | MB_TASKMODAL);
+      return 0;
+    case WM_APP + 2:
+      MessageBoxA(backend.ApplicationWindow(), "A box owned by the application.", "Owned",
+                  MB_OK | MB_ICONSTOP);
+      return 0;
+    case WM_APP + 3:
+      Report("while skinned");
+      return 0;
+  }
+  return DefWindowProcA(window, message, w, l);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  platform::win32::Win32Backend backend;
+  WNDCLASSA trigger_class{};
+  trigger_class.lpfnWndProc = &TriggerProc;
+  trigger_class.hInstance = GetModuleHandleA(nullptr);
+  trigger_class.lpszClassName = kTriggerClass;
+  RegisterClassA(&trigger_class);
+  HWND trigger = CreateWindowExA(0, kTriggerClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < __argc; ++i) arguments.emplace_back(__argv[i]);
+  const int exit_code = shell::RunProgram(backend, arguments);
+  Report("after shutdown");
+  DestroyWindow(trigger);
+  return exit_code;
+}

@@ -1,0 +1,257 @@
+// The Wine skin tests' eyes and hands on Project1's skinned windows, a Windows program of ours in
+// the same prefix. Expected colours come from the skin itself (read with our skin module, as the
+// Linux skin tests read them); what the screen shows comes from a capture of the X screen in
+// binary PPM (Win32 screen coordinates are the X screen's under Wine).
+//   skin_probe look SCREEN.ppm SKIN.asz button normal|hot|pressed|disabled
+//       the owner-drawn button's left edge half-way down shows the BUTTON picture of that state
+//   skin_probe look SCREEN.ppm SKIN.asz focus on|off
+//       a dotted focus rectangle two pixels inside the button's left edge, or none
+//   skin_probe look SCREEN.ppm SKIN.asz menu skinned|standard
+//       the visible popup menu's left edge half-way down is MAINMENU's, or not
+//   skin_probe look SCREEN.ppm SKIN.asz dialog CAPTION skinned|standard
+//       the caption bar of the visible "#32770" box titled CAPTION is DIALOG's, or not
+//   skin_probe disable             disables the button (it asks for its repaint itself)
+//   skin_probe trigger N           posts WM_APP + N to the test program's trigger window
+//   skin_probe close CAPTION       answers the box titled CAPTION with OK
+// Exit status 0 when the look is as asked (or the action was done), 1 otherwise, with what was
+// seen on standard output.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "skin/skin_model.h"
+#include "skin/skin_package.h"
+
+namespace {
+
+struct Pixel {
+  int r = -1, g = -1, b = -1;
+};
+
+// The colours a stretched part of a picture can show: between the least and the most of each
+// channel of the source area, one step of rounding either side.
+struct ColourRange {
+  Pixel low{255, 255, 255}, high{0, 0, 0};
+  bool Holds(const Pixel& p) const {
+    return p.r >= low.r - 1 && p.r <= high.r + 1 && p.g >= low.g - 1 && p.g <= high.g + 1 &&
+           p.b >= low.b - 1 && p.b <= high.b + 1;
+  }
+};
+
+ColourRange RangeOf(const skin::Image& image, const skin::Rect& area) {
+  ColourRange range;
+  for (int y = area.y; y < area.y + area.height; ++y)
+    for (int x = area.x; x < area.x + area.width; ++x) {
+      const std::uint8_t* p = image.At(x, y);
+      range.low = {std::min<int>(range.low.r, p[0]), std::min<int>(range.low.g, p[1]),
+                   std::min<int>(range.low.b, p[2])};
+      range.high = {std::max<int>(range.high.r, p[0]), std::max<int>(range.high.g, p[1]),
+                    std::max<int>(range.high.b, p[2])};
+    }
+  return range;
+}
+
+// The left column of a 9-slice's stretched middle band: what a target's left edge half-way down
+// shows.
+ColourRange LeftEdgeOf(const skin::NineSlice& slice) {
+  const skin::Rect& s = slice.source;
+  return RangeOf(*slice.image, {s.x, s.y + slice.margins.top, 1,
+                                s.height - slice.margins.top - slice.margins.bottom});
+}
+
+class Screen {
+ public:
+  explicit Screen(const std::string& ppm_path) {
+    std::ifstream file(ppm_path, std::ios::binary);
+    std::string magic;
+    int max = 0;
+    file >> magic >> width_ >> height_ >> max;
+    file.get();
+    if (magic != "P6" || max != 255 || width_ <= 0 || height_ <= 0) return;
+    bytes_.assign(std::istreambuf_iterator<char>(file), {});
+    if (bytes_.size() < static_cast<std::size_t>(width_) * height_ * 3) bytes_.clear();
+  }
+  bool Valid() const { return !bytes_.empty(); }
+  Pixel At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data()) +
+                    (static_cast<std::size_t>(y) * width_ + x) * 3;
+    return {p[0], p[1], p[2]};
+  }
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::string bytes_;
+};
+
+std::string ClassOf(HWND window) {
+  char name[256] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+std::string TextOf(HWND window) {
+  wchar_t text[512] = {};
+  GetWindowTextW(window, text, 512);
+  char utf8[1024] = {};
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+  return utf8;
+}
+
+// The first visible top-level window of a class (and caption, unless empty).
+HWND FindTopLevel(const std::string& window_class, const std::string& caption = {}) {
+  struct Search {
+    const std::string &window_class, &caption;
+    HWND found = nullptr;
+  } search{window_class, caption};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        if (!IsWindowVisible(window) || ClassOf(window) != s->window_class ||
+            (!s->caption.empty() && TextOf(window) != s->caption))
+          return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Project1's owner-drawn push button, the skin's "屏蔽广告".
+HWND SkinnedButton() {
+  HWND form = FindTopLevel("TForm");
+  for (HWND child = form ? GetWindow(form, GW_CHILD) : nullptr; child;
+       child = GetWindow(child, GW_HWNDNEXT))
+    if (ClassOf(child) == "Button" &&
+        (GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW)
+      return child;
+  return nullptr;
+}
+
+std::string Text(const Pixel& p) {
+  return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
+}
+std::string Text(const ColourRange& range) {
+  return Text(range.low) + ".." + Text(range.high);
+}
+
+int Verdict(bool as_asked, const std::string& what) {
+  std::printf("%s %s\n", as_asked ? "as asked:" : "not as asked:", what.c_str());
+  return as_asked ? 0 : 1;
+}
+
+skin::State StateNamed(const std::string& name) {
+  if (name == "hot") return skin::State::kHot;
+  if (name == "pressed") return skin::State::kPressed;
+  if (name == "disabled") return skin::State::kDisabled;
+  return skin::State::kNormal;
+}
+
+int LookAtButton(const Screen& screen, const skin::Skin& skin, const std::string& state) {
+  HWND button = SkinnedButton();
+  if (!button) return Verdict(false, "no owner-drawn button");
+  RECT r;
+  GetWindowRect(button, &r);
+  const ColourRange expected =
+      LeftEdgeOf(*skin.Find(skin::section::kButton)->Paint(StateNamed(state)).slice);
+  const Pixel seen = screen.At(r.left, (r.top + r.bottom) / 2);
+  return Verdict(expected.Holds(seen),
+                 "button " + state + " " + Text(seen) + " in " + Text(expected));
+}
+
+// DrawFocusRect's dots alternate along the line; the skin's picture is smooth there.
+int LookAtFocus(const Screen& screen, bool focused) {
+  HWND button = SkinnedButton();
+  if (!button) return Verdict(false, "no owner-drawn button");
+  RECT r;
+  GetWindowRect(button, &r);
+  int changes = 0, pixels = 0;
+  for (int y = r.top + 3; y < r.bottom - 3; ++y, ++pixels) {
+    const Pixel a = screen.At(r.left + 2, y), b = screen.At(r.left + 2, y + 1);
+    if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) ++changes;
+  }
+  const bool dotted = changes >= pixels / 2;
+  return Verdict(dotted == focused, "focus line: " + std::to_string(changes) + " changes along " +
+                                        std::to_string(pixels) + " pixels");
+}
+
+int LookAtMenu(const Screen& screen, const skin::Skin& skin, bool skinned) {
+  HWND menu = FindTopLevel("#32768");
+  if (!menu) return Verdict(false, "no popup menu");
+  RECT r;
+  GetWindowRect(menu, &r);
+  const ColourRange expected =
+      LeftEdgeOf(*skin.Find(skin::section::kMainMenu)->Paint(skin::State::kNormal).slice);
+  const Pixel seen = screen.At(r.left, (r.top + r.bottom) / 2);
+  return Verdict(expected.Holds(seen) == skinned,
+                 "menu edge " + Text(seen) + " against " + Text(expected));
+}
+
+// Between the title and the close button, half-way down the caption bar: the stretched middle of
+// the picture's caption row.
+int LookAtDialog(const Screen& screen, const skin::Skin& skin, const std::string& caption,
+                 bool skinned) {
+  HWND box = FindTopLevel("#32770", caption);
+  if (!box) return Verdict(false, "no box titled " + caption);
+  RECT r;
+  GetWindowRect(box, &r);
+  const skin::Element& dialog = *skin.Find(skin::section::kDialog);
+  const skin::NineSlice& slice = *dialog.Paint(skin::State::kNormal).slice;
+  const skin::FrameMetrics frame = skin::FrameMetricsOf(dialog);
+  const skin::Rect& s = slice.source;
+  const ColourRange expected =
+      RangeOf(*slice.image, {s.x + slice.margins.left, s.y + frame.caption_height / 2,
+                             s.width - slice.margins.left - slice.margins.right, 1});
+  const Pixel seen =
+      screen.At(r.left + (r.right - r.left) * 2 / 3, r.top + frame.caption_height / 2);
+  return Verdict(expected.Holds(seen) == skinned,
+                 caption + " caption " + Text(seen) + " against " + Text(expected));
+}
+
+int Look(int argc, char** argv) {
+  if (argc < 6) return 2;
+  const Screen screen(argv[2]);
+  if (!screen.Valid()) return Verdict(false, std::string("cannot read ") + argv[2]);
+  skin::SkinPackage package = skin::ReadPackedSkin(skin::ReadFileBytes(argv[3]));
+  const auto skin = skin::BuildSkin(package);
+  const std::string what = argv[4], arg = argv[5];
+  if (what == "button") return LookAtButton(screen, *skin, arg);
+  if (what == "focus") return LookAtFocus(screen, arg == "on");
+  if (what == "menu") return LookAtMenu(screen, *skin, arg == "skinned");
+  if (what == "dialog" && argc > 6)
+    return LookAtDialog(screen, *skin, arg, std::string(argv[6]) == "skinned");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  int result = 2;
+  try {
+    if (command == "look") result = Look(argc, argv);
+    if (command == "disable") {
+      HWND button = SkinnedButton();
+      result = button ? (EnableWindow(button, FALSE), 0) : 1;
+    }
+    if (command == "trigger" && argc > 2) {
+      HWND trigger = FindWindowA("SkinHookTrigger", nullptr);
+      result = trigger && PostMessageA(trigger, WM_APP + std::atoi(argv[2]), 0, 0) ? 0 : 1;
+    }
+    if (command == "close" && argc > 2) {
+      HWND box = FindTopLevel("#32770", argv[2]);
+      result = box && PostMessageA(box, WM_COMMAND, IDOK, 0) ? 0 : 1;
+    }
+  } catch (const std::exception& error) {
+    std::printf("error: %s\n", error.what());
+    result = 1;
+  }
+  std::fflush(stdout);
+  return result;
+}
