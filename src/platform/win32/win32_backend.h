@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 namespace platform::win32 {
 
 class Win32Form;
+class SkinPreviewLink;
 
 // Registers a window class of this module with the arrow cursor; registering it again is harmless.
 void RegisterWindowClass(const char* name, WNDPROC procedure, UINT style = 0,
@@ -51,6 +54,8 @@ class Win32Backend : public Backend {
   void ShowForm(Win32Form& form);
   void Register(Win32Form* form);
   void Unregister(Win32Form* form);
+  // A message for a form that belongs to the skin editor's exchange: its result.
+  std::optional<LRESULT> PreviewMessage(HWND form, UINT message, WPARAM w, LPARAM l);
 
  private:
   static LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM w, LPARAM l);
@@ -67,6 +72,7 @@ class Win32Backend : public Backend {
   IconHandle application_icon_, application_small_icon_;
   std::vector<Win32Form*> forms_;
   SkinnedWindows skinned_;
+  std::unique_ptr<SkinPreviewLink> preview_;
 };
 
 }  // namespace platform::win32

@@ -219,6 +219,7 @@ LRESULT CALLBACK Win32Form::FormProc(HWND window, UINT message, WPARAM w, LPARAM
 
 LRESULT Win32Form::OnMessage(UINT message, WPARAM w, LPARAM l) {
   Win32Backend& backend = Win32Backend::Instance();
+  if (auto preview = backend.PreviewMessage(window(), message, w, l)) return *preview;
   if (LRESULT result = 0; skin_frame_ && skin_frame_->OnMessage(message, w, l, result))
     return result;
   switch (message) {
