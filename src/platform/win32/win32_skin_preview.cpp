@@ -23,7 +23,7 @@ HWND FindEditor(const std::string& title) {
         DWORD process = 0;
         GetWindowThreadProcessId(window, &process);
         if (process == GetCurrentProcessId()) return TRUE;
-        // One byte more than the title, so that a longer one does not compare equal.
+        // Room for one character more than the title, so that a longer one does not compare equal.
         std::string text(search->title.size() + 2, '\0');
         const int length = GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
         if (length < 0 || std::string_view(text.data(), length) != search->title) return TRUE;
