@@ -16,6 +16,9 @@
 //   box                        waits for Project1's next box, presses its OK: "box CAPTION: TEXT"
 //   errors-then-box            presses OK on "Error" boxes until another box shows, and on that:
 //                              "errors K, then box CAPTION: TEXT"
+//   frame SKIN                 waits until the offered window's frame has the thickness SKIN's
+//                              FORM section gives it: "frame of the skin", else "frame L,T,R,B"
+//   standard-frame SKIN        waits until it has another: "another frame"
 //   close                      closes the offered window: "closed"
 // Texts are printed in UTF-8. The offer is awaited for 60 seconds (Wine's first start in a
 // prefix is slow), boxes and answers for 20.
@@ -31,6 +34,7 @@
 #include "platform/win32/win32_skin_preview.h"
 #include "skin/packed_reader.h"
 #include "skin/packed_writer.h"
+#include "skin/skin_geometry.h"
 #include "skin/skin_package.h"
 
 namespace {
@@ -223,6 +227,34 @@ int Impostor(const std::string& path) {
   return static_cast<int>(code);
 }
 
+// The frame's thickness around the client area of `window`.
+skin::Margins FrameInsets(HWND window) {
+  RECT outer, client;
+  GetWindowRect(window, &outer);
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  return {origin.x - outer.left, origin.y - outer.top, outer.right - origin.x - client.right,
+          outer.bottom - origin.y - client.bottom};
+}
+
+// The thickness the packed skin at `path` gives a main window's frame, at the display's scale.
+skin::Margins SkinFrameInsets(const std::string& path) {
+  skin::SkinPackage package = skin::ReadPackedSkin(skin::ReadFileBytes(path));
+  const auto built = skin::BuildSkin(package);
+  const skin::Element* form = built->Find(skin::section::kForm);
+  if (!form) throw std::runtime_error(path + " has no FORM section");
+  HDC screen = GetDC(nullptr);
+  const double scale = GetDeviceCaps(screen, LOGPIXELSY) / 96.0;
+  ReleaseDC(nullptr, screen);
+  return skin::FrameLayout(*form, scale, skin::CaptionButtonSet::kAll).Insets();
+}
+
+std::string Describe(const skin::Margins& margins) {
+  return std::to_string(margins.left) + "," + std::to_string(margins.top) + "," +
+         std::to_string(margins.right) + "," + std::to_string(margins.bottom);
+}
+
 void Say(const std::string& line) {
   std::fputs((line + "\n").c_str(), stdout);
   std::fflush(stdout);
@@ -274,6 +306,14 @@ int RunSteps(HWND editor, const std::vector<std::string>& steps) {
       while (!(box = PressOkOnNextBox()).empty() && box.rfind("Error: ", 0) == 0) ++errors;
       Say("errors " + std::to_string(errors) + ", then " + (box.empty() ? "no box" : "box " + box));
       if (box.empty()) return 1;
+    } else if (step == "frame") {
+      const skin::Margins skinned = SkinFrameInsets(argument());
+      const bool seen = WaitFor([&] { return FrameInsets(offered) == skinned; });
+      Say(seen ? "frame of the skin" : "frame " + Describe(FrameInsets(offered)));
+    } else if (step == "standard-frame") {
+      const skin::Margins skinned = SkinFrameInsets(argument());
+      const bool seen = WaitFor([&] { return !(FrameInsets(offered) == skinned); });
+      Say(seen ? "another frame" : "frame " + Describe(FrameInsets(offered)));
     } else if (step == "close") {
       PostMessageA(offered, WM_CLOSE, 0, 0);
       Say("closed");

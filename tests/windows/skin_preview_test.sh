@@ -3,7 +3,8 @@
 # "/acpreview /actest" under Wine on the display with_display.sh made, and our test editor
 # (skin_editor.exe) in the same prefix, which is offered the main window and sends it skins over
 # WM_COPYDATA. The skin a message names is seen being taken through what the program does with
-# it: a skin of version 6 brings the /actest notice box, a damaged or huge one the "Error" box.
+# it: a skin of version 6 brings the /actest notice box, a damaged or huge one the "Error" box;
+# the main window's frame has the skin's thickness, and after a damaged skin the standard one.
 # Environment: WINE_TEST_BUILD (the build folder), PROGRAM (Project1.exe), EDITOR
 # (skin_editor.exe), SKIN (our generated MacMetal.asz).
 set -u
@@ -42,11 +43,14 @@ while IFS='|' read -r step line; do
   expected+=("$line")
 done <<CASES
 offer | offered TForm
+frame @Metal.asz | frame of the skin
 save @Metal.asz 6.00 @Old.asz | saved
 send @Old.asz | taken 1
 box | $notice
+frame @Old.asz | frame of the skin
 send @Broken.asz | taken 1
 box | box Error: $not_packed*
+standard-frame @Metal.asz | another frame
 send @Huge.asz | taken 1
 box | box Error: *is larger than the 67108864 bytes a skin may take*
 send @Metal.txt | taken 0
@@ -54,6 +58,7 @@ send-long 4097 | taken 0
 impostor @Broken.asz | impostor taken 0
 send @Old.asz | taken 1
 box | $notice
+frame @Old.asz | frame of the skin
 flood 3000 @Broken.asz | flood taken 3000, boxes at once [01]
 box | box Error: $not_packed*
 send @Old.asz | taken 1
