@@ -36,11 +36,14 @@
 #include "skin/packed_writer.h"
 #include "skin/skin_geometry.h"
 #include "skin/skin_package.h"
+#include "window_text.h"
 
 namespace {
 
 using platform::win32::kPreviewClientTag;
 using platform::win32::kPreviewSkinTag;
+using window_text::ClassOf;
+using window_text::TextOf;
 
 constexpr const char* kEditorTitle = "AlphaSkins Editor";
 constexpr DWORD kWaitMs = 20000;
@@ -89,31 +92,6 @@ bool WaitFor(Condition done, DWORD timeout_ms = kWaitMs) {
     Pump(50);
   }
   return done();
-}
-
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string bytes(size, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                      nullptr, nullptr);
-  return bytes;
-}
-
-std::string TextOf(HWND window) {
-  std::wstring text(4096, L'\0');
-  text.resize(GetWindowTextW(window, text.data(), static_cast<int>(text.size())));
-  std::string one_line;
-  for (char c : Utf8(text))
-    if (c != '\r') one_line += c == '\n' ? std::string("\\n") : std::string(1, c);
-  return one_line;
-}
-
-std::string ClassOf(HWND window) {
-  char name[256] = {};
-  GetClassNameA(window, name, sizeof name);
-  return name;
 }
 
 // Project1's visible message boxes, front to back.
