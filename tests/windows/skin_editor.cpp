@@ -29,8 +29,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "platform/owning_ptr.h"
 #include "platform/win32/win32_skin_preview.h"
 #include "skin/packed_reader.h"
 #include "skin/packed_writer.h"
@@ -51,6 +53,8 @@ constexpr DWORD kOfferWaitMs = 60000;
 
 HWND offered = nullptr;  // Project1's window, once offered
 
+using KernelHandle = platform::OwningPtr<void, CloseHandle>;
+
 LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   if (message == WM_COPYDATA) {
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(l);
@@ -61,15 +65,18 @@ LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   return DefWindowProcA(window, message, w, l);
 }
 
-HWND MakeEditorWindow() {
+using WindowHandle = platform::OwningPtr<std::remove_pointer_t<HWND>, DestroyWindow>;
+
+WindowHandle MakeEditorWindow() {
   WNDCLASSA window_class{};
   window_class.lpfnWndProc = EditorProc;
   window_class.hInstance = GetModuleHandleA(nullptr);
   window_class.lpszClassName = "TestSkinEditor";
   RegisterClassA(&window_class);
-  HWND window = CreateWindowExA(0, "TestSkinEditor", kEditorTitle, WS_OVERLAPPEDWINDOW, 0, 0, 300,
-                                120, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-  if (window) ShowWindow(window, SW_SHOWNOACTIVATE);
+  WindowHandle window(CreateWindowExA(0, "TestSkinEditor", kEditorTitle, WS_OVERLAPPEDWINDOW, 0, 0,
+                                      300, 120, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                      nullptr));
+  if (window) ShowWindow(window.get(), SW_SHOWNOACTIVATE);
   return window;
 }
 
@@ -178,8 +185,8 @@ void SaveWithVersion(const std::string& source, const std::string& version,
 // The impostor's side: its own window of the editor's title sends `path` to Project1's window.
 int RunImpostor(HWND target, const std::string& path) {
   offered = target;
-  HWND window = MakeEditorWindow();
-  return window && Send(window, path) ? 1 : 0;
+  WindowHandle window = MakeEditorWindow();
+  return window && Send(window.get(), path) ? 1 : 0;
 }
 
 // Starts this program again as the impostor and gives its answer.
@@ -197,11 +204,10 @@ int Impostor(const std::string& path) {
   if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process))
     return -1;
-  WaitForSingleObject(process.hProcess, kWaitMs);
+  const KernelHandle thread(process.hThread), child(process.hProcess);
+  WaitForSingleObject(child.get(), kWaitMs);
   DWORD code = static_cast<DWORD>(-1);
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  GetExitCodeProcess(child.get(), &code);
   return static_cast<int>(code);
 }
 
@@ -310,12 +316,12 @@ int main(int argc, char** argv) {
   try {
     if (argc == 4 && std::string(argv[1]) == "as-impostor")
       return RunImpostor(reinterpret_cast<HWND>(std::strtoull(argv[2], nullptr, 10)), argv[3]);
-    HWND editor = MakeEditorWindow();
+    WindowHandle editor = MakeEditorWindow();
     if (!editor) {
       Say("no window");
       return 1;
     }
-    return RunSteps(editor, std::vector<std::string>(argv + 1, argv + argc));
+    return RunSteps(editor.get(), std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception& error) {
     Say(std::string("failed: ") + error.what());
     return 1;
