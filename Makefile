@@ -60,7 +60,7 @@ windows-x64: deps-windows
 	cmake --build $(WIN64_BUILD) -j $(JOBS)
 
 test-windows: windows windows-x64
-	cd $(WIN64_BUILD) && ctest --output-on-failure -j 1
+	cd $(WIN64_BUILD) && ctest --output-on-failure -j 1 -LE bench
 
 $(BUILD)/build.ninja $(BUILD)/Makefile:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -94,6 +94,7 @@ package: deps build
 # Sizes of both Windows executables, and the x86_64 one's start under Wine
 bench-windows: windows windows-x64
 	bench/windows/windows_bench.sh $(WIN32_BUILD) $(WIN64_BUILD)
+	cd $(WIN64_BUILD) && ctest -L bench --output-on-failure -V
 
 # Every tests/fuzz/NAME_fuzz.cpp is a libFuzzer target with its seeds in tests/fuzz/seeds/NAME.
 FUZZ_TARGETS := $(patsubst tests/fuzz/%_fuzz.cpp,%,$(wildcard tests/fuzz/*_fuzz.cpp))

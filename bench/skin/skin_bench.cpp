@@ -5,12 +5,16 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "skin/packed_reader.h"
 #include "skin/skin_lookup.h"
 #include "skin/skin_package.h"
+#ifdef _WIN32
+#include "frame_paint_win32.h"
+#endif
 
 namespace {
 
@@ -34,6 +38,7 @@ struct Row {
   std::size_t bytes = 0;
   std::size_t unpacked = 0;
   double unpack_ms = 0, read_ms = 0, load_ms = 0;
+  std::shared_ptr<const skin::Skin> skin;  // as loaded
 };
 
 Row Measure(const std::string& path, int runs) {
@@ -48,8 +53,9 @@ Row Measure(const std::string& path, int runs) {
   std::vector<skin::CarriedSkin> carried = {{"MacMetal (internal)", 0, 0, 0, data}};
   const skin::SkinLookup lookup("/nonexistent/bin");
   row.load_ms = MedianMs(runs, [&] {
-    if (!lookup.Load("MacMetal (internal)", "/nonexistent/skins", carried))
-      throw std::runtime_error("the carried skin was not found");
+    auto found = lookup.Load("MacMetal (internal)", "/nonexistent/skins", carried);
+    if (!found) throw std::runtime_error("the carried skin was not found");
+    row.skin = found->skin;
   });
   return row;
 }
@@ -67,8 +73,8 @@ int main(int argc, char** argv) {
         "\nSkin load, median of many runs (unpack = container only; read = + bitmap decoding;\n"
         "load = locate + unpack + decode + build, as at start-up; x size = unpacked size "
         "ratio)\n\n");
-    std::printf("%-18s %10s %10s %10s %10s %10s %8s %8s %8s\n", "skin", ".asz bytes", "unpacked",
-                "unpack ms", "read ms", "load ms", "x .asz", "x size", "x time");
+    std::printf("%-18s %10s %10s %10s %10s %10s %8s %8s\n", "skin", ".asz bytes", "unpacked",
+                "unpack ms", "read ms", "load ms", "x size", "x time");
     for (const Row& row : rows)
       std::printf("%-18s %10zu %10zu %10.3f %10.3f %10.3f %8.2f %8.2f\n", row.file.c_str(),
                   row.bytes, row.unpacked, row.unpack_ms, row.read_ms, row.load_ms,
@@ -77,6 +83,16 @@ int main(int argc, char** argv) {
     std::printf(
         "\nGoal: carried skin under 5 ms per load (%s); time growing like the unpacked size.\n",
         rows[0].load_ms < 5 ? "met" : "NOT met");
+#ifdef _WIN32
+    std::printf(
+        "\nFrame of an 850 x 550 window, painted with GDI (medians; first = skin put on the\n"
+        "window, its images made into bitmaps and the frame painted; repaint = painted again)\n\n");
+    std::printf("%-18s %10s %10s\n", "skin", "first ms", "repaint ms");
+    for (const Row& row : rows) {
+      const bench::FramePaintTimes times = bench::MeasureFramePaint(row.skin, 30);
+      std::printf("%-18s %10.3f %10.3f\n", row.file.c_str(), times.first_ms, times.repaint_ms);
+    }
+#endif
   } catch (const std::exception& error) {
     std::fprintf(stderr, "skin_bench: %s\n", error.what());
     return 1;

@@ -13,35 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "window_text.h"
+
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string bytes(size, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                      nullptr, nullptr);
-  return bytes;
-}
-
-// A window's text on one line: line breaks become "\n".
-std::string TextOf(HWND window) {
-  wchar_t text[4096] = {};
-  GetWindowTextW(window, text, 4096);
-  std::string one_line;
-  for (char c : Utf8(text)) {
-    if (c == '\r') continue;
-    one_line += c == '\n' ? std::string("\\n") : std::string(1, c);
-  }
-  return one_line;
-}
-
-std::string ClassOf(HWND window) {
-  char name[256] = {};
-  GetClassNameA(window, name, sizeof name);
-  return name;
-}
+using window_text::ClassOf;
+using window_text::TextOf;
 
 // The first visible top-level window of `window_class`, waiting for it to appear.
 HWND WaitForTopLevel(const char* window_class, int seconds = 20) {

@@ -5,6 +5,7 @@
 #include "platform/exceptions.h"
 #include "platform/win32/win32_form.h"
 #include "platform/win32/win32_skin_hook.h"
+#include "platform/win32/win32_skin_preview.h"
 #include "platform/win32/win32_web_view.h"
 
 namespace platform::win32 {
@@ -181,9 +182,24 @@ void Win32Backend::SetSkin(const SkinnedWindows& windows) {
   if (!windows.skin) skin_hook_.reset();
 }
 
-// Windows in the standard look have nothing to preview a skin in.
-bool Win32Backend::OfferSkinPreview(NativeForm&, const std::string&) {
-  return false;
+bool Win32Backend::OfferSkinPreview(NativeForm& window, const std::string& editor_title) {
+  preview_ = std::make_unique<SkinPreviewLink>(static_cast<Win32Form&>(window).window(),
+                                               editor_title, [this](const std::string& message) {
+                                                 Dispatch([&] {
+                                                   if (on_preview_skin) on_preview_skin(message);
+                                                 });
+                                               });
+  if (!preview_->FoundEditor()) {
+    preview_.reset();
+    return false;
+  }
+  preview_->Offer();
+  return true;
+}
+
+std::optional<LRESULT> Win32Backend::PreviewMessage(HWND form, UINT message, WPARAM w, LPARAM l) {
+  if (!preview_ || preview_->Target() != form) return std::nullopt;
+  return preview_->OnMessage(message, w, l);
 }
 
 void Win32Backend::Dispatch(const std::function<void()>& handler) noexcept {
@@ -282,6 +298,7 @@ void Win32Backend::Register(Win32Form* form) {
 
 void Win32Backend::Unregister(Win32Form* form) {
   std::erase(forms_, form);
+  if (preview_ && preview_->Target() == form->window()) preview_.reset();
 }
 
 }  // namespace platform::win32

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace platform::win32 {
 
 class Win32Form;
 class SkinWindowHook;
+class SkinPreviewLink;
 
 // Registers a window class of this module with the arrow cursor; registering it again is harmless.
 void RegisterWindowClass(const char* name, WNDPROC procedure, UINT style = 0,
@@ -56,6 +58,8 @@ class Win32Backend : public Backend {
   void ShowForm(Win32Form& form);
   void Register(Win32Form* form);
   void Unregister(Win32Form* form);
+  // A message for a form that belongs to the skin editor's exchange: its result.
+  std::optional<LRESULT> PreviewMessage(HWND form, UINT message, WPARAM w, LPARAM l);
 
  private:
   static LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM w, LPARAM l);
@@ -72,6 +76,7 @@ class Win32Backend : public Backend {
   IconHandle application_icon_, application_small_icon_;
   std::vector<Win32Form*> forms_;
   std::unique_ptr<SkinWindowHook> skin_hook_;
+  std::unique_ptr<SkinPreviewLink> preview_;
 };
 
 }  // namespace platform::win32

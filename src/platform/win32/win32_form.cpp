@@ -93,10 +93,14 @@ void Win32Form::SetIcon(std::span<const std::uint8_t> icon_file) {
 // The outer rectangle stays; the client area is what the frame leaves.
 void Win32Form::SetSkin(SkinPtr skin) {
   skin_frame_.reset();
-  if (SkinFrame::HasFrame(skin, skin::section::kForm))
-    skin_frame_ = std::make_unique<SkinFrame>(window(), std::move(skin), skin::section::kForm,
-                                              skin::CaptionButtonSet::kAll,
-                                              Win32Backend::Instance().LayoutScale());
+  if (!SkinFrame::HasFrame(skin, skin::section::kForm)) return;
+  skin_frame_ = std::make_unique<SkinFrame>(window(), std::move(skin), skin::section::kForm,
+                                            skin::CaptionButtonSet::kAll,
+                                            Win32Backend::Instance().LayoutScale());
+  // The frame asked for its thickness while it was made, before this form passed it messages: a
+  // window already shown (a skin changed while the program runs) would keep the system's.
+  ::SetWindowPos(window(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Form::Show() {
@@ -220,6 +224,7 @@ LRESULT CALLBACK Win32Form::FormProc(HWND window, UINT message, WPARAM w, LPARAM
 
 LRESULT Win32Form::OnMessage(UINT message, WPARAM w, LPARAM l) {
   Win32Backend& backend = Win32Backend::Instance();
+  if (auto preview = backend.PreviewMessage(window(), message, w, l)) return *preview;
   if (LRESULT result = 0; skin_frame_ && skin_frame_->OnMessage(message, w, l, result))
     return result;
   switch (message) {

@@ -1,0 +1,54 @@
+// Our side of the skin editor's preview exchange on Windows, over WM_COPYDATA
+// (docs/skin-format.md): the editor's top-level window is told our main window, and sends the
+// packed skins to show to it. The tags below are the exchange's; a test editor of ours uses them.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace platform::win32 {
+
+// COPYDATASTRUCT::dwData of the two messages: "P1PC" and "P1PS" read as little-endian words.
+inline constexpr std::uint32_t kPreviewClientTag = 0x43503150;  // our main window, to the editor
+inline constexpr std::uint32_t kPreviewSkinTag = 0x53503150;    // a skin's path, from the editor
+
+class SkinPreviewLink {
+ public:
+  using MessageHandler = std::function<void(const std::string& message)>;
+
+  // Finds the top-level window titled `editor_title` (of another process), if there is one.
+  // Once offered, what that window (and no other) sends `window` goes to `on_message`, one
+  // message at a time from our own message loop. The handler may destroy this object.
+  SkinPreviewLink(HWND window, const std::string& editor_title, MessageHandler on_message);
+  SkinPreviewLink(const SkinPreviewLink&) = delete;
+  SkinPreviewLink& operator=(const SkinPreviewLink&) = delete;
+
+  bool FoundEditor() const { return editor_ != nullptr; }
+  HWND Target() const { return window_; }
+  // Tells the editor our window. The editor may answer at once, from inside this call: the link
+  // must already be where the target's messages reach it.
+  void Offer();
+
+  // A message for the target window: the result when it belongs to the exchange.
+  std::optional<LRESULT> OnMessage(UINT message, WPARAM w, LPARAM l);
+
+ private:
+  bool FromEditor(HWND sender) const;
+  LRESULT TakeMessage(const COPYDATASTRUCT& data);
+  void Deliver();
+
+  HWND window_;
+  MessageHandler on_message_;
+  HWND editor_ = nullptr;
+  DWORD editor_process_ = 0, editor_thread_ = 0;
+  UINT deliver_message_;
+  // The last message taken and not yet delivered; a newer one replaces it.
+  std::optional<std::string> pending_;
+  bool delivery_posted_ = false;
+};
+
+}  // namespace platform::win32
