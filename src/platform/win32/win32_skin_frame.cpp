@@ -88,17 +88,23 @@ class Selected {
   HGDIOBJ previous_;
 };
 
-// The system's caption font, bold, at the theme's size at 96 dpi grown by the layout's scale: the
-// caption's font on Linux.
+// The system's caption font, bold, its size taken back to 96 dpi and grown by the layout's scale:
+// the caption's font on Linux.
 GdiHandle<HFONT> CaptionFont(double scale) {
+  constexpr int kDefaultHeight = -12;  // 9 points at 96 dpi
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   LOGFONTW font{};
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+  int height = kDefaultHeight;
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) &&
+      metrics.lfCaptionFont.lfHeight) {
     font = metrics.lfCaptionFont;
-  else
-    font.lfHeight = -12;
-  font.lfHeight = skin::Scaled(font.lfHeight ? font.lfHeight : -12, scale);
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    height = MulDiv(font.lfHeight, 96, dpi > 0 ? dpi : 96);
+  }
+  font.lfHeight = skin::Scaled(height, scale);
   font.lfWeight = FW_BOLD;
   return GdiHandle<HFONT>(CreateFontIndirectW(&font));
 }
@@ -263,6 +269,10 @@ bool SkinFrame::OnMessage(UINT message, WPARAM w, LPARAM l, LRESULT& result) {
     case WM_SIZE:
       Reshape();
       return false;
+    case WM_ERASEBKGND:
+      EraseClient(reinterpret_cast<HDC>(w));
+      result = TRUE;
+      return true;
   }
   return false;
 }
@@ -316,6 +326,23 @@ void SkinFrame::Reshape() {
 
 void SkinFrame::Redraw() {
   RedrawWindow(window_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+// The client area's background is the frame's fill, where the fill of the whole window has it.
+void SkinFrame::EraseClient(HDC dc) {
+  const skin::StatePaint& paint = frame_.Paint(skin::FrameState(active_));
+  RECT client;
+  GetClientRect(window_, &client);
+  if (!paint.fill) {
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    return;
+  }
+  skin::StatePaint fill;
+  fill.fill = paint.fill;
+  fill.fill_to = paint.fill_to;
+  const skin::Rect size = WindowSize();
+  const RECT place = ClientPlace();
+  painter_.Paint(dc, fill, {-place.left, -place.top, size.width, size.height});
 }
 
 // Drawn whole in a memory bitmap, then copied around the client area in one go: no flicker.

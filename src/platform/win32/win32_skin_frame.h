@@ -40,6 +40,7 @@ class SkinFrame {
   skin::FramePart PartAt(POINT screen) const;
   void Paint();
   void PaintCaption(HDC dc, skin::State state, int width);
+  void EraseClient(HDC dc);
   void SetHot(skin::FramePart part);
   void Press(skin::FramePart button);
   void Release(POINT screen);

@@ -106,10 +106,17 @@ void SkinPainter::PaintPart(HDC dc, const AlphaBitmap& image, const skin::Rect& 
              source.width, source.height, blend);
 }
 
-// The gradient goes into a picture of its own, premultiplied, then over what is there: GDI's
-// fills know no alpha.
+// An opaque gradient goes straight into the DC. One with alpha goes into a picture of its own,
+// premultiplied, then over what is there: GDI's fills know no alpha.
 void SkinPainter::Fill(HDC dc, const skin::Rect& target, const skin::Color& top,
                        const skin::Color& bottom) {
+  if (top.a == 255 && bottom.a == 255) {
+    TRIVERTEX corners[2] = {Vertex(target.x, target.y, top),
+                            Vertex(target.x + target.width, target.y + target.height, bottom)};
+    GRADIENT_RECT rect{0, 1};
+    GradientFill(dc, corners, 2, &rect, 1, GRADIENT_FILL_RECT_V);
+    return;
+  }
   AlphaBitmap fill(target.width, target.height);
   TRIVERTEX corners[2] = {Vertex(0, 0, top), Vertex(target.width, target.height, bottom)};
   GRADIENT_RECT rect{0, 1};
