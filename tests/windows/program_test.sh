@@ -29,14 +29,7 @@ case "$test_case" in
     ;;
 esac
 
-failures=0
-fail() {
-  echo "FAILED: $*" >&2
-  failures=$((failures + 1))
-}
-expect_eq() {  # WHAT ACTUAL EXPECTED
-  [ "$2" == "$3" ] || fail "$1: got [$2], expected [$3]"
-}
+. "$here/wine_checks.sh"
 
 etc="$WINEPREFIX/drive_c/windows/system32/drivers/etc"
 work=$(mktemp -d "${WINE_TEST_BUILD}/wine-test.XXXXXX") || exit 1
@@ -65,23 +58,7 @@ start_program() {
   (cd "$work/current" && exec "${chinese[@]}" WINEDEBUG="${WINEDEBUG}" wine "$work/app/Project1.exe" </dev/null >"$work/program.out" 2>&1) &
   program_pid=$!
 }
-# Waits for the program to end and checks its exit code.
-expect_exit_code() {
-  local code
-  wait "$program_pid"
-  code=$?
-  program_pid=
-  expect_eq "exit code" "$code" "$1"
-}
-probe() { "${chinese[@]}" wine "$PROBE" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
-field() { sed -n "s/^$1 //p" <<<"$2" | head -n 1; }
 click() { xdotool mousemove "$1" "$2" click 1; }
-# The main window's report, once it is shown.
-main_window() {
-  local report
-  report=$(probe window) || { fail "no main window"; cat "$work/program.out" >&2; exit 1; }
-  echo "$report"
-}
 click_control() {  # REPORT KIND
   local at
   at=$(field "$2" "$1" | cut -d' ' -f5,6)

@@ -23,14 +23,7 @@ if [ ! -e "$locales/zh_CN.UTF-8/LC_CTYPE" ]; then
 fi
 chinese=(env LOCPATH="$locales" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8)
 
-failures=0
-fail() {
-  echo "FAILED: $*" >&2
-  failures=$((failures + 1))
-}
-expect_eq() {  # WHAT ACTUAL EXPECTED
-  [ "$2" == "$3" ] || fail "$1: got [$2], expected [$3]"
-}
+. "$here/wine_checks.sh"
 
 work=$(mktemp -d "${WINE_TEST_BUILD}/wine-test.XXXXXX") || exit 1
 drive_e="$WINEPREFIX/dosdevices/e:"
@@ -54,20 +47,6 @@ xsetroot -solid "#$background"
 start_program() {
   (cd "$work/app" && exec "${chinese[@]}" wine "$work/app/Project1.exe" </dev/null >"$work/program.out" 2>&1) &
   program_pid=$!
-}
-expect_exit_code() {
-  local code
-  wait "$program_pid"
-  code=$?
-  program_pid=
-  expect_eq "exit code" "$code" "$1"
-}
-probe() { "${chinese[@]}" wine "$PROBE" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
-field() { sed -n "s/^$1 //p" <<<"$2" | head -n 1; }
-main_window() {
-  local report
-  report=$(probe window) || { fail "no main window"; cat "$work/program.out" >&2; exit 1; }
-  echo "$report"
 }
 win_path() { winepath -w "$1" 2>/dev/null; }
 # skin_frame_check's output, and its exit status.
