@@ -3,7 +3,7 @@
 // Linux skin tests read them); what the screen shows comes from a capture of the X screen in
 // binary PPM (Win32 screen coordinates are the X screen's under Wine).
 //   skin_probe look SCREEN.ppm SKIN.asz button normal|hot|pressed|disabled
-//       the owner-drawn button's left edge half-way down shows the BUTTON picture of that state
+//       the push button's left edge half-way down shows the BUTTON picture of that state
 //   skin_probe look SCREEN.ppm SKIN.asz focus on|off
 //       a dotted focus rectangle two pixels inside the button's left edge, or none
 //   skin_probe look SCREEN.ppm SKIN.asz menu skinned|standard
@@ -123,14 +123,14 @@ HWND FindTopLevel(const std::string& window_class, const std::string& caption = 
   return search.found;
 }
 
-// Project1's owner-drawn push button, the skin's "屏蔽广告".
-HWND SkinnedButton() {
+// Project1's push button "屏蔽广告": owner-drawn in the skin, a plain push button without it.
+HWND PushButton() {
   HWND form = FindTopLevel("TForm");
   for (HWND child = form ? GetWindow(form, GW_CHILD) : nullptr; child;
-       child = GetWindow(child, GW_HWNDNEXT))
-    if (ClassOf(child) == "Button" &&
-        (GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW)
-      return child;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    const LONG type = GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK;
+    if (ClassOf(child) == "Button" && (type == BS_OWNERDRAW || type == BS_PUSHBUTTON)) return child;
+  }
   return nullptr;
 }
 
@@ -154,8 +154,8 @@ skin::State StateNamed(const std::string& name) {
 }
 
 int LookAtButton(const Screen& screen, const skin::Skin& skin, const std::string& state) {
-  HWND button = SkinnedButton();
-  if (!button) return Verdict(false, "no owner-drawn button");
+  HWND button = PushButton();
+  if (!button) return Verdict(false, "no push button");
   RECT r;
   GetWindowRect(button, &r);
   const ColourRange expected =
@@ -167,8 +167,8 @@ int LookAtButton(const Screen& screen, const skin::Skin& skin, const std::string
 
 // DrawFocusRect's dots alternate along the line; the skin's picture is smooth there.
 int LookAtFocus(const Screen& screen, bool focused) {
-  HWND button = SkinnedButton();
-  if (!button) return Verdict(false, "no owner-drawn button");
+  HWND button = PushButton();
+  if (!button) return Verdict(false, "no push button");
   RECT r;
   GetWindowRect(button, &r);
   int changes = 0, pixels = 0;
@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
   try {
     if (command == "look") result = Look(argc, argv);
     if (command == "disable") {
-      HWND button = SkinnedButton();
+      HWND button = PushButton();
       result = button ? (EnableWindow(button, FALSE), 0) : 1;
     }
     if (command == "trigger" && argc > 2) {
