@@ -126,6 +126,10 @@ case "$test_case" in
     # The window menu (Alt+Space) is a popup menu of the program's thread.
     start_program "$PROGRAM"
     window=$(main_window) || exit 1
+    # The keys go to the active window: the form, once the window manager has activated it.
+    xid=$(field xid "$window")
+    for _ in $(seq 50); do [ "$(xdotool getactivewindow 2>/dev/null)" == "$((xid))" ] && break; sleep 0.1; done
+    expect_eq "active X window" "$(xdotool getactivewindow 2>/dev/null)" "$((xid))"
     xdotool key alt+space
     expect_look "popup menu frame" menu skinned
     # Out of the menu, and out of menu mode.
