@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "skin/skin_geometry.h"
@@ -68,11 +69,12 @@ struct Sample {
 };
 
 // The caption bar's middle, stretched from the middle of the picture's caption row, and the left
-// border half-way down, stretched from the picture's left edge, of a FORM frame width x height.
-inline std::vector<Sample> FrameSamples(const skin::Skin& skin, int width, int height) {
-  const skin::NineSlice& slice =
-      *skin.Find(skin::section::kForm)->Paint(skin::State::kNormal).slice;
-  const skin::FrameMetrics frame = skin::FrameMetricsOf(*skin.Find(skin::section::kForm));
+// border half-way down, stretched from the picture's left edge, of a frame width x height drawn
+// from `section` (FORM, DIALOG).
+inline std::vector<Sample> FrameSamples(const skin::Skin& skin, int width, int height,
+                                        std::string_view section = skin::section::kForm) {
+  const skin::NineSlice& slice = *skin.Find(section)->Paint(skin::State::kNormal).slice;
+  const skin::FrameMetrics frame = skin::FrameMetricsOf(*skin.Find(section));
   const skin::Rect& source = slice.source;
   const skin::Margins& fixed = slice.margins;
   return {{"caption bar", width / 2, frame.caption_height / 2,
@@ -81,6 +83,14 @@ inline std::vector<Sample> FrameSamples(const skin::Skin& skin, int width, int h
           {"left border", 1, height / 2,
            ColoursOf(*slice.image, {source.x + 1, source.y + fixed.top, 1,
                                     source.height - fixed.top - fixed.bottom})}};
+}
+
+// The left column of a 9-slice's stretched middle band: what the left edge of anything drawn
+// from it shows half-way down (a push button, a popup menu's frame).
+inline Colours LeftEdgeColours(const skin::NineSlice& slice) {
+  const skin::Rect& s = slice.source;
+  return ColoursOf(*slice.image, {s.x, s.y + slice.margins.top, 1,
+                                  s.height - slice.margins.top - slice.margins.bottom});
 }
 
 // The middle of a caption button's picture in `state`, on a window `width` wide at 96 dpi.

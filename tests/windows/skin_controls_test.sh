@@ -7,7 +7,7 @@
 # of the tests' own), SKIN (the carried skin as a packed file, for the expected colours).
 # Looks are read off the X screen (a PPM capture) and checked by skin_probe against the skin's
 # own pictures; the pointer and keys are real X events from xdotool.
-set -u
+set -u -o pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_env.sh"
 chinese=(env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8)
@@ -39,7 +39,7 @@ printf '<html><head><title>Wine</title></head><body>page</body></html>' >"$work/
 
 start_program() {  # EXECUTABLE
   cp "$1" "$work/app/Project1.exe"
-  (cd "$work/current" && exec "${chinese[@]}" wine "$work/app/Project1.exe" </dev/null >"$work/program.out" 2>&1) &
+  (cd "$work/current" && exec "${chinese[@]}" WINEDEBUG="${program_debug:-$WINEDEBUG}" wine "$work/app/Project1.exe" </dev/null >"$work/program.out" 2>&1) &
   program_pid=$!
 }
 expect_exit_code() {
@@ -57,12 +57,12 @@ main_window() {
   report=$(probe window) || { fail "no main window"; cat "$work/program.out" >&2; exit 1; }
   echo "$report"
 }
-# Whether the screen shows LOOK (skin_probe's look arguments), waiting up to ten seconds for it.
+# Whether the screen shows LOOK (skin_probe's look arguments), looking up to ten times.
 expect_look() {  # DESCRIPTION LOOK...
   local what=$1 verdict
   shift
-  for _ in $(seq 20); do
-    import -window root "$work/screen.ppm" 2>/dev/null
+  for _ in $(seq 10); do
+    import -window root -depth 8 "$work/screen.ppm" 2>/dev/null
     verdict=$(skin_probe look 'Z:'"$work/screen.ppm" 'Z:'"$work/skin.asz" "$@") && return 0
     sleep 0.5
   done
@@ -126,6 +126,10 @@ case "$test_case" in
     # The window menu (Alt+Space) is a popup menu of the program's thread.
     start_program "$PROGRAM"
     window=$(main_window) || exit 1
+    # The keys go to the active window: the form, once the window manager has activated it.
+    xid=$(field xid "$window")
+    for _ in $(seq 50); do [ "$(xdotool getactivewindow 2>/dev/null)" == "$((xid))" ] && break; sleep 0.1; done
+    expect_eq "active X window" "$(xdotool getactivewindow 2>/dev/null)" "$((xid))"
     xdotool key alt+space
     expect_look "popup menu frame" menu skinned
     # Out of the menu, and out of menu mode.
@@ -148,16 +152,25 @@ case "$test_case" in
     expect_exit_code 0
     ;;
   shutdown)
-    # While the skin is on, a new popup menu window is framed; once the program has ended its
-    # loop and its window, nothing is: the hook went with the skin.
-    start_program "$HOOK_PROGRAM"
+    # While the skin is on, a new popup menu window is framed and the thread's window hook sees it
+    # made; once the program has ended its loop and its window, neither: the hook went with the
+    # skin. Wine's trace of hook calls tells which windows a hook saw made (HCBT_CREATEWND is 3).
+    program_debug=+hook start_program "$HOOK_PROGRAM"
     window=$(main_window) || exit 1
     skin_probe trigger 3 >/dev/null || fail "no trigger window"
-    for _ in $(seq 50); do grep -q "while skinned" "$work/program.out" && break; sleep 0.1; done
+    for _ in $(seq 50); do grep -aq "while skinned: new" "$work/program.out" && break; sleep 0.1; done
     close_main_window "$window"
     expect_exit_code 0
-    expect_eq "report" "$(tr -d '\r' <"$work/program.out" | grep 'subclassed')" \
-      $'while skinned: new menu window subclassed 1\nafter shutdown: new menu window subclassed 0'
+    events=$(tr -d '\r' <"$work/program.out" | awk '
+      /: making a menu window/ { print; next }
+      /subclassed/ { print; next }
+      /calling hook .* WH_CBT code 3 / { print "hook saw a window made" }' |
+      sed -n '/while skinned: making/,$p' | uniq)
+    expect_eq "events" "$(grep -v '^hook saw' <<<"$events" | tr '\n' ';')" \
+      "while skinned: making a menu window;while skinned: new menu window subclassed 1;after shutdown: making a menu window;after shutdown: new menu window subclassed 0;"
+    expect_eq "hook calls for the menu windows" \
+      "$(sed -n '/making a menu window/{n;p}' <<<"$events" | tr '\n' ';')" \
+      "hook saw a window made;after shutdown: new menu window subclassed 0;"
     ;;
   *)
     echo "unknown case $test_case" >&2

@@ -5,7 +5,8 @@
 //   WM_APP + 2  the error display's kind of box: owned by the application window, caption "Owned"
 //   WM_APP + 3  prints whether a popup menu window made now is subclassed (the hook's frame)
 // After the program has ended, the same check runs once more: with the hook gone, nothing of the
-// skin's may reach a new window. Lines go to standard output.
+// skin's may reach a new window, and no hook of the thread sees it made. Lines go to standard
+// output.
 #include <windows.h>
 
 #include <cstdio>
@@ -31,7 +32,11 @@ bool NewMenuWindowIsSubclassed() {
   return subclassed;
 }
 
+// The first line marks the moment in Wine's trace of hook calls (WINEDEBUG=+hook), which shows
+// whether a window hook of the thread still sees the window being made.
 void Report(const char* when) {
+  std::printf("%s: making a menu window\n", when);
+  std::fflush(stdout);
   std::printf("%s: new menu window subclassed %d\n", when, NewMenuWindowIsSubclassed() ? 1 : 0);
   std::fflush(stdout);
 }

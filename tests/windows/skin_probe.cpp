@@ -3,7 +3,7 @@
 // Linux skin tests read them); what the screen shows comes from a capture of the X screen in
 // binary PPM (Win32 screen coordinates are the X screen's under Wine).
 //   skin_probe look SCREEN.ppm SKIN.asz button normal|hot|pressed|disabled
-//       the owner-drawn button's left edge half-way down shows the BUTTON picture of that state
+//       the push button's left edge half-way down shows the BUTTON picture of that state
 //   skin_probe look SCREEN.ppm SKIN.asz focus on|off
 //       a dotted focus rectangle two pixels inside the button's left edge, or none
 //   skin_probe look SCREEN.ppm SKIN.asz menu skinned|standard
@@ -22,48 +22,19 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/skin_samples.h"
 #include "skin/skin_model.h"
 #include "skin/skin_package.h"
 
 namespace {
 
-struct Pixel {
-  int r = -1, g = -1, b = -1;
-};
-
-// The colours a stretched part of a picture can show: between the least and the most of each
-// channel of the source area, one step of rounding either side.
-struct ColourRange {
-  Pixel low{255, 255, 255}, high{0, 0, 0};
-  bool Holds(const Pixel& p) const {
-    return p.r >= low.r - 1 && p.r <= high.r + 1 && p.g >= low.g - 1 && p.g <= high.g + 1 &&
-           p.b >= low.b - 1 && p.b <= high.b + 1;
-  }
-};
-
-ColourRange RangeOf(const skin::Image& image, const skin::Rect& area) {
-  ColourRange range;
-  for (int y = area.y; y < area.y + area.height; ++y)
-    for (int x = area.x; x < area.x + area.width; ++x) {
-      const std::uint8_t* p = image.At(x, y);
-      range.low = {std::min<int>(range.low.r, p[0]), std::min<int>(range.low.g, p[1]),
-                   std::min<int>(range.low.b, p[2])};
-      range.high = {std::max<int>(range.high.r, p[0]), std::max<int>(range.high.g, p[1]),
-                    std::max<int>(range.high.b, p[2])};
-    }
-  return range;
-}
-
-// The left column of a 9-slice's stretched middle band: what a target's left edge half-way down
-// shows.
-ColourRange LeftEdgeOf(const skin::NineSlice& slice) {
-  const skin::Rect& s = slice.source;
-  return RangeOf(*slice.image, {s.x, s.y + slice.margins.top, 1,
-                                s.height - slice.margins.top - slice.margins.bottom});
-}
+using skin_samples::Colours;
+using skin_samples::LeftEdgeColours;
+using skin_samples::Pixel;
 
 class Screen {
  public:
@@ -123,22 +94,22 @@ HWND FindTopLevel(const std::string& window_class, const std::string& caption = 
   return search.found;
 }
 
-// Project1's owner-drawn push button, the skin's "屏蔽广告".
-HWND SkinnedButton() {
+// Project1's push button "屏蔽广告": owner-drawn in the skin, a plain push button without it.
+HWND PushButton() {
   HWND form = FindTopLevel("TForm");
   for (HWND child = form ? GetWindow(form, GW_CHILD) : nullptr; child;
-       child = GetWindow(child, GW_HWNDNEXT))
-    if (ClassOf(child) == "Button" &&
-        (GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW)
-      return child;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    const LONG type = GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK;
+    if (ClassOf(child) == "Button" && (type == BS_OWNERDRAW || type == BS_PUSHBUTTON)) return child;
+  }
   return nullptr;
 }
 
-std::string Text(const Pixel& p) {
-  return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
-}
-std::string Text(const ColourRange& range) {
-  return Text(range.low) + ".." + Text(range.high);
+template <class Shown>
+std::string Text(const Shown& shown) {
+  std::ostringstream text;
+  text << shown;
+  return text.str();
 }
 
 int Verdict(bool as_asked, const std::string& what) {
@@ -154,21 +125,21 @@ skin::State StateNamed(const std::string& name) {
 }
 
 int LookAtButton(const Screen& screen, const skin::Skin& skin, const std::string& state) {
-  HWND button = SkinnedButton();
-  if (!button) return Verdict(false, "no owner-drawn button");
+  HWND button = PushButton();
+  if (!button) return Verdict(false, "no push button");
   RECT r;
   GetWindowRect(button, &r);
-  const ColourRange expected =
-      LeftEdgeOf(*skin.Find(skin::section::kButton)->Paint(StateNamed(state)).slice);
+  const Colours expected =
+      LeftEdgeColours(*skin.Find(skin::section::kButton)->Paint(StateNamed(state)).slice);
   const Pixel seen = screen.At(r.left, (r.top + r.bottom) / 2);
-  return Verdict(expected.Holds(seen),
+  return Verdict(expected.Hold(seen),
                  "button " + state + " " + Text(seen) + " in " + Text(expected));
 }
 
 // DrawFocusRect's dots alternate along the line; the skin's picture is smooth there.
 int LookAtFocus(const Screen& screen, bool focused) {
-  HWND button = SkinnedButton();
-  if (!button) return Verdict(false, "no owner-drawn button");
+  HWND button = PushButton();
+  if (!button) return Verdict(false, "no push button");
   RECT r;
   GetWindowRect(button, &r);
   int changes = 0, pixels = 0;
@@ -186,32 +157,34 @@ int LookAtMenu(const Screen& screen, const skin::Skin& skin, bool skinned) {
   if (!menu) return Verdict(false, "no popup menu");
   RECT r;
   GetWindowRect(menu, &r);
-  const ColourRange expected =
-      LeftEdgeOf(*skin.Find(skin::section::kMainMenu)->Paint(skin::State::kNormal).slice);
+  const Colours expected =
+      LeftEdgeColours(*skin.Find(skin::section::kMainMenu)->Paint(skin::State::kNormal).slice);
   const Pixel seen = screen.At(r.left, (r.top + r.bottom) / 2);
-  return Verdict(expected.Holds(seen) == skinned,
+  return Verdict(expected.Hold(seen) == skinned,
                  "menu edge " + Text(seen) + " against " + Text(expected));
 }
 
-// Between the title and the close button, half-way down the caption bar: the stretched middle of
-// the picture's caption row.
+// The samples of a skinned frame, from DIALOG: its caption bar (taken between the title and the
+// close button) and its left border. A box in the standard look has no DIALOG caption bar.
 int LookAtDialog(const Screen& screen, const skin::Skin& skin, const std::string& caption,
                  bool skinned) {
   HWND box = FindTopLevel("#32770", caption);
   if (!box) return Verdict(false, "no box titled " + caption);
   RECT r;
   GetWindowRect(box, &r);
-  const skin::Element& dialog = *skin.Find(skin::section::kDialog);
-  const skin::NineSlice& slice = *dialog.Paint(skin::State::kNormal).slice;
-  const skin::FrameMetrics frame = skin::FrameMetricsOf(dialog);
-  const skin::Rect& s = slice.source;
-  const ColourRange expected =
-      RangeOf(*slice.image, {s.x + slice.margins.left, s.y + frame.caption_height / 2,
-                             s.width - slice.margins.left - slice.margins.right, 1});
-  const Pixel seen =
-      screen.At(r.left + (r.right - r.left) * 2 / 3, r.top + frame.caption_height / 2);
-  return Verdict(expected.Holds(seen) == skinned,
-                 caption + " caption " + Text(seen) + " against " + Text(expected));
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  std::vector<skin_samples::Sample> samples =
+      skin_samples::FrameSamples(skin, width, height, skin::section::kDialog);
+  samples.front().x = width * 2 / 3;
+  if (!skinned) samples.resize(1);
+  bool as_asked = true;
+  std::string seen;
+  for (const auto& sample : samples) {
+    const Pixel pixel = screen.At(r.left + sample.x, r.top + sample.y);
+    as_asked = as_asked && sample.expected.Hold(pixel) == skinned;
+    seen += " " + sample.what + " " + Text(pixel) + " against " + Text(sample.expected);
+  }
+  return Verdict(as_asked, caption + ":" + seen);
 }
 
 int Look(int argc, char** argv) {
@@ -237,7 +210,7 @@ int main(int argc, char** argv) {
   try {
     if (command == "look") result = Look(argc, argv);
     if (command == "disable") {
-      HWND button = SkinnedButton();
+      HWND button = PushButton();
       result = button ? (EnableWindow(button, FALSE), 0) : 1;
     }
     if (command == "trigger" && argc > 2) {
