@@ -13,24 +13,24 @@ struct EditorSearch {
   HWND found = nullptr;
 };
 
+BOOL CALLBACK CheckEditor(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<EditorSearch*>(param);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == GetCurrentProcessId()) return TRUE;
+  // Room for one character more than the title, so that a longer one does not compare equal.
+  std::string text(search->title.size() + 2, '\0');
+  const int length = GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
+  if (length < 0 || std::string_view(text.data(), length) != search->title) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
 // The first top-level window, front to back, whose title is exactly `title`; our own windows are
 // never the editor.
 HWND FindEditor(const std::string& title) {
   EditorSearch search{title};
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* search = reinterpret_cast<EditorSearch*>(param);
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        if (process == GetCurrentProcessId()) return TRUE;
-        // Room for one character more than the title, so that a longer one does not compare equal.
-        std::string text(search->title.size() + 2, '\0');
-        const int length = GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
-        if (length < 0 || std::string_view(text.data(), length) != search->title) return TRUE;
-        search->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  EnumWindows(&CheckEditor, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
