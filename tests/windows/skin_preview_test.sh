@@ -10,6 +10,8 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_env.sh"
+. "$here/wine_checks.sh"
+chinese=(env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8)
 : "${WINE_TEST_BUILD:?}" "${PROGRAM:?}" "${EDITOR:?}" "${SKIN:?}"
 
 work=$(mktemp -d "${WINE_TEST_BUILD}/wine-test.XXXXXX") || exit 1
@@ -73,8 +75,8 @@ CASES
 (cd "$work" && exec wine "$EDITOR" "${steps[@]}" </dev/null >"$work/editor.out" 2>&1) &
 editor_pid=$!
 for _ in $(seq 600); do grep -q '^ready' "$work/editor.out" 2>/dev/null && break; sleep 0.05; done
-(cd "$work" && exec env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wine "$work/app/Project1.exe" \
-  /acpreview /actest </dev/null >"$work/program.out" 2>&1) &
+(cd "$work" && exec "${chinese[@]}" wine "$work/app/Project1.exe" /acpreview /actest \
+  </dev/null >"$work/program.out" 2>&1) &
 program_pid=$!
 
 wait "$editor_pid"
@@ -82,23 +84,15 @@ editor_code=$?
 editor_pid=
 # The editor's last step closes Project1; an editor that stopped short leaves it running.
 [ "$editor_code" -eq 0 ] || wineserver -k
-wait "$program_pid"
-program_code=$?
-program_pid=
+expect_exit_code 0
+expect_eq "editor exit code" "$editor_code" 0
 
-failures=0
-fail() {
-  echo "FAILED: $*" >&2
-  failures=$((failures + 1))
-}
 mapfile -t said < <(tr -d '\r' <"$work/editor.out" | tail -n +2)
 for i in "${!expected[@]}"; do
   # shellcheck disable=SC2053 # the expected line is a pattern
   [[ "${said[$i]:-}" == ${expected[$i]} ]] || fail "step $((i + 1)): got [${said[$i]:-}], expected [${expected[$i]}]"
 done
 [ "${#said[@]}" -eq "${#expected[@]}" ] || fail "the editor said ${#said[@]} lines, expected ${#expected[@]}"
-[ "$editor_code" -eq 0 ] || fail "editor exit code $editor_code"
-[ "$program_code" -eq 0 ] || fail "Project1 exit code $program_code"
 if [ "$failures" -ne 0 ]; then
   echo "--- editor:" >&2
   tr -d '\r' <"$work/editor.out" >&2
