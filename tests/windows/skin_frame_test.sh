@@ -134,6 +134,38 @@ bottom_edge 400 548 0 -50 192 115 850 500
 bottom_right_corner 846 546 -50 -60 192 115 800 490
 CASES
     ;;
+  scroll_bar)
+    # Made lower than its controls reach, the form shows the system's vertical scroll bar right of
+    # its client area, inside the skin's frame; a press on its down arrow scrolls the controls.
+    start_program
+    window=$(main_window) || exit 1
+    read -r client_width client_height <<<"$(field client "$window")"
+    border=$(((850 - client_width) / 2))
+    caption=$((550 - client_height - border))
+    xdotool mousemove 592 663 mousedown 1
+    for _ in $(seq 40); do
+      xdotool mousemove 591 160 mousemove 592 160
+      [ "$(field window "$(probe window)" | cut -d' ' -f4)" -lt 60 ] && break
+      sleep 0.1
+    done
+    xdotool mouseup 1
+    window=$(probe window)
+    read -r client_width client_height <<<"$(field client "$window")"
+    [ "$client_width" -lt $((850 - 2 * border)) ] ||
+      fail "no room for the scroll bar: client $client_width"
+    top=$(field button "$window" | cut -d' ' -f2)
+    # The down arrow: the scroll bar's lower end, right of the client area.
+    xdotool mousemove $((192 + border + client_width + 8)) $((115 + caption + client_height - 3))
+    xdotool mousedown 1 sleep 0.3 mouseup 1
+    for _ in $(seq 40); do
+      [ "$(field button "$(probe window)" | cut -d' ' -f2)" -lt "$top" ] && break
+      sleep 0.1
+    done
+    [ "$(field button "$(probe window)" | cut -d' ' -f2)" -lt "$top" ] ||
+      fail "the controls did not scroll: button at $(field button "$(probe window)")"
+    wmctrl -i -c "$(field xid "$window")"
+    expect_exit_code 0
+    ;;
   caption_buttons)
     # Close ends the program; maximize and minimize change the window's state.
     for button in close maximize minimize; do
