@@ -266,6 +266,9 @@ bool SkinFrame::OnMessage(UINT message, WPARAM w, LPARAM l, LRESULT& result) {
         Paint();
       }
       return false;
+    case WM_GETMINMAXINFO:
+      FitMaximizedToWorkArea(*reinterpret_cast<MINMAXINFO*>(l));
+      return false;
     case WM_SIZE:
       Reshape();
       return false;
@@ -275,6 +278,17 @@ bool SkinFrame::OnMessage(UINT message, WPARAM w, LPARAM l, LRESULT& result) {
       return true;
   }
   return false;
+}
+
+// The system places a maximised window so that the standard frame's thickness hangs off the
+// monitor; the skin's frame is thinner, so the window is fitted to the work area instead.
+void SkinFrame::FitMaximizedToWorkArea(MINMAXINFO& limits) const {
+  MONITORINFO monitor{sizeof monitor, {}, {}, 0};
+  if (!GetMonitorInfoA(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+  limits.ptMaxPosition = {monitor.rcWork.left - monitor.rcMonitor.left,
+                          monitor.rcWork.top - monitor.rcMonitor.top};
+  limits.ptMaxSize = {monitor.rcWork.right - monitor.rcWork.left,
+                      monitor.rcWork.bottom - monitor.rcWork.top};
 }
 
 void SkinFrame::SetHot(FramePart part) {

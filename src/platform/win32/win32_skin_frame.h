@@ -46,6 +46,7 @@ class SkinFrame {
   void Release(POINT screen);
   void Act(skin::FramePart button);
   void Reshape();
+  void FitMaximizedToWorkArea(MINMAXINFO& limits) const;
   void Redraw();
 
   HWND window_;
