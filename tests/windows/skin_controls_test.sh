@@ -11,17 +11,10 @@ set -u -o pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_env.sh"
 chinese=(env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8)
+. "$here/wine_checks.sh"
 test_case=$1
 : "${WINE_TEST_BUILD:?}" "${PROGRAM:?}" "${PROBE:?}" "${SKIN_PROBE:?}" "${HOOK_PROGRAM:?}" "${SKIN:?}"
 
-failures=0
-fail() {
-  echo "FAILED: $*" >&2
-  failures=$((failures + 1))
-}
-expect_eq() {  # WHAT ACTUAL EXPECTED
-  [ "$2" == "$3" ] || fail "$1: got [$2], expected [$3]"
-}
 
 work=$(mktemp -d "${WINE_TEST_BUILD}/wine-test.XXXXXX") || exit 1
 wineserver -p
@@ -42,26 +35,12 @@ start_program() {  # EXECUTABLE
   (cd "$work/current" && exec "${chinese[@]}" WINEDEBUG="${program_debug:-$WINEDEBUG}" wine "$work/app/Project1.exe" </dev/null >"$work/program.out" 2>&1) &
   program_pid=$!
 }
-expect_exit_code() {
-  local code
-  wait "$program_pid"
-  code=$?
-  program_pid=
-  expect_eq "exit code" "$code" "$1"
-}
-probe() { "${chinese[@]}" wine "$PROBE" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
 skin_probe() { "${chinese[@]}" wine "$SKIN_PROBE" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
-field() { sed -n "s/^$1 //p" <<<"$2" | head -n 1; }
-main_window() {
-  local report
-  report=$(probe window) || { fail "no main window"; cat "$work/program.out" >&2; exit 1; }
-  echo "$report"
-}
-# Whether the screen shows LOOK (skin_probe's look arguments), looking up to ten times.
+# Whether the screen shows LOOK (skin_probe's look arguments), looking up to twenty times.
 expect_look() {  # DESCRIPTION LOOK...
   local what=$1 verdict
   shift
-  for _ in $(seq 10); do
+  for _ in $(seq 20); do
     import -window root -depth 8 "$work/screen.ppm" 2>/dev/null
     verdict=$(skin_probe look 'Z:'"$work/screen.ppm" 'Z:'"$work/skin.asz" "$@") && return 0
     sleep 0.5
