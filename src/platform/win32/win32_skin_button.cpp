@@ -92,10 +92,9 @@ void SkinButtonLook::Draw(const DRAWITEMSTRUCT& item) {
   GetWindowTextA(button_, text, sizeof text);
   HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(button_, WM_GETFONT, 0, 0));
   HGDIOBJ previous_font = font ? SelectObject(dc, font) : nullptr;
-  const skin::Color standard_text = {
-      0, 0, 0, 255};  // the skin gives every state a colour; black where one lacks it
-  const skin::Color color = paint.font.value_or(standard_text);
-  SetTextColor(dc, RGB(color.r, color.g, color.b));
+  // The state's text colour, else the system's.
+  SetTextColor(dc, paint.font ? RGB(paint.font->r, paint.font->g, paint.font->b)
+                              : GetSysColor(COLOR_BTNTEXT));
   SetBkMode(dc, TRANSPARENT);
   DrawTextA(
       dc, text, -1, &bounds,

@@ -125,11 +125,13 @@ void SkinWindowHook::SetSkin(const SkinnedWindows& windows) {
 }
 
 LRESULT CALLBACK SkinWindowHook::Proc(int code, WPARAM w, LPARAM l) {
+  HWND window = reinterpret_cast<HWND>(w);
   if (installed && code == HCBT_CREATEWND) {
-    HWND window = reinterpret_cast<HWND>(w);
     const CREATESTRUCTA& create = *reinterpret_cast<CBT_CREATEWNDA*>(l)->lpcs;
     Win32Backend::Instance().Dispatch([&] { installed->OnCreated(window, create); });
   }
+  if (installed && code == HCBT_ACTIVATE)
+    Win32Backend::Instance().Dispatch([&] { installed->OnActivating(window); });
   return CallNextHookEx(nullptr, code, w, l);
 }
 
@@ -138,6 +140,16 @@ void SkinWindowHook::OnCreated(HWND window, const CREATESTRUCTA& create) {
   GetClassNameA(window, window_class, sizeof window_class);
   if (std::strcmp(window_class, kMenuClass) == 0) SkinMenu(window);
   if (IsUnownedDialog(window_class, create.hwndParent, create.style)) SkinDialog(window, true);
+}
+
+// A dialog made before the hook was there takes the skin when it is next activated.
+void SkinWindowHook::OnActivating(HWND window) {
+  if (dialogs_.contains(window)) return;
+  char window_class[32] = {};
+  GetClassNameA(window, window_class, sizeof window_class);
+  const LONG style = GetWindowLongA(window, GWL_STYLE);
+  HWND parent = (style & WS_CHILD) ? GetParent(window) : GetWindow(window, GW_OWNER);
+  if (IsUnownedDialog(window_class, parent, style)) SkinDialog(window, false);
 }
 
 void SkinWindowHook::SkinMenu(HWND menu) {

@@ -1,5 +1,5 @@
 // The system's windows that no form makes, in the skin: a WH_CBT hook of the program's thread
-// sees every window of the thread as it is made, and
+// sees every window of the thread as it is made and activated, and
 // - popup menus ("#32768"), the browser control's included, get a frame from MAINMENU (their
 //   items keep the system's look);
 // - dialogs without parent or owner ("#32770") get the skin's DIALOG frame with a close button.
@@ -72,12 +72,14 @@ class SkinWindowHook {
 
   // Windows made from now on take `windows.skin` as `windows` says; open ones change with it.
   void SetSkin(const SkinnedWindows& windows);
-  // Whether a window with this class, parent and owner takes the skin's DIALOG frame.
+  // Whether a window with this class, parent (or owner, for a top-level window) and style takes
+  // the skin's DIALOG frame.
   static bool IsUnownedDialog(const char* window_class, HWND parent, LONG style);
 
  private:
   static LRESULT CALLBACK Proc(int code, WPARAM w, LPARAM l);
   void OnCreated(HWND window, const CREATESTRUCTA& create);
+  void OnActivating(HWND window);
   void SkinMenu(HWND menu);
   void SkinDialog(HWND dialog, bool being_made);
 
