@@ -214,8 +214,10 @@ bool SkinFrame::OnMessage(UINT message, WPARAM w, LPARAM l, LRESULT& result) {
       return true;
     case WM_SETTEXT:
     case WM_SETICON:
-      // The system paints its own caption for new text or icon; ours goes over it at once.
-      result = DefWindowProcA(window_, message, w, l);
+      // The system paints its own caption for new text or icon; ours goes over it at once. A wide
+      // window's text is wide: the narrow default would keep only its first letter.
+      result = IsWindowUnicode(window_) ? DefWindowProcW(window_, message, w, l)
+                                        : DefWindowProcA(window_, message, w, l);
       Paint();
       return true;
     case WM_NCHITTEST: {
