@@ -32,16 +32,10 @@ esac
 . "$here/wine_checks.sh"
 
 etc="$WINEPREFIX/drive_c/windows/system32/drivers/etc"
-work=$(mktemp -d "${WINE_TEST_BUILD}/wine-test.XXXXXX") || exit 1
-wineserver -p
-cleanup() {
-  [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
+open_case
+restore_after_case() {
   [ -d "$work/etc.saved" ] && { rm -rf "$etc"; mv "$work/etc.saved" "$etc"; }
-  rm -rf "$work"
 }
-trap cleanup EXIT
 
 mkdir "$work/app" "$work/current"
 case "$test_case" in

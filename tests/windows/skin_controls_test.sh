@@ -15,16 +15,7 @@ chinese=(env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8)
 test_case=$1
 : "${WINE_TEST_BUILD:?}" "${PROGRAM:?}" "${PROBE:?}" "${SKIN_PROBE:?}" "${HOOK_PROGRAM:?}" "${SKIN:?}"
 
-
-work=$(mktemp -d "${WINE_TEST_BUILD}/wine-test.XXXXXX") || exit 1
-wineserver -p
-cleanup() {
-  [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+open_case
 
 mkdir "$work/app" "$work/current"
 cp "$SKIN" "$work/skin.asz"

@@ -25,17 +25,11 @@ chinese=(env LOCPATH="$locales" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8)
 
 . "$here/wine_checks.sh"
 
-work=$(mktemp -d "${WINE_TEST_BUILD}/wine-test.XXXXXX") || exit 1
+open_case
 drive_e="$WINEPREFIX/dosdevices/e:"
-wineserver -p
-cleanup() {
-  [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
+restore_after_case() {
   [ -L "$drive_e" ] && [ "$(readlink "$drive_e")" == "$work/e" ] && rm -f "$drive_e"
-  rm -rf "$work"
 }
-trap cleanup EXIT
 
 mkdir "$work/app"
 cp "$PROGRAM" "$work/app/Project1.exe"

@@ -14,16 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 chinese=(env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8)
 : "${WINE_TEST_BUILD:?}" "${PROGRAM:?}" "${EDITOR:?}" "${SKIN:?}"
 
-work=$(mktemp -d "${WINE_TEST_BUILD}/wine-test.XXXXXX") || exit 1
-wineserver -p
-cleanup() {
-  [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null
-  [ -n "${editor_pid:-}" ] && kill "$editor_pid" 2>/dev/null
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+open_case
 
 mkdir "$work/app" "$work/skins"
 cp "$PROGRAM" "$work/app/Project1.exe"

@@ -25,3 +25,21 @@ main_window() {
   report=$(probe window) || { fail "no main window"; cat "$work/program.out" >&2; exit 1; }
   echo "$report"
 }
+# The case's own folder and Wine server. On exit the programs it started end, the server with
+# them, then `restore_after_case` (where a script defines one) puts back what the case changed
+# outside its folder, and the folder goes.
+open_case() {
+  work=$(mktemp -d "${WINE_TEST_BUILD}/wine-test.XXXXXX") || exit 1
+  wineserver -p
+  trap close_case EXIT
+}
+close_case() {
+  local pid
+  for pid in "${program_pid:-}" "${editor_pid:-}"; do
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  done
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  declare -F restore_after_case >/dev/null && restore_after_case
+  rm -rf "$work"
+}
