@@ -59,6 +59,7 @@ FramePaintTimes MeasureFramePaint(std::shared_ptr<const skin::Skin> skin, int ru
     auto skinned = std::make_unique<platform::win32::SkinFrame>(
         window.get(), skin, skin::section::kForm, skin::CaptionButtonSet::kAll, 1.0);
     frame = skinned.get();
+    skinned->ApplyThickness();
     PaintFrame(window.get());
     firsts.push_back(MsSince(start));
     for (int i = 0; i < runs; ++i) {

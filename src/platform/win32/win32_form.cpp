@@ -97,10 +97,7 @@ void Win32Form::SetSkin(SkinPtr skin) {
   skin_frame_ = std::make_unique<SkinFrame>(window(), std::move(skin), skin::section::kForm,
                                             skin::CaptionButtonSet::kAll,
                                             Win32Backend::Instance().LayoutScale());
-  // The frame asked for its thickness while it was made, before this form passed it messages: a
-  // window already shown (a skin changed while the program runs) would keep the system's.
-  ::SetWindowPos(window(), nullptr, 0, 0, 0, 0,
-                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  skin_frame_->ApplyThickness();
 }
 
 void Win32Form::Show() {

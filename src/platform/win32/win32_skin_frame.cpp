@@ -130,10 +130,13 @@ SkinFrame::SkinFrame(HWND window, SkinPtr skin, std::string_view section,
       layout_(frame_, scale, buttons),
       active_(GetActiveWindow() == window) {
   Reshape();
-  // The client area shrinks to what the frame leaves; the outer rectangle stays.
+  Redraw();
+}
+
+// The client area shrinks to what the frame leaves; the outer rectangle stays.
+void SkinFrame::ApplyThickness() {
   SetWindowPos(window_, nullptr, 0, 0, 0, 0,
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  Redraw();
 }
 
 SkinFrame::~SkinFrame() {

@@ -25,6 +25,10 @@ class SkinFrame {
   SkinFrame(const SkinFrame&) = delete;
   SkinFrame& operator=(const SkinFrame&) = delete;
 
+  // Gives the window the frame's thickness. Call it once the window passes its messages to
+  // OnMessage: the system asks for the new client area at once.
+  void ApplyThickness();
+
   static bool HasFrame(const SkinPtr& skin, std::string_view section);
   // Handles the window's message when it is the frame's business; `result` is the answer then.
   bool OnMessage(UINT message, WPARAM w, LPARAM l, LRESULT& result);

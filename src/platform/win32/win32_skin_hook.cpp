@@ -74,6 +74,7 @@ SkinDialogFrame::SkinDialogFrame(HWND dialog, SkinPtr skin, bool being_made,
 void SkinDialogFrame::Frame() {
   frame_.emplace(subclass_.window(), skin_, skin::section::kDialog,
                  skin::CaptionButtonSet::kCloseOnly, Win32Backend::Instance().LayoutScale());
+  frame_->ApplyThickness();
 }
 
 LRESULT SkinDialogFrame::OnMessage(UINT message, WPARAM w, LPARAM l) {
