@@ -92,11 +92,14 @@ void Win32Backend::Open(const std::string& application_title) {
   if (!application_window_) throw Exception("Cannot create the application window");
 }
 
+int ScreenDpi() {
+  const WindowDc screen(nullptr);
+  const int dpi = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
+  return dpi > 0 ? dpi : 96;
+}
+
 double Win32Backend::LayoutScale() const {
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi / 96.0 : 1.0;
+  return ScreenDpi() / 96.0;
 }
 
 // The system loads the icon group "MAINICON" at the sizes it needs; the bytes of the icon file

@@ -19,6 +19,9 @@ class Win32Form;
 class SkinWindowHook;
 class SkinPreviewLink;
 
+// The screen's resolution in dots per inch (96 when the system cannot say).
+int ScreenDpi();
+
 // Registers a window class of this module with the arrow cursor; registering it again is harmless.
 void RegisterWindowClass(const char* name, WNDPROC procedure, UINT style = 0,
                          HBRUSH background = nullptr);

@@ -2,6 +2,8 @@
 
 #include <uxtheme.h>
 
+#include <optional>
+
 #include "platform/win32/win32_backend.h"
 #include "skin/skin_geometry.h"
 
@@ -91,7 +93,8 @@ void SkinButtonLook::Draw(const DRAWITEMSTRUCT& item) {
   char text[512] = {};
   GetWindowTextA(button_, text, sizeof text);
   HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(button_, WM_GETFONT, 0, 0));
-  HGDIOBJ previous_font = font ? SelectObject(dc, font) : nullptr;
+  std::optional<Selected> font_selected;
+  if (font) font_selected.emplace(dc, font);
   // The state's text colour, else the system's.
   SetTextColor(dc, paint.font ? RGB(paint.font->r, paint.font->g, paint.font->b)
                               : GetSysColor(COLOR_BTNTEXT));
@@ -99,7 +102,7 @@ void SkinButtonLook::Draw(const DRAWITEMSTRUCT& item) {
   DrawTextA(
       dc, text, -1, &bounds,
       DT_CENTER | DT_VCENTER | DT_SINGLELINE | (item.itemState & ODS_NOACCEL ? DT_HIDEPREFIX : 0));
-  if (previous_font) SelectObject(dc, previous_font);
+  font_selected.reset();
 
   // Always shown while the button has the focus, as the skinned button on Linux does.
   if (item.itemState & ODS_FOCUS) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/win32/win32_backend.h"
+
 namespace platform::win32 {
 namespace {
 
@@ -59,35 +61,6 @@ FramePart ButtonOf(WPARAM hit) {
   }
 }
 
-// The window DC, released on every path.
-class WindowDc {
- public:
-  explicit WindowDc(HWND window) : window_(window), dc_(GetWindowDC(window)) {}
-  ~WindowDc() {
-    if (dc_) ReleaseDC(window_, dc_);
-  }
-  WindowDc(const WindowDc&) = delete;
-  WindowDc& operator=(const WindowDc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
-
-// A GDI object selected into a DC for a while.
-class Selected {
- public:
-  Selected(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
-  ~Selected() { SelectObject(dc_, previous_); }
-  Selected(const Selected&) = delete;
-  Selected& operator=(const Selected&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ previous_;
-};
-
 // The system's caption font, bold, its size taken back to 96 dpi and grown by the layout's scale:
 // the caption's font on Linux.
 GdiHandle<HFONT> CaptionFont(double scale) {
@@ -99,10 +72,7 @@ GdiHandle<HFONT> CaptionFont(double scale) {
   if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) &&
       metrics.lfCaptionFont.lfHeight) {
     font = metrics.lfCaptionFont;
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ReleaseDC(nullptr, screen);
-    height = MulDiv(font.lfHeight, 96, dpi > 0 ? dpi : 96);
+    height = MulDiv(font.lfHeight, 96, ScreenDpi());
   }
   font.lfHeight = skin::Scaled(height, scale);
   font.lfWeight = FW_BOLD;

@@ -52,10 +52,9 @@ void SkinMenuFrame::Paint() {
   HWND menu = subclass_.window();
   RECT outer;
   if (!menu || !GetWindowRect(menu, &outer)) return;
-  HDC dc = GetWindowDC(menu);
-  if (!dc) return;
-  painter_.Paint(dc, frame_, {0, 0, outer.right - outer.left, outer.bottom - outer.top});
-  ReleaseDC(menu, dc);
+  const WindowDc dc(menu);
+  if (!dc.get()) return;
+  painter_.Paint(dc.get(), frame_, {0, 0, outer.right - outer.left, outer.bottom - outer.top});
 }
 
 bool SkinDialogFrame::HasFrame(const SkinPtr& skin) {
