@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "adblock/hosts_merge.h"
-#include "platform/exceptions.h"
+#include "os/exceptions.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/win32/win32_handles.h"
-#include "platform/win32/win32_skin_frame.h"
+#include "ui/win32/handles.h"
+#include "ui/win32/skin_frame.h"
 
 namespace bench {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/system.h"
+#include "os/system.h"
 
 namespace adblock {
 

@@ -8,8 +8,8 @@
 
 #include "adblock/byte_block.h"
 #include "adblock/text_file.h"
-#include "platform/exceptions.h"
-#include "platform/file.h"
+#include "os/exceptions.h"
+#include "os/file.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "adblock/text_file.h"
-#include "platform/exceptions.h"
-#include "platform/file.h"
+#include "os/exceptions.h"
+#include "os/file.h"
 
 namespace adblock {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "adblock/list_text.h"
-#include "platform/file.h"
+#include "os/file.h"
 
 namespace adblock {
 

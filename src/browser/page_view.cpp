@@ -1,7 +1,7 @@
 #include "browser/page_view.h"
 
-#include "platform/exceptions.h"
-#include "platform/system.h"
+#include "os/exceptions.h"
+#include "os/system.h"
 
 namespace browser {
 
@@ -25,18 +25,17 @@ std::u16string StartPageUrl(std::string_view executable_path) {
 }
 
 std::u16string KeptTitle(std::u16string title) {
-  if (title.size() <= platform::kTitleLengthLimit) return title;
-  size_t length = platform::kTitleLengthLimit;
+  if (title.size() <= kTitleLengthLimit) return title;
+  size_t length = kTitleLengthLimit;
   if ((title[length - 1] & 0xFC00) == 0xD800) --length;  // the lead half of a pair
   title.resize(length);
   return title;
 }
 
-std::optional<std::string> TakeDocumentTitle(
-    const std::shared_ptr<platform::IDocument>& document,
-    std::shared_ptr<platform::IHtmlDocument>& html_document) {
+std::optional<std::string> TakeDocumentTitle(const std::shared_ptr<IDocument>& document,
+                                             std::shared_ptr<IHtmlDocument>& html_document) {
   if (!document) return std::nullopt;
-  auto html = std::dynamic_pointer_cast<platform::IHtmlDocument>(document);
+  auto html = std::dynamic_pointer_cast<IHtmlDocument>(document);
   if (!html) throw platform::EIntfCastError();
   html_document = std::move(html);
   return platform::AnsiFromUtf16(KeptTitle(html_document->Title()));

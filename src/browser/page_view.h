@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/backend.h"
+#include "browser/document.h"
 
 namespace browser {
 
@@ -23,8 +23,7 @@ std::u16string KeptTitle(std::u16string title);
 // code page.
 // Throws EIntfCastError ("Interface not supported") for a document that is not HTML, leaving
 // `html_document` as it was; gives nothing when the view shows no document.
-std::optional<std::string> TakeDocumentTitle(
-    const std::shared_ptr<platform::IDocument>& document,
-    std::shared_ptr<platform::IHtmlDocument>& html_document);
+std::optional<std::string> TakeDocumentTitle(const std::shared_ptr<IDocument>& document,
+                                             std::shared_ptr<IHtmlDocument>& html_document);
 
 }  // namespace browser

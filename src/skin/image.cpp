@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/exceptions.h"
+#include "os/exceptions.h"
 
 // stb_image decodes in memory with no system calls, so the same decoder serves every build and
 // the fuzzer sees all of it. Only its bitmap reader is compiled in.

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/exceptions.h"
+#include "os/exceptions.h"
 
 namespace skin {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "platform/exceptions.h"
+#include "os/exceptions.h"
 
 namespace skin {
 namespace {

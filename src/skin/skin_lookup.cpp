@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/system.h"
+#include "os/system.h"
 #include "skin/skin_package.h"
 
 namespace skin {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <vector>
 
-#include "platform/exceptions.h"
+#include "os/exceptions.h"
 #include "skin/skin_package.h"
 
 namespace skin {

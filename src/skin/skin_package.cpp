@@ -7,8 +7,8 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/exceptions.h"
-#include "platform/system.h"
+#include "os/exceptions.h"
+#include "os/system.h"
 #include "skin/packed_reader.h"
 
 namespace skin {

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "adblock/hosts_merge.h"
-#include "platform/exceptions.h"
+#include "os/exceptions.h"
 
 namespace fs = std::filesystem;
 

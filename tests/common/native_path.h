@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/system.h"
+#include "os/system.h"
 
 namespace test_support {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/exceptions.h"
+#include "os/exceptions.h"
 #include "skin/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/exceptions.h"
-#include "platform/forms/definition.h"
+#include "forms/definition.h"
+#include "os/exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

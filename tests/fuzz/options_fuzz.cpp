@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/exceptions.h"
+#include "os/exceptions.h"
 #include "skin/image.h"
 #include "skin/ini_file.h"
 #include "skin/skin_model.h"
@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     skin::SkinPackage package;
     package.options =
         skin::IniFile::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
-    package.images.emplace("Master.bmp",
-                           std::make_shared<skin::Image>(skin::Image::Blank(64, 64)));
+    package.images.emplace("Master.bmp", std::make_shared<skin::Image>(skin::Image::Blank(64, 64)));
     skin::BuildSkin(package);
   } catch (const platform::ESkinError&) {
   }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/exceptions.h"
+#include "os/exceptions.h"
 #include "skin/skin_model.h"
 #include "skin/skin_package.h"
 

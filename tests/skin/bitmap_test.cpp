@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "platform/exceptions.h"
+#include "os/exceptions.h"
 #include "skin/image.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "platform/exceptions.h"
+#include "os/exceptions.h"
 #include "skin/packed_reader.h"
 #include "skin/packed_writer.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "platform/system.h"
+#include "os/system.h"
 #include "skin/skin_lookup.h"
 
 namespace {

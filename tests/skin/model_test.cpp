@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fixtures.h"
-#include "platform/exceptions.h"
+#include "os/exceptions.h"
 #include "skin/ini_file.h"
 #include "skin/skin_model.h"
 #include "skin/skin_package.h"

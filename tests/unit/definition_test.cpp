@@ -1,5 +1,5 @@
 // Reading the stored window definition.
-#include "platform/forms/definition.h"
+#include "forms/definition.h"
 
 #include <gtest/gtest.h>
 #if defined(_WIN32)
@@ -15,8 +15,8 @@
 #include <clocale>
 #include <cstring>
 
-#include "platform/exceptions.h"
-#include "platform/resources.h"
+#include "os/exceptions.h"
+#include "os/resources.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/exceptions.h"
+#include "os/exceptions.h"
+#include "ui/backend.h"
 
 namespace fake {
 

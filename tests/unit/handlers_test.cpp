@@ -11,13 +11,13 @@
 #include <clocale>
 #include <cstring>
 
+#include "app/program.h"
+#include "app/unit1.h"
 #include "common/native_path.h"
 #include "fake_backend.h"
-#include "platform/forms/components.h"
-#include "platform/resources.h"
-#include "platform/system.h"
-#include "shell/program.h"
-#include "shell/unit1.h"
+#include "forms/components.h"
+#include "os/resources.h"
+#include "os/system.h"
 
 namespace {
 

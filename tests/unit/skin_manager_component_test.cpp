@@ -1,16 +1,17 @@
 // The skin manager component against a fake backend: what the stored definition applies, when
 // SkinInfo becomes available, failures and the old-skin notice.
+#include "forms/skin_manager_component.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdio>
 
 #include "../skin/fixtures.h"
+#include "app/unit1.h"
 #include "common/native_path.h"
 #include "fake_backend.h"
-#include "platform/forms/components.h"
-#include "platform/forms/skin_manager.h"
-#include "shell/unit1.h"
+#include "forms/components.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "browser/page_view.h"
 #include "common/native_path.h"
-#include "platform/exceptions.h"
-#include "platform/forms/error_display.h"
-#include "platform/system.h"
+#include "forms/error_display.h"
+#include "os/exceptions.h"
+#include "os/system.h"
 
 namespace {
 

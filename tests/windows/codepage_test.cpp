@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include "browser/page_view.h"
-#include "platform/forms/error_display.h"
-#include "platform/system.h"
+#include "forms/error_display.h"
+#include "os/system.h"
 
 namespace {
 

@@ -32,12 +32,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/owning_ptr.h"
-#include "platform/win32/win32_skin_preview.h"
+#include "os/owning_ptr.h"
 #include "skin/packed_reader.h"
 #include "skin/packed_writer.h"
 #include "skin/skin_geometry.h"
 #include "skin/skin_package.h"
+#include "ui/win32/skin_preview.h"
 #include "window_text.h"
 
 namespace {

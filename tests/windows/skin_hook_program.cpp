@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/win32_backend.h"
-#include "shell/program.h"
+#include "app/program.h"
+#include "ui/win32/backend.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/win32_backend.h"
-#include "platform/win32/win32_web_view.h"
-#include "shell/program.h"
+#include "app/program.h"
+#include "ui/win32/backend.h"
+#include "ui/win32/web_view.h"
 
 namespace {
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/backend.h"
+
+namespace shell {
+
+// The whole run of the program on a backend: start-up, the message loop, shutdown. Returns the
+// process's exit code: 0 after the main window closed, 1 when start-up failed.
+int RunProgram(platform::Backend& backend, const std::vector<std::string>& arguments);
+
+}  // namespace shell

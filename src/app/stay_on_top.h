@@ -1,0 +1,12 @@
+#pragma once
+
+#include "forms/components.h"
+#include "ui/backend.h"
+
+namespace shell {
+
+// Puts the window into the topmost band or takes it out, re-applying its current place and size
+// and activating it: one placement call, whatever band the window is in now.
+void ApplyStayOnTop(platform::forms::TForm& window, bool on_top, platform::Backend& backend);
+
+}  // namespace shell

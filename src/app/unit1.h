@@ -1,0 +1,39 @@
+// The program's main window.
+#pragma once
+
+#include <memory>
+
+#include "forms/components.h"
+#include "forms/skin_manager_component.h"
+
+namespace shell {
+
+using platform::forms::TObject;
+
+class TForm1 : public platform::forms::TForm {
+ public:
+  explicit TForm1(TComponent* owner);
+  platform::forms::MethodTable PublishedMethods() override;
+
+  platform::forms::TWebBrowser* WebBrowser1 = nullptr;
+  platform::forms::TCheckBox* CheckBox1 = nullptr;
+  platform::forms::TButton* Button1 = nullptr;
+  platform::forms::TsSkinManager* sSkinManager1 = nullptr;
+
+  void FormCreate(TObject* Sender);
+  void CheckBox1Click(TObject* Sender);
+  void WebBrowser1DocumentComplete(TObject* Sender, platform::IDocument* pDisp,
+                                   std::u16string& URL);
+  void Button1Click(TObject* Sender);
+
+  void Loaded() override;
+};
+
+extern TForm1* Form1;
+// The HTML document of the last completed page.
+extern std::shared_ptr<platform::IHtmlDocument> HtmlDocument;
+
+// Module shutdown: releases what the module holds; runs after the window is gone.
+void FinalizeUnit1();
+
+}  // namespace shell

@@ -1,0 +1,184 @@
+#include <algorithm>
+#include <cctype>
+
+#include "forms/components.h"
+#include "os/exceptions.h"
+#include "os/resources.h"
+#include "os/startup_trace.h"
+#include "os/system.h"
+
+namespace platform::forms {
+
+TForm::TForm(TComponent* owner, std::string class_name)
+    : TComponent(owner, std::move(class_name)) {}
+
+// Components go before the native window they live in. The window goes out of sight first, so
+// that taking the skin off it with its skin manager shows nothing of the frame underneath.
+TForm::~TForm() {
+  if (native_) native_->Hide();
+  controls_.clear();
+  DestroyComponents();
+}
+
+void TForm::Create() {
+  std::string resource_name = ClassName();
+  std::transform(resource_name.begin(), resource_name.end(), resource_name.begin(),
+                 [](unsigned char c) { return std::toupper(c); });
+  auto resource = ResourceBytes(resource_name);
+  if (resource.empty()) throw EReadError("Resource " + resource_name + " not found");
+  Create(ParseDefinition(
+      std::string_view(reinterpret_cast<const char*>(resource.data()), resource.size())));
+}
+
+void TForm::Create(const ObjectDefinition& definition) {
+  if (definition.class_name != ClassName())
+    throw EReadError("Invalid window definition: " + definition.class_name + " is not " +
+                     ClassName());
+  TraceStartup("definition read");
+  SetName(definition.name);
+  Backend& backend = Application->backend();
+  native_ = backend.CreateForm();
+  ReadContext context{*this, backend.LayoutScale()};
+  BeginLoading();
+  for (const auto& property : definition.properties) ReadProperty(property, context);
+  for (const auto& child : definition.children) ReadComponent(child, context);
+  TraceStartup("components made");
+  for (const auto& component : Components()) component->Loaded();
+  Loaded();
+  TraceStartup("components loaded");
+  if (OnCreate) {
+    try {
+      OnCreate(this);
+    } catch (const std::exception& error) {
+      Application->HandleException(error);
+    }
+  }
+}
+
+void TForm::ReadComponent(const ObjectDefinition& definition, ReadContext& context) {
+  if (!definition.children.empty())
+    throw EReadError("Invalid window definition, line " + std::to_string(definition.line) + ": " +
+                     definition.name + " cannot hold components");
+  ComponentFactory factory = FindComponentClass(definition.class_name);
+  if (!factory) throw EReadError("Class " + definition.class_name + " not found");
+  std::unique_ptr<TComponent> component = factory(*this);
+  component->SetName(definition.name);
+  component->BeginLoading();
+  TComponent& adopted = Adopt(std::move(component));
+  if (auto* control = dynamic_cast<TControl*>(&adopted)) controls_.push_back(control);
+  for (const auto& property : definition.properties) adopted.ReadProperty(property, context);
+}
+
+void TForm::ReadProperty(const Property& property, ReadContext& context) {
+  const auto& value = property.value;
+  const std::string& name = property.name;
+  using Kind = PropertyValue::Kind;
+  auto need = [&](Kind kind) {
+    if (value.kind != kind) InvalidValue(property);
+  };
+  if (name == "Left" || name == "Top" || name == "Width" || name == "Height") {
+    need(Kind::kInteger);
+    // The window's place is in screen pixels; only its size follows the display's resolution.
+    int stored = static_cast<int>(value.integer);
+    if (name == "Left")
+      stored_bounds_.left = stored;
+    else if (name == "Top")
+      stored_bounds_.top = stored;
+    else if (name == "Width")
+      stored_bounds_.width = context.Scaled(value.integer);
+    else
+      stored_bounds_.height = context.Scaled(value.integer);
+  } else if (name == "DesignSize.Width" || name == "DesignSize.Height") {
+    need(Kind::kInteger);
+    (name == "DesignSize.Width" ? design_width_ : design_height_) = context.Scaled(value.integer);
+  } else if (name == "Caption") {
+    need(Kind::kString);
+    caption_ = AnsiFromUtf16(value.text);
+  } else if (name.rfind("Font.", 0) == 0) {
+    if (!ReadFontProperty("Font.", property, font_)) InvalidValue(property);
+  } else if (name == "Icon.Data") {
+    need(Kind::kBinary);
+    icon_ = value.binary;
+  } else if (name == "Color" || name == "OldCreateOrder") {
+    need(Kind::kIdentifier);
+  } else if (name == "PixelsPerInch" || name == "TextHeight") {
+    need(Kind::kInteger);
+  } else if (name == "OnCreate") {
+    OnCreate = BindHandler<TNotifyEvent>(*this, property);
+  } else {
+    TComponent::ReadProperty(property, context);
+  }
+}
+
+void TForm::Loaded() {
+  TComponent::Loaded();
+  native_->SetFont(font_);
+  if (!icon_.empty()) native_->SetIcon(icon_);
+  native_->SetCaption(caption_);
+  native_->SetBounds(stored_bounds_);
+
+  std::vector<NativeControl*> natives;
+  for (TControl* control : ControlsInTabOrder()) natives.push_back(&control->Native());
+  native_->SetTabOrder(natives);
+
+  native_->on_resize = [this] { Realign(); };
+  native_->on_activate = [this] { FocusFirstControl(); };
+  native_->on_close = [this] {
+    if (Application->MainForm() == this) Application->Terminate();
+  };
+  Realign();
+}
+
+void TForm::SetCaption(const std::string& caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  native_->SetCaption(caption_);
+}
+
+void TForm::Show() {
+  native_->Show();
+}
+
+void TForm::Realign() {
+  Rect client = native_->ClientRect();
+  for (TControl* control : controls_)
+    control->AdjustToClient(client.width, client.height, design_width_, design_height_);
+  native_->SetVerticalScrollRange(VerticalScrollRange());
+}
+
+// AutoScroll: the controls that keep their place from the top (aligned to nothing, not anchored
+// to the bottom) give the range; an aligned control follows the client area and gives none.
+int TForm::VerticalScrollRange() const {
+  int range = 0;
+  for (TControl* control : controls_)
+    if (control->Align() == TAlign::alNone && !control->Anchors().bottom)
+      range = std::max(range, control->Top() + control->Height());
+  return range;
+}
+
+// On the first activation with no active control, the focus goes to the first control in tab
+// order that can take it.
+void TForm::FocusFirstControl() {
+  if (activated_once_) return;
+  activated_once_ = true;
+  if (active_control_) return;
+  for (TControl* control : ControlsInTabOrder()) {
+    if (control->TabOrder() >= 0 && control->CanFocus()) {
+      control->SetFocus();
+      return;
+    }
+  }
+}
+
+}  // namespace platform::forms
+
+namespace platform::forms {
+
+std::vector<TControl*> TForm::ControlsInTabOrder() const {
+  std::vector<TControl*> ordered = controls_;
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](TControl* a, TControl* b) { return a->TabOrder() < b->TabOrder(); });
+  return ordered;
+}
+
+}  // namespace platform::forms

@@ -1,0 +1,209 @@
+// The Linux file layer: POSIX calls, errno turned into the Windows codes EInOutError carries,
+// sharing rules kept with open-file-description locks.
+#include "os/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "os/exceptions.h"
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void Raise(int code) {
+  throw EInOutError(code);
+}
+
+int ErrorCodeFromErrno(int error);
+
+[[noreturn]] void RaiseErrno(int error) {
+  Raise(ErrorCodeFromErrno(error));
+}
+
+// ENOENT means the file is missing when its folder is there, and the folder is missing otherwise;
+// the two get different codes (and messages) so the user knows which one to look for.
+int MissingPathCode(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".")
+                             : slash == 0               ? std::string("/")
+                                                        : path.substr(0, slash);
+  struct stat st;
+  if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return file_error::kFileNotFound;
+  return file_error::kPathNotFound;
+}
+
+// The common cases follow what Windows reports for the same situation. Whatever has no close
+// counterpart becomes ERROR_GEN_FAILURE (31): the message then shows "I/O error 31", which at least
+// says the file operation failed rather than inventing a wrong reason.
+int ErrorCodeFromErrno(int error) {
+  using namespace file_error;
+  switch (error) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return kAccessDenied;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT:
+      return kDiskFull;
+    case ETXTBSY:
+      return kSharingViolation;  // a running program's image is in use elsewhere
+    case ENOLCK:
+      return kLockTableFull;
+    case EBADF:
+      return kInvalidHandle;
+    case ENOMEM:
+      return kNotEnoughMemory;
+    case EEXIST:
+      return kFileExists;
+    case EINVAL:
+      return kInvalidParameter;
+    case EBUSY:
+      return kBusy;
+    case ENAMETOOLONG:
+      return kFilenameTooLong;
+    case EFBIG:
+      return kFileTooLarge;
+    case EIO:
+      return kIoDevice;
+    case ELOOP:
+      return kCantResolveFilename;
+    default:
+      return kGenFailure;
+  }
+}
+
+}  // namespace
+
+std::string SystemHostsPath() {
+  return "/etc/hosts";
+}
+
+NativeFile NativeFile::OpenExisting(const std::string& path, FileAccess access, FileLock lock) {
+  // O_NONBLOCK: a FIFO without a writer would otherwise hold open() for ever. It changes nothing
+  // for the regular files that are let through below.
+  const int flags = (access == FileAccess::kRead ? O_RDONLY : O_RDWR | O_APPEND) | O_NONBLOCK |
+                    O_CLOEXEC | O_NOCTTY;
+  int fd;
+  do {
+    fd = open(path.c_str(), flags);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT) Raise(MissingPathCode(path));
+    RaiseErrno(error);
+  }
+  NativeFile file(fd);
+
+  // A folder, a FIFO or a device (/dev/zero never ends) is not a file to read or append to. Windows
+  // refuses a folder opened as a file with ERROR_ACCESS_DENIED; the same answer is given here for
+  // everything that is not a regular file.
+  struct stat st;
+  if (fstat(fd, &st) != 0) RaiseErrno(errno);
+  if (!S_ISREG(st.st_mode)) Raise(file_error::kAccessDenied);
+
+  // Whole-file lock on this open file description, not waiting for the holder: a file another
+  // process is writing (or reading, when we want to write) is reported as in use.
+  struct flock fl = {};
+  fl.l_type = lock == FileLock::kShared ? F_RDLCK : F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 0;
+  int rc;
+  do {
+    rc = fcntl(fd, F_OFD_SETLK, &fl);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    const int error = errno;
+    if (error == EAGAIN || error == EACCES) Raise(file_error::kSharingViolation);
+    RaiseErrno(error);
+  }
+  return file;
+}
+
+void NativeFile::Release() noexcept {
+  if (handle_ != kNoHandle) close(static_cast<int>(std::exchange(handle_, kNoHandle)));
+}
+
+namespace {
+
+// Reads until `size` bytes or the end, going on after interrupted calls; `read_some(at, count,
+// done)` is one read or pread.
+template <class ReadSome>
+std::size_t ReadFully(void* data, std::size_t size, ReadSome read_some) {
+  auto* out = static_cast<char*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = read_some(out + done, size - done, done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseErrno(errno);
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+}  // namespace
+
+std::size_t NativeFile::Read(void* data, std::size_t size) {
+  return ReadFully(data, size, [this](char* at, std::size_t count, std::size_t) {
+    return read(handle_, at, count);
+  });
+}
+
+std::size_t NativeFile::ReadAt(void* data, std::size_t size, std::int64_t offset) {
+  return ReadFully(data, size, [this, offset](char* at, std::size_t count, std::size_t done) {
+    return pread(handle_, at, count, offset + static_cast<off_t>(done));
+  });
+}
+
+void NativeFile::Write(const void* data, std::size_t size) {
+  const auto* in = static_cast<const char*>(data);
+  while (size > 0) {
+    // One call for the whole run; Linux takes at most 2 GiB less a page per call. A short count
+    // means the rest did not fit, and the next call reports why (ENOSPC, ...).
+    const ssize_t n = write(handle_, in, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseErrno(errno);
+    }
+    in += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+std::int64_t NativeFile::Size() const {
+  struct stat st;
+  if (fstat(handle_, &st) != 0) RaiseErrno(errno);
+  return st.st_size;
+}
+
+void NativeFile::Truncate(std::int64_t size) {
+  int rc;
+  do {
+    rc = ftruncate(handle_, size);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) RaiseErrno(errno);
+}
+
+void NativeFile::Close() {
+  // close() releases the descriptor even when it reports an error, so it must not be retried.
+  const int rc = close(static_cast<int>(std::exchange(handle_, kNoHandle)));
+  if (rc != 0 && errno != EINTR) RaiseErrno(errno);
+}
+
+}  // namespace platform

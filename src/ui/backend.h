@@ -1,0 +1,153 @@
+// The widget library's native side: what a backend (ui/gtk/, ui/win32/, a test fake) provides
+// to the component layer in forms/. Strings are 8-bit, in the locale's code page, unless typed u16.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "browser/document.h"
+
+namespace skin {
+class Skin;
+}
+
+namespace platform {
+
+// A skin to draw something from; null: the standard look.
+using SkinPtr = std::shared_ptr<const skin::Skin>;
+
+struct Rect {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+struct FontSpec {
+  std::string name;
+  int height = -11;  // negative: character height in pixels
+  bool bold = false;
+  bool operator==(const FontSpec&) const = default;
+};
+
+// The documents the web view shows are the browser layer's own.
+using browser::IDocument;
+using browser::IHtmlDocument;
+using browser::kTitleLengthLimit;
+
+class NativeControl {
+ public:
+  virtual ~NativeControl() = default;
+  // In the client coordinates of the form.
+  virtual void SetBounds(const Rect& bounds) = 0;
+  virtual void SetFocus() = 0;
+  virtual bool CanFocus() const = 0;
+  // Draws the control from the skin. A control the backend cannot draw in a skin keeps the
+  // standard look.
+  virtual void SetSkin(SkinPtr) {}
+  // Events the backend raises; exceptions from them reach the application's error display.
+  std::function<void()> on_click;
+};
+
+class NativeButton : public NativeControl {
+ public:
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual void SetFont(const FontSpec& font) = 0;
+};
+
+class NativeCheckBox : public NativeButton {
+ public:
+  virtual bool Checked() const = 0;
+  virtual void SetChecked(bool checked) = 0;
+};
+
+class NativeWebView : public NativeControl {
+ public:
+  // The url as given: a plain path becomes a file URI.
+  virtual void Navigate(const std::u16string& url) = 0;
+  // No dialog boxes of the view's own.
+  virtual void SetSilent(bool silent) = 0;
+  // What the view shows now, or null.
+  virtual std::shared_ptr<IDocument> Document() = 0;
+  std::function<void()> on_document_complete;
+};
+
+class NativeForm {
+ public:
+  virtual ~NativeForm() = default;
+  virtual void SetCaption(const std::string& caption) = 0;
+  // Outer rectangle, frame included, in screen pixels.
+  virtual Rect Bounds() const = 0;
+  virtual void SetBounds(const Rect& outer) = 0;
+  virtual Rect ClientRect() const = 0;
+  virtual void SetIcon(std::span<const std::uint8_t> icon_file) = 0;
+  virtual void SetFont(const FontSpec& font) = 0;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  virtual std::uintptr_t Handle() const = 0;
+  // Children are stacked in creation order, later ones above.
+  virtual std::unique_ptr<NativeWebView> CreateWebView() = 0;
+  virtual std::unique_ptr<NativeCheckBox> CreateCheckBox() = 0;
+  virtual std::unique_ptr<NativeButton> CreateButton() = 0;
+  virtual void SetTabOrder(const std::vector<NativeControl*>& controls) = 0;
+  // A vertical scroll bar stands at the client area's right edge while the client area is lower
+  // than `range`; the client area is what it leaves.
+  virtual void SetVerticalScrollRange(int range) = 0;
+  // Frame, caption bar, caption buttons and background drawn from the skin's FORM section. The
+  // outer rectangle stays what SetBounds asked for; the client area is what the frame leaves.
+  virtual void SetSkin(SkinPtr skin) = 0;
+
+  std::function<void()> on_close;
+  std::function<void()> on_resize;  // client size changed
+  std::function<void()> on_activate;
+};
+
+enum class MessageIcon { kNone, kError, kInformation };
+
+// The windows outside the forms that take a skin: message boxes without owner (DIALOG section)
+// and popup menus, the web view's included (MAINMENU section).
+struct SkinnedWindows {
+  SkinPtr skin;
+  bool unowned_dialogs = false;
+  bool popup_menus = false;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Connects to the display; throws when there is none.
+  virtual void Open(const std::string& application_title) = 0;
+  virtual bool IsOpen() const = 0;
+  // Stored pixel sizes are multiplied by this (display resolution / 96).
+  virtual double LayoutScale() const = 0;
+  virtual void SetApplicationIcon(std::span<const std::uint8_t> icon_file) = 0;
+  virtual std::unique_ptr<NativeForm> CreateForm() = 0;
+  // Runs the message loop until Quit. Exceptions from event handlers go to `on_exception`.
+  virtual void Run() = 0;
+  virtual void Quit() = 0;
+  // A modal message box with one OK button; events keep being delivered while it is open.
+  // `owner` null: unowned, task-modal.
+  virtual void ShowMessage(NativeForm* owner, const std::string& caption, const std::string& text,
+                           MessageIcon icon) = 0;
+  // The window manager's placement call, with Windows' arguments and meaning.
+  virtual bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y,
+                            int width, int height, unsigned flags) = 0;
+  virtual void SetSkin(const SkinnedWindows& windows) = 0;
+  // The skin editor's preview exchange (docs/skin-format.md): offers `window` to the top-level
+  // window titled `editor_title`; false when there is none. What that window (and no other)
+  // sends afterwards arrives at on_preview_skin as it was sent, UTF-8 by the exchange's rules,
+  // still to be checked (skin::PreviewQueue).
+  virtual bool OfferSkinPreview(NativeForm& window, const std::string& editor_title) = 0;
+
+  std::function<void(const std::exception&)> on_exception;
+  std::function<void(const std::string& message)> on_preview_skin;
+};
+
+// The bands SetWindowPos places a window in (Windows values).
+constexpr std::intptr_t kTopmostBand = -1;
+constexpr std::intptr_t kNotTopmostBand = -2;
+
+}  // namespace platform

@@ -1,0 +1,256 @@
+#include "ui/gtk/backend.h"
+
+#include <gdk/gdkx.h>
+#include <glib-unix.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "os/exceptions.h"
+#include "os/system.h"
+#include "ui/gtk/form.h"
+#include "ui/gtk/skin_frame.h"
+#include "ui/gtk/skin_menus.h"
+#include "ui/gtk/skin_preview.h"
+
+namespace platform::gtk {
+namespace {
+
+GtkBackend* instance = nullptr;
+
+GObjectPtr<GdkPixbuf> LoadImage(std::span<const std::uint8_t> bytes) {
+  GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("ico", nullptr));
+  if (!loader) return nullptr;
+  bool ok = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), nullptr);
+  ok = gdk_pixbuf_loader_close(loader.get(), nullptr) && ok;
+  GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
+  return pixbuf ? GObjectPtr<GdkPixbuf>(GDK_PIXBUF(g_object_ref(pixbuf))) : nullptr;
+}
+
+unsigned Read16(const std::uint8_t* at) {
+  return at[0] | at[1] << 8;
+}
+unsigned Read32(const std::uint8_t* at) {
+  return Read16(at) | Read16(at + 2) << 16;
+}
+
+// The text a message box copies with Ctrl+C, laid out as the system's boxes do.
+std::string CopyText(const std::string& caption, const std::string& text) {
+  const std::string rule = "---------------------------\n";
+  return rule + caption + "\n" + rule + text + "\n" + rule + "OK   \n" + rule;
+}
+
+gboolean OnMessageKey(GtkWidget* dialog, GdkEventKey* event, gpointer) {
+  if ((event->state & GDK_CONTROL_MASK) &&
+      (event->keyval == GDK_KEY_c || event->keyval == GDK_KEY_C)) {
+    auto* text = static_cast<const char*>(g_object_get_data(G_OBJECT(dialog), "copy-text"));
+    gtk_clipboard_set_text(gtk_widget_get_clipboard(dialog, GDK_SELECTION_CLIPBOARD), text, -1);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+std::string ToGtk(const std::string& ansi) {
+  return Utf8FromAnsi(ansi);
+}
+
+IconList::IconList(std::span<const std::uint8_t> icon_file) {
+  // The loader takes one image of an icon file: hand it each image as an icon file of its own.
+  if (icon_file.size() < 6) return;
+  unsigned count = Read16(icon_file.data() + 4);
+  for (unsigned i = 0; i < count && 6 + 16 * (i + 1) <= icon_file.size(); ++i) {
+    const std::uint8_t* entry = icon_file.data() + 6 + 16 * i;
+    size_t size = Read32(entry + 8), offset = Read32(entry + 12);
+    if (offset > icon_file.size() || size > icon_file.size() - offset) continue;
+    std::vector<std::uint8_t> single(entry, entry + 16);
+    single[12] = 22, single[13] = single[14] = single[15] = 0;  // the image follows at 6 + 16
+    single.insert(single.begin(), {0, 0, 1, 0, 1, 0});
+    single.insert(single.end(), icon_file.begin() + offset, icon_file.begin() + offset + size);
+    if (auto pixbuf = LoadImage(single)) {
+      list_ = g_list_append(list_, pixbuf.get());
+      pixbufs_.push_back(std::move(pixbuf));
+    }
+  }
+}
+
+GtkBackend::GtkBackend() {
+  instance = this;
+}
+
+GtkBackend::~GtkBackend() {
+  for (const guint source : signal_sources_) g_source_remove(source);
+  if (instance == this) instance = nullptr;
+}
+
+GtkBackend& GtkBackend::Instance() {
+  return *instance;
+}
+
+void GtkBackend::Open(const std::string& application_title) {
+  // X11 also under a Wayland session: placement and stacking are the window manager's there.
+  gdk_set_allowed_backends("x11");
+  std::string title = ToGtk(application_title);
+  g_set_prgname(title.c_str());
+  g_set_application_name(title.c_str());
+  gdk_set_program_class(title.c_str());
+  // The page is drawn without acceleration anyway: skipping WebKit's DMA-BUF renderer set-up saves
+  // ~35 ms and 5 MiB at start-up. Set before any thread starts; a user's own value wins.
+  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = g_getenv("DISPLAY");
+    throw Exception(std::string("Cannot open display ") + (display ? display : "(none)"));
+  }
+  open_ = true;
+  WatchTerminationSignals();
+}
+
+// SIGTERM (a logout, `kill`), SIGINT (Ctrl+C in a terminal) and SIGHUP (the terminal gone) end the
+// program as closing its window does. They are taken in the event loop, so a handler that is
+// running (a merge writing its block) finishes first, and no write is cut short by them.
+void GtkBackend::WatchTerminationSignals() {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    signal_sources_.push_back(g_unix_signal_add(
+        signal,
+        [](gpointer backend) {
+          static_cast<GtkBackend*>(backend)->EndFromSignal();
+          return gboolean(G_SOURCE_CONTINUE);
+        },
+        this));
+  }
+}
+
+void GtkBackend::EndFromSignal() {
+  Quit();
+  // An open message box runs a loop of its own: it is answered so that loop ends too.
+  for (GtkDialog* box : open_boxes_) gtk_dialog_response(box, GTK_RESPONSE_CLOSE);
+}
+
+// The resolution text is drawn at (Xft.dpi times GDK_DPI_SCALE) over the 96 dpi the layout was
+// made for. Under a window scale (GDK_SCALE=2) GDK already multiplies every pixel; an Xft.dpi that
+// counts those device pixels (192 at scale 2, as the X resources give it to other programs) is
+// divided by it, so that the layout is not scaled a second time.
+double GtkBackend::LayoutScale() const {
+  gtk_settings_get_default();  // the settings give the screen its resolution
+  GdkScreen* screen = gdk_screen_get_default();
+  double dpi = screen ? gdk_screen_get_resolution(screen) : -1;
+  if (dpi <= 0) return 1.0;
+  int window_scale = gdk_window_get_scale_factor(gdk_screen_get_root_window(screen));
+  if (window_scale > 1 && dpi >= 96.0 * window_scale) dpi /= window_scale;
+  return dpi / 96.0;
+}
+
+void GtkBackend::SetApplicationIcon(std::span<const std::uint8_t> icon_file) {
+  gtk_window_set_default_icon_list(IconList(icon_file).get());
+}
+
+std::unique_ptr<NativeForm> GtkBackend::CreateForm() {
+  return std::make_unique<GtkForm>();
+}
+
+void GtkBackend::Run() {
+  if (!quit_requested_) gtk_main();
+}
+
+void GtkBackend::Quit() {
+  quit_requested_ = true;
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+void GtkBackend::ShowMessage(NativeForm* owner, const std::string& caption, const std::string& text,
+                             MessageIcon icon) {
+  // A drag or a held button in progress ends here, as a mouse capture does before a box.
+  if (GdkDisplay* display = gdk_display_get_default())
+    gdk_seat_ungrab(gdk_display_get_default_seat(display));
+  GtkWindow* parent = owner ? static_cast<GtkForm*>(owner)->Window() : nullptr;
+  // The owner may not be shown yet (an error while it is being made): realized, it can own.
+  if (parent) gtk_widget_realize(GTK_WIDGET(parent));
+  GtkMessageType type = icon == MessageIcon::kError         ? GTK_MESSAGE_ERROR
+                        : icon == MessageIcon::kInformation ? GTK_MESSAGE_INFO
+                                                            : GTK_MESSAGE_OTHER;
+  GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s",
+                                             ToGtk(text).c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), ToGtk(caption).c_str());
+  // GTK's message boxes draw no icon of their own any more: the stop sign or the "i" is given.
+  if (icon != MessageIcon::kNone) {
+    GtkWidget* image = gtk_image_new_from_icon_name(
+        icon == MessageIcon::kError ? "dialog-error" : "dialog-information", GTK_ICON_SIZE_DIALOG);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), image);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    gtk_widget_show(image);
+  }
+  g_object_set_data_full(G_OBJECT(dialog), "copy-text",
+                         g_strdup(ToGtk(CopyText(caption, text)).c_str()), g_free);
+  g_signal_connect(dialog, "key-press-event", G_CALLBACK(OnMessageKey), nullptr);
+  std::unique_ptr<SkinFrame> skin_frame;
+  if (!owner && skinned_.unowned_dialogs &&
+      SkinFrame::HasFrame(skinned_.skin, skin::section::kDialog))
+    skin_frame = std::make_unique<SkinFrame>(GTK_WINDOW(dialog), gtk_bin_get_child(GTK_BIN(dialog)),
+                                             skinned_.skin, skin::section::kDialog,
+                                             SkinFrame::CaptionButtons::kCloseOnly);
+  // Events keep being delivered while the box is open: gtk_dialog_run runs a loop of its own.
+  open_boxes_.push_back(GTK_DIALOG(dialog));
+  if (!quit_requested_) gtk_dialog_run(GTK_DIALOG(dialog));
+  open_boxes_.pop_back();
+  skin_frame.reset();
+  gtk_widget_destroy(dialog);
+}
+
+bool GtkBackend::SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y,
+                              int width, int height, unsigned flags) {
+  constexpr unsigned kNoSize = 0x1, kNoMove = 0x2, kNoZOrder = 0x4, kNoActivate = 0x10;
+  auto found = std::find_if(forms_.begin(), forms_.end(),
+                            [window](GtkForm* form) { return form->Handle() == window; });
+  if (found == forms_.end()) return false;
+  GtkForm& form = **found;
+  if (!(flags & kNoZOrder) && (insert_after == kTopmostBand || insert_after == kNotTopmostBand))
+    gtk_window_set_keep_above(form.Window(), insert_after == kTopmostBand);
+  Rect bounds = form.Bounds();
+  if (!(flags & kNoMove)) bounds.left = x, bounds.top = y;
+  if (!(flags & kNoSize)) bounds.width = width, bounds.height = height;
+  form.SetBounds(bounds);
+  if (!(flags & kNoActivate))
+    gtk_window_present_with_time(form.Window(), gtk_get_current_event_time());
+  return true;
+}
+
+void GtkBackend::SetSkin(const SkinnedWindows& windows) {
+  skinned_ = windows;
+  SkinPtr menu_skin = windows.popup_menus ? windows.skin : nullptr;
+  if (!skin_menus_ && menu_skin) skin_menus_ = std::make_unique<SkinMenus>();
+  if (skin_menus_) skin_menus_->SetSkin(std::move(menu_skin));
+}
+
+bool GtkBackend::OfferSkinPreview(NativeForm& window, const std::string& editor_title) {
+  preview_ =
+      std::make_unique<SkinPreviewLink>(static_cast<GtkForm&>(window).Window(), ToGtk(editor_title),
+                                        [this](const std::string& message) {
+                                          Dispatch([&] {
+                                            if (on_preview_skin) on_preview_skin(message);
+                                          });
+                                        });
+  if (!preview_->Offered()) preview_.reset();
+  return preview_ != nullptr;
+}
+
+void GtkBackend::Dispatch(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    if (on_exception) on_exception(error);
+  }
+}
+
+void GtkBackend::Register(GtkForm* form) {
+  forms_.push_back(form);
+}
+
+void GtkBackend::Unregister(GtkForm* form) {
+  std::erase(forms_, form);
+  if (preview_ && preview_->Target() == form->Window()) preview_.reset();
+}
+
+}  // namespace platform::gtk

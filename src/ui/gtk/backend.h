@@ -1,0 +1,76 @@
+// The Linux backend: GTK 3 and WebKitGTK on X11.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "ui/backend.h"
+#include "ui/gtk/glib_ptr.h"
+
+namespace platform::gtk {
+
+class GtkForm;
+class SkinMenus;
+class SkinPreviewLink;
+
+class GtkBackend : public Backend {
+ public:
+  GtkBackend();
+  ~GtkBackend() override;
+
+  void Open(const std::string& application_title) override;
+  bool IsOpen() const override { return open_; }
+  double LayoutScale() const override;
+  void SetApplicationIcon(std::span<const std::uint8_t> icon_file) override;
+  std::unique_ptr<NativeForm> CreateForm() override;
+  void Run() override;
+  void Quit() override;
+  void ShowMessage(NativeForm* owner, const std::string& caption, const std::string& text,
+                   MessageIcon icon) override;
+  bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y, int width,
+                    int height, unsigned flags) override;
+  void SetSkin(const SkinnedWindows& windows) override;
+  bool OfferSkinPreview(NativeForm& window, const std::string& editor_title) override;
+
+  // Runs an event handler; an exception goes to the error display instead of through GTK.
+  void Dispatch(const std::function<void()>& handler);
+
+  static GtkBackend& Instance();
+  void Register(GtkForm* form);
+  void Unregister(GtkForm* form);
+
+ private:
+  void WatchTerminationSignals();
+  void EndFromSignal();
+
+  bool open_ = false;
+  bool quit_requested_ = false;
+  std::vector<guint> signal_sources_;
+  // The message boxes shown, innermost last.
+  std::vector<GtkDialog*> open_boxes_;
+  std::vector<GtkForm*> forms_;
+  SkinnedWindows skinned_;
+  std::unique_ptr<SkinMenus> skin_menus_;
+  std::unique_ptr<SkinPreviewLink> preview_;
+};
+
+// The images of an icon file, in its order, as the list GTK's icon setters take.
+class IconList {
+ public:
+  explicit IconList(std::span<const std::uint8_t> icon_file);
+  ~IconList() { g_list_free(list_); }
+  IconList(const IconList&) = delete;
+  IconList& operator=(const IconList&) = delete;
+  GList* get() const { return list_; }
+
+ private:
+  std::vector<GObjectPtr<GdkPixbuf>> pixbufs_;
+  GList* list_ = nullptr;
+};
+// Converts text for GTK, which speaks UTF-8.
+std::string ToGtk(const std::string& ansi);
+
+}  // namespace platform::gtk

@@ -1,0 +1,74 @@
+#include "ui/gtk/controls.h"
+
+#include <cmath>
+
+#include "ui/gtk/backend.h"
+#include "ui/gtk/skin_button.h"
+
+namespace platform::gtk {
+
+template <class Interface>
+GtkButtonBase<Interface>::GtkButtonBase(GtkForm& form, GtkWidget* widget)
+    : child_(form, widget, this), css_(gtk_css_provider_new()) {
+  gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
+                                 GTK_STYLE_PROVIDER(css_.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_signal_connect(widget, "clicked", G_CALLBACK(OnClicked), this);
+}
+
+template <class Interface>
+void GtkButtonBase<Interface>::SetCaption(const std::string& caption) {
+  gtk_button_set_label(GTK_BUTTON(widget()), ToGtk(caption).c_str());
+}
+
+// The stored controls are small (17 pixels high): the font is sized in pixels as stored, and the
+// theme's padding is taken away so that the caption fits. At a high resolution the font, the
+// check box's square and the spacings grow as the layout does.
+template <class Interface>
+void GtkButtonBase<Interface>::SetFont(const FontSpec& font) {
+  double scale = GtkBackend::Instance().LayoutScale();
+  auto px = [scale](int pixels) { return std::to_string(std::lround(pixels * scale)) + "px"; };
+  std::string css = "* { font-family: \"" + ToGtk(font.name) +
+                    "\", sans-serif; font-size: " + px(std::abs(font.height)) +
+                    "; font-weight: " + (font.bold ? "bold" : "normal") +
+                    "; min-height: 0; min-width: 0; padding: 0 " + px(1) + "; margin: 0; }" +
+                    " check { min-width: " + px(11) + "; min-height: " + px(11) + "; margin: 0 " +
+                    px(2) +
+                    " 0 0; padding: 0; }"
+                    // Like the form it stands on, a check box has a face of its own.
+                    " checkbutton { background-color: @theme_bg_color; }";
+  gtk_css_provider_load_from_data(css_.get(), css.c_str(), -1, nullptr);
+}
+
+// A check box has taken its new state by the time "clicked" reaches us.
+template <class Interface>
+void GtkButtonBase<Interface>::OnClicked(GtkButton*, gpointer self) {
+  auto* button = static_cast<GtkButtonBase*>(self);
+  if (button->on_click) GtkBackend::Instance().Dispatch(button->on_click);
+}
+
+template class GtkButtonBase<NativeButton>;
+template class GtkButtonBase<NativeCheckBox>;
+
+GtkPushButton::GtkPushButton(GtkForm& form) : GtkButtonBase(form, gtk_button_new_with_label("")) {}
+
+GtkPushButton::~GtkPushButton() = default;
+
+void GtkPushButton::SetSkin(SkinPtr skin) {
+  skin_look_.reset();
+  if (SkinButtonLook::HasLook(skin))
+    skin_look_ = std::make_unique<SkinButtonLook>(widget(), std::move(skin));
+}
+
+GtkCheckBox::GtkCheckBox(GtkForm& form)
+    : GtkButtonBase(form, gtk_check_button_new_with_label("")) {}
+
+bool GtkCheckBox::Checked() const {
+  return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget()));
+}
+
+void GtkCheckBox::SetChecked(bool checked) {
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget()), checked);
+}
+
+}  // namespace platform::gtk

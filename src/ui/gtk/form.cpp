@@ -1,0 +1,334 @@
+#include "ui/gtk/form.h"
+
+#include <gdk/gdkx.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "os/startup_trace.h"
+#include "ui/gtk/backend.h"
+#include "ui/gtk/controls.h"
+#include "ui/gtk/skin_frame.h"
+#include "ui/gtk/web_view.h"
+
+namespace platform::gtk {
+namespace {
+
+// The window's first frame on the screen, for the start-up timeline.
+gboolean OnFirstDraw(GtkWidget* window, cairo_t*, gpointer) {
+  TraceStartup("first paint");
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(OnFirstDraw), nullptr);
+  return FALSE;
+}
+
+}  // namespace
+
+GtkForm::GtkForm() : window_(Retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
+  caption_layer_ = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(window_.get()), caption_layer_);
+  overlay_ = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(caption_layer_), overlay_);
+  scroll_bar_ = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, gtk_adjustment_new(0, 0, 0, 1, 1, 1));
+  gtk_widget_set_no_show_all(scroll_bar_, TRUE);
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), scroll_bar_);
+  g_signal_connect(gtk_range_get_adjustment(GTK_RANGE(scroll_bar_)), "value-changed",
+                   G_CALLBACK(OnScrolled), this);
+  gtk_window_set_gravity(Window(), GDK_GRAVITY_NORTH_WEST);
+  g_signal_connect(overlay_, "get-child-position", G_CALLBACK(OnChildPosition), this);
+  g_signal_connect(window_.get(), "configure-event", G_CALLBACK(OnConfigure), this);
+  g_signal_connect(window_.get(), "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(window_.get(), "notify::is-active", G_CALLBACK(OnActiveChanged), this);
+  g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect(window_.get(), "focus", G_CALLBACK(OnFocus), this);
+  GtkBackend::Instance().Register(this);
+}
+
+GtkForm::~GtkForm() {
+  skin_frame_.reset();
+  g_signal_handlers_disconnect_by_data(gtk_range_get_adjustment(GTK_RANGE(scroll_bar_)), this);
+  GtkBackend::Instance().Unregister(this);
+  g_signal_handlers_disconnect_by_data(overlay_, this);
+  g_signal_handlers_disconnect_by_data(window_.get(), this);
+  gtk_widget_destroy(window_.get());
+}
+
+void GtkForm::SetCaption(const std::string& caption) {
+  TraceStartup("caption set");
+  gtk_window_set_title(Window(), ToGtk(caption).c_str());
+}
+
+Rect GtkForm::FrameExtents() const {
+  GdkWindow* gdk = gtk_widget_get_window(window_.get());
+  if (!gdk || !gtk_widget_get_mapped(window_.get())) return {};
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(gdk, &frame);
+  int x = 0, y = 0;
+  gdk_window_get_origin(gdk, &x, &y);
+  int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
+  return {x - frame.x, y - frame.y, frame.width - width, frame.height - height};
+}
+
+Rect GtkForm::Bounds() const {
+  GdkWindow* gdk = gtk_widget_get_window(window_.get());
+  if (!gdk || !gtk_widget_get_mapped(window_.get())) return outer_;
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(gdk, &frame);
+  return {frame.x, frame.y, frame.width, frame.height};
+}
+
+void GtkForm::SetBounds(const Rect& outer) {
+  outer_ = outer;
+  ApplyOuterBounds();
+}
+
+// The stored size is the outer size, frame included: the client area gets what the frame leaves.
+void GtkForm::ApplyOuterBounds() {
+  // A skin's frame is inside the window: the window manager puts none around it.
+  Rect frame = skin_frame_ ? Rect{} : FrameExtents();
+  frame_known_ = gtk_widget_get_mapped(window_.get());
+  int width = std::max(1, outer_.width - frame.width);
+  int height = std::max(1, outer_.height - frame.height);
+  gtk_window_move(Window(), outer_.left, outer_.top);
+  gtk_window_resize(Window(), width, height);
+  if (!gtk_widget_get_realized(window_.get())) {
+    skin::Margins insets = skin_frame_ ? skin_frame_->Insets() : skin::Margins{};
+    client_width_ = std::max(1, width - insets.left - insets.right);
+    client_height_ = std::max(1, height - insets.top - insets.bottom);
+  }
+}
+
+// The window keeps its outer rectangle when its frame changes.
+void GtkForm::SetSkin(SkinPtr skin) {
+  bool mapped = gtk_widget_get_mapped(window_.get());
+  if (mapped) outer_ = Bounds();
+  skin_frame_.reset();
+  if (SkinFrame::HasFrame(skin, skin::section::kForm))
+    skin_frame_ =
+        std::make_unique<SkinFrame>(Window(), overlay_, std::move(skin), skin::section::kForm,
+                                    SkinFrame::CaptionButtons::kAll, GTK_OVERLAY(caption_layer_));
+  if (mapped || outer_.width > 0) ApplyOuterBounds();
+  // Without a skin's frame, the window manager's is yet to come: OnConfigure fits it.
+  frame_known_ = skin_frame_ != nullptr;
+}
+
+Rect GtkForm::ClientRect() const {
+  return {0, 0, client_width_, client_height_};
+}
+
+void GtkForm::SetIcon(std::span<const std::uint8_t> icon_file) {
+  gtk_window_set_icon_list(Window(), IconList(icon_file).get());
+}
+
+void GtkForm::SetFont(const FontSpec&) {
+  // The form's own font only reaches controls that take their parent's; those get it from the
+  // component layer.
+}
+
+void GtkForm::Show() {
+  gtk_widget_show_all(window_.get());
+  gtk_window_present(Window());
+  TraceStartup("window shown");
+  g_signal_connect_after(window_.get(), "draw", G_CALLBACK(OnFirstDraw), nullptr);
+}
+
+void GtkForm::Hide() {
+  gtk_widget_hide(window_.get());
+}
+
+std::uintptr_t GtkForm::Handle() const {
+  gtk_widget_realize(window_.get());
+  return gdk_x11_window_get_xid(gtk_widget_get_window(window_.get()));
+}
+
+std::unique_ptr<NativeWebView> GtkForm::CreateWebView() {
+  return std::make_unique<GtkWebView>(*this);
+}
+std::unique_ptr<NativeCheckBox> GtkForm::CreateCheckBox() {
+  return std::make_unique<GtkCheckBox>(*this);
+}
+std::unique_ptr<NativeButton> GtkForm::CreateButton() {
+  return std::make_unique<GtkPushButton>(*this);
+}
+
+void GtkForm::SetTabOrder(const std::vector<NativeControl*>& controls) {
+  tab_order_.clear();
+  for (NativeControl* control : controls)
+    for (auto& [widget, child] : children_)
+      if (child.control == control) tab_order_.push_back(widget);
+}
+
+void GtkForm::MoveFocus(bool backwards) {
+  GtkWidget* focus = gtk_window_get_focus(Window());
+  auto holds_focus = [focus](GtkWidget* widget) {
+    return focus && (focus == widget || gtk_widget_is_ancestor(focus, widget));
+  };
+  const int count = static_cast<int>(tab_order_.size());
+  int current = static_cast<int>(std::find_if(tab_order_.begin(), tab_order_.end(), holds_focus) -
+                                 tab_order_.begin());
+  if (current == count) current = backwards ? 0 : count - 1;
+  for (int step = 1; step <= count; ++step) {
+    GtkWidget* next = tab_order_[((current + (backwards ? -step : step)) % count + count) % count];
+    if (!gtk_widget_is_visible(next) || !gtk_widget_is_sensitive(next)) continue;
+    // The page takes the focus at its first or last part.
+    if (auto* page = dynamic_cast<GtkWebView*>(children_[next].control))
+      page->FocusFromTab(backwards);
+    else
+      gtk_widget_grab_focus(next);
+    gtk_window_set_focus_visible(Window(), TRUE);
+    return;
+  }
+}
+
+// Tab on a control of ours moves to the next; inside the page it is the page's, until the page
+// hands the focus on (OnFocus).
+gboolean GtkForm::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+  auto* form = static_cast<GtkForm*>(self);
+  bool tab = event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_ISO_Left_Tab ||
+             event->keyval == GDK_KEY_KP_Tab;
+  if (!tab || (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) return FALSE;
+  GtkWidget* focus = gtk_window_get_focus(form->Window());
+  GtkWidget* page = form->tab_order_.empty() ? nullptr : gtk_bin_get_child(GTK_BIN(form->overlay_));
+  if (focus && page && (focus == page || gtk_widget_is_ancestor(focus, page))) {
+    form->page_tab_time_ = event->time;
+    return FALSE;
+  }
+  // The page hands back a Tab it has acted on by giving up the focus (OnFocus): done already.
+  if (event->time == form->page_tab_time_) return TRUE;
+  form->MoveFocus(event->state & GDK_SHIFT_MASK);
+  return TRUE;
+}
+
+// The page gives the focus back to the window past its last (or first) part.
+gboolean GtkForm::OnFocus(GtkWidget*, GtkDirectionType direction, gpointer self) {
+  if (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD) return FALSE;
+  auto* form = static_cast<GtkForm*>(self);
+  if (form->tab_order_.empty()) return FALSE;
+  form->MoveFocus(direction == GTK_DIR_TAB_BACKWARD);
+  return TRUE;
+}
+
+void GtkForm::SetVerticalScrollRange(int range) {
+  scroll_range_ = range;
+  UpdateScrollBar();
+}
+
+void GtkForm::UpdateScrollBar() {
+  int height = gtk_widget_get_allocated_height(overlay_);
+  bool needed = gtk_widget_get_realized(overlay_) && height > 1 && height < scroll_range_;
+  GtkAdjustment* adjustment = gtk_range_get_adjustment(GTK_RANGE(scroll_bar_));
+  gtk_adjustment_configure(adjustment, needed ? gtk_adjustment_get_value(adjustment) : 0, 0,
+                           scroll_range_, 1, height, height);
+  if (needed != gtk_widget_get_visible(scroll_bar_)) gtk_widget_set_visible(scroll_bar_, needed);
+}
+
+// Scrolling moves the controls placed from the top; the bottom of the stack fills the client area.
+void GtkForm::OnScrolled(GtkAdjustment*, gpointer self) {
+  auto* form = static_cast<GtkForm*>(self);
+  for (auto& [widget, child] : form->children_)
+    if (widget != gtk_bin_get_child(GTK_BIN(form->overlay_))) gtk_widget_queue_resize(widget);
+}
+
+int GtkForm::ScrollBarWidth() const {
+  if (!gtk_widget_get_visible(scroll_bar_)) return 0;
+  int minimum = 0, natural = 0;
+  gtk_widget_get_preferred_width(scroll_bar_, &minimum, &natural);
+  return natural;
+}
+
+void GtkForm::AddChild(GtkWidget* widget, NativeControl* control) {
+  children_[widget] = {control, {}};
+  // The first control is the overlay's own child, the bottom of the stack; GTK draws the overlay
+  // children above it in the order they came.
+  if (!gtk_bin_get_child(GTK_BIN(overlay_)))
+    gtk_container_add(GTK_CONTAINER(overlay_), widget);
+  else
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), widget);
+}
+
+void GtkForm::RemoveChild(GtkWidget* widget) {
+  children_.erase(widget);
+  std::erase(tab_order_, widget);
+  gtk_container_remove(GTK_CONTAINER(overlay_), widget);
+}
+
+void GtkForm::PlaceChild(GtkWidget* widget, const Rect& bounds) {
+  Rect& placed = children_[widget].bounds;
+  if (placed == bounds) return;
+  placed = bounds;
+  gtk_widget_queue_resize(widget);
+}
+
+// Allocation of the client area reaches the component layer here, before the children are
+// placed, so they are placed for the new size in the same pass.
+gboolean GtkForm::OnChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation,
+                                  gpointer self) {
+  auto* form = static_cast<GtkForm*>(self);
+  int height = gtk_widget_get_allocated_height(form->overlay_);
+  if (height != form->client_height_) form->UpdateScrollBar();
+  int scroll_bar_width = form->ScrollBarWidth();
+  int width = std::max(1, gtk_widget_get_allocated_width(form->overlay_) - scroll_bar_width);
+  if (width != form->client_width_ || height != form->client_height_) {
+    form->client_width_ = width;
+    form->client_height_ = height;
+    if (form->on_resize) GtkBackend::Instance().Dispatch(form->on_resize);
+  }
+  // Ask the child for its sizes first, as GTK wants, then give it exactly its rectangle.
+  int minimum = 0, natural = 0;
+  gtk_widget_get_preferred_width(widget, &minimum, &natural);
+  if (widget == form->scroll_bar_) {
+    gtk_widget_get_preferred_height(widget, &minimum, &natural);
+    *allocation = {width, 0, scroll_bar_width, height};
+    return TRUE;
+  }
+  Rect placed = form->children_[widget].bounds;
+  if (widget != gtk_bin_get_child(GTK_BIN(form->overlay_)))
+    placed.top -= static_cast<int>(
+        gtk_adjustment_get_value(gtk_range_get_adjustment(GTK_RANGE(form->scroll_bar_))));
+  gtk_widget_get_preferred_height_for_width(widget, placed.width, &minimum, &natural);
+  *allocation = {placed.left, placed.top, placed.width, placed.height};
+  return TRUE;
+}
+
+gboolean GtkForm::OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer self) {
+  auto* form = static_cast<GtkForm*>(self);
+  // Once the window manager has framed the window, the frame is known: give the client area what
+  // the stored outer size leaves.
+  if (!form->frame_known_ && gtk_widget_get_mapped(form->window_.get())) {
+    Rect frame = form->FrameExtents();
+    if (frame.width > 0 || frame.height > 0) form->ApplyOuterBounds();
+  }
+  return FALSE;
+}
+
+gboolean GtkForm::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* form = static_cast<GtkForm*>(self);
+  if (form->on_close) GtkBackend::Instance().Dispatch(form->on_close);
+  return TRUE;  // the window goes when its form is destroyed
+}
+
+void GtkForm::OnActiveChanged(GObject*, GParamSpec*, gpointer self) {
+  auto* form = static_cast<GtkForm*>(self);
+  if (gtk_window_is_active(form->Window()) && form->on_activate)
+    GtkBackend::Instance().Dispatch(form->on_activate);
+}
+
+// --- ChildWidget ---
+
+ChildWidget::ChildWidget(GtkForm& form, GtkWidget* widget, NativeControl* control)
+    : form_(form), widget_(Retain(widget)) {
+  form_.AddChild(widget, control);
+}
+
+ChildWidget::~ChildWidget() {
+  form_.RemoveChild(widget_.get());
+}
+
+bool ChildWidget::CanFocus() const {
+  return gtk_widget_get_visible(widget_.get()) && gtk_widget_is_sensitive(widget_.get());
+}
+
+void ChildWidget::Focus() const {
+  gtk_widget_grab_focus(widget_.get());
+}
+
+}  // namespace platform::gtk

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "ui/backend.h"
+#include "ui/gtk/glib_ptr.h"
+
+namespace platform::gtk {
+
+class SkinFrame;
+
+// A top-level window whose client area is an overlay: every control is an overlay child placed
+// at the rectangle the component layer gives it, later children stacked above earlier ones.
+class GtkForm : public NativeForm {
+ public:
+  GtkForm();
+  ~GtkForm() override;
+
+  void SetCaption(const std::string& caption) override;
+  Rect Bounds() const override;
+  void SetBounds(const Rect& outer) override;
+  Rect ClientRect() const override;
+  void SetIcon(std::span<const std::uint8_t> icon_file) override;
+  void SetFont(const FontSpec& font) override;
+  void Show() override;
+  void Hide() override;
+  std::uintptr_t Handle() const override;
+  std::unique_ptr<NativeWebView> CreateWebView() override;
+  std::unique_ptr<NativeCheckBox> CreateCheckBox() override;
+  std::unique_ptr<NativeButton> CreateButton() override;
+  void SetTabOrder(const std::vector<NativeControl*>& controls) override;
+  void SetVerticalScrollRange(int range) override;
+  void SetSkin(SkinPtr skin) override;
+
+  GtkWindow* Window() const { return GTK_WINDOW(window_.get()); }
+  // Children call these.
+  void AddChild(GtkWidget* widget, NativeControl* control);
+  void RemoveChild(GtkWidget* widget);
+  void PlaceChild(GtkWidget* widget, const Rect& bounds);
+
+ private:
+  static gboolean OnChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation,
+                                  gpointer self);
+  static gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer self);
+  static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+  static void OnActiveChanged(GObject*, GParamSpec*, gpointer self);
+  static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean OnFocus(GtkWidget*, GtkDirectionType direction, gpointer self);
+  // Tab: the focus goes to the next control of the tab order that can take it, round the end.
+  void MoveFocus(bool backwards);
+  // Frame thickness around the client area, as the window manager reports it.
+  Rect FrameExtents() const;
+  void ApplyOuterBounds();
+  void UpdateScrollBar();
+  int ScrollBarWidth() const;
+  static void OnScrolled(GtkAdjustment*, gpointer self);
+
+  GObjectPtr<GtkWidget> window_;
+  GtkWidget* caption_layer_;  // over the whole window: the skin's caption buttons' stand-ins
+  GtkWidget* overlay_;
+  struct Child {
+    NativeControl* control;
+    Rect bounds;  // in the client area
+  };
+  std::map<GtkWidget*, Child> children_;
+  std::vector<GtkWidget*> tab_order_;
+  guint32 page_tab_time_ = 0;  // the last Tab the page was given
+  // AutoScroll's bar: an overlay child at the right edge, outside the client area while shown.
+  GtkWidget* scroll_bar_;
+  int scroll_range_ = 0;
+  Rect outer_;  // the outer rectangle asked for
+  int client_width_ = 0, client_height_ = 0;
+  bool frame_known_ = false;
+  std::unique_ptr<SkinFrame> skin_frame_;  // the skin's frame in place of the window manager's
+};
+
+// Lets a control live in a GtkForm: adds the widget on creation, removes it on destruction.
+class ChildWidget {
+ public:
+  ChildWidget(GtkForm& form, GtkWidget* widget, NativeControl* control);
+  ~ChildWidget();
+  ChildWidget(const ChildWidget&) = delete;
+  ChildWidget& operator=(const ChildWidget&) = delete;
+  GtkWidget* get() const { return widget_.get(); }
+  void Place(const Rect& bounds) { form_.PlaceChild(widget_.get(), bounds); }
+  bool CanFocus() const;
+  void Focus() const;
+
+ private:
+  GtkForm& form_;
+  GObjectPtr<GtkWidget> widget_;
+};
+
+}  // namespace platform::gtk

@@ -1,0 +1,95 @@
+#include "ui/gtk/skin_button.h"
+
+#include <string>
+
+#include "ui/gtk/backend.h"
+
+namespace platform::gtk {
+namespace {
+
+// Everything the theme paints on a button goes; the borders keep their width, so the caption is
+// laid out as in the standard look.
+constexpr const char* kThemeOff =
+    "button, button:hover, button:active, button:checked, button:disabled, button:backdrop,"
+    " button:focus { background: none; border-color: transparent; border-image: none;"
+    " box-shadow: none; text-shadow: none; -gtk-icon-shadow: none; outline-color: transparent; }";
+
+std::string TextColors(const skin::Element& element) {
+  const struct {
+    const char* selector;
+    skin::State state;
+  } states[] = {{"button, button:backdrop", skin::State::kNormal},
+                {"button:hover", skin::State::kHot},
+                {"button:active, button:hover:active", skin::State::kPressed},
+                {"button:disabled", skin::State::kDisabled}};
+  std::string css;
+  for (const auto& state : states)
+    if (const auto& color = element.Paint(state.state).font)
+      css += std::string(" ") + state.selector + " { color: " + CssColor(*color) + "; }";
+  return css;
+}
+
+}  // namespace
+
+bool SkinButtonLook::HasLook(const SkinPtr& skin) {
+  return skin && skin->Find(skin::section::kButton);
+}
+
+skin::State SkinButtonLook::StateOf(GtkStateFlags flags) {
+  return skin::ControlState(
+      {.enabled = !(flags & GTK_STATE_FLAG_INSENSITIVE),
+       .pressed = (flags & (GTK_STATE_FLAG_ACTIVE | GTK_STATE_FLAG_CHECKED)) != 0,
+       .hot = (flags & GTK_STATE_FLAG_PRELIGHT) != 0,
+       .focused = (flags & GTK_STATE_FLAG_FOCUSED) != 0});
+}
+
+SkinButtonLook::SkinButtonLook(GtkWidget* button, SkinPtr skin)
+    : button_(Retain(button)),
+      css_(gtk_css_provider_new()),
+      painter_(std::move(skin), GtkBackend::Instance().LayoutScale()),
+      element_(*painter_.Skin().Find(skin::section::kButton)) {
+  std::string css = kThemeOff + TextColors(element_);
+  gtk_css_provider_load_from_data(css_.get(), css.c_str(), -1, nullptr);
+  // Above the button's own provider (font and padding), which stays in force.
+  gtk_style_context_add_provider(gtk_widget_get_style_context(button),
+                                 GTK_STYLE_PROVIDER(css_.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+  g_signal_connect(button, "draw", G_CALLBACK(OnDraw), this);
+  g_signal_connect_after(button, "draw", G_CALLBACK(OnDrawFocus), this);
+  gtk_widget_queue_draw(button);
+}
+
+SkinButtonLook::~SkinButtonLook() {
+  g_signal_handlers_disconnect_by_data(button_.get(), this);
+  gtk_style_context_remove_provider(gtk_widget_get_style_context(button_.get()),
+                                    GTK_STYLE_PROVIDER(css_.get()));
+  gtk_widget_queue_draw(button_.get());
+}
+
+// Runs before the button's own drawing, which now adds only the caption.
+gboolean SkinButtonLook::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
+  auto* look = static_cast<SkinButtonLook*>(self);
+  skin::State state = StateOf(gtk_widget_get_state_flags(widget));
+  look->painter_.Paint(
+      cr, look->element_.Paint(state),
+      {0, 0, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget)});
+  return FALSE;
+}
+
+// The theme's focus outline is off with the rest of its look: a dotted rectangle inside the
+// button, in the caption's colour, shows the focus instead.
+gboolean SkinButtonLook::OnDrawFocus(GtkWidget* widget, cairo_t* cr, gpointer self) {
+  if (!gtk_widget_has_visible_focus(widget)) return FALSE;
+  auto* look = static_cast<SkinButtonLook*>(self);
+  const auto& color = look->element_.Paint(StateOf(gtk_widget_get_state_flags(widget))).font;
+  SetSourceColor(cr, color.value_or(skin::Color{}));
+  const double dash = 1;
+  cairo_set_dash(cr, &dash, 1, 0);
+  cairo_set_line_width(cr, 1);
+  cairo_rectangle(cr, 2.5, 2.5, gtk_widget_get_allocated_width(widget) - 5,
+                  gtk_widget_get_allocated_height(widget) - 5);
+  cairo_stroke(cr);
+  return FALSE;
+}
+
+}  // namespace platform::gtk

@@ -1,0 +1,34 @@
+// A push button drawn from the skin's BUTTON section: the theme's own look is switched off, and
+// the button's state (normal, hot under the mouse, pressed, disabled) picks the skin's picture
+// and text colour.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "ui/gtk/glib_ptr.h"
+#include "ui/gtk/skin_paint.h"
+
+namespace platform::gtk {
+
+class SkinButtonLook {
+ public:
+  // `skin` must have the BUTTON section (HasLook).
+  SkinButtonLook(GtkWidget* button, SkinPtr skin);
+  ~SkinButtonLook();
+  SkinButtonLook(const SkinButtonLook&) = delete;
+  SkinButtonLook& operator=(const SkinButtonLook&) = delete;
+
+  static bool HasLook(const SkinPtr& skin);
+  static skin::State StateOf(GtkStateFlags flags);
+
+ private:
+  static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
+  static gboolean OnDrawFocus(GtkWidget* widget, cairo_t* cr, gpointer self);
+
+  GObjectPtr<GtkWidget> button_;
+  GObjectPtr<GtkCssProvider> css_;
+  SkinPainter painter_;
+  const skin::Element& element_;
+};
+
+}  // namespace platform::gtk

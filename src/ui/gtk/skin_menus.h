@@ -1,0 +1,41 @@
+// Popup menus drawn with the frame and background of the skin's MAINMENU section. The web view's
+// context menus are made inside WebKit, so every menu of the process is caught as it is realized.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <set>
+
+#include "ui/gtk/glib_ptr.h"
+#include "ui/gtk/skin_paint.h"
+
+namespace platform::gtk {
+
+class SkinMenus {
+ public:
+  SkinMenus();
+  ~SkinMenus();
+  SkinMenus(const SkinMenus&) = delete;
+  SkinMenus& operator=(const SkinMenus&) = delete;
+
+  // Null, or a skin without MAINMENU: the standard look.
+  void SetSkin(SkinPtr skin);
+
+ private:
+  static gboolean OnRealize(GSignalInvocationHint*, guint, const GValue* parameters, gpointer self);
+  static gboolean OnDraw(GtkWidget* menu, cairo_t* cr, gpointer self);
+  static void OnSizeAllocate(GtkWidget* menu, GdkRectangle* allocation, gpointer self);
+  static void OnMenuGone(gpointer self, GObject* menu);
+  void Hook(GtkWidget* menu);
+  void Unhook(GtkWidget* menu);
+
+  guint realize_signal_;
+  gulong hook_id_;
+  // The menus' look for the screen: it holds nothing while no skin is applied.
+  GObjectPtr<GtkCssProvider> css_;
+  std::unique_ptr<SkinPainter> painter_;
+  std::set<GtkWidget*> menus_;
+};
+
+}  // namespace platform::gtk

@@ -1,0 +1,241 @@
+#include "ui/gtk/web_view.h"
+
+#include "os/exceptions.h"
+#include "os/startup_trace.h"
+#include "os/system.h"
+#include "ui/gtk/backend.h"
+
+namespace platform::gtk {
+namespace {
+
+// A document the view shows that is not an HTML document (XML, SVG, ...).
+class OtherDocument : public IDocument {};
+
+class HtmlDocument : public IHtmlDocument {
+ public:
+  explicit HtmlDocument(std::u16string title) : title_(std::move(title)) {}
+  std::u16string Title() const override { return title_; }
+
+ private:
+  std::u16string title_;
+};
+
+// The view completed a document whose title could not be read.
+class UnreadableHtmlDocument : public IHtmlDocument {
+ public:
+  explicit UnreadableHtmlDocument(std::string error) : error_(std::move(error)) {}
+  std::u16string Title() const override { throw EOleError(error_); }
+
+ private:
+  std::string error_;
+};
+
+// Whatever is not UTF-8 becomes U+FFFD and the rest is kept.
+std::u16string Utf16FromUtf8(const char* utf8) {
+  GCharPtr valid(g_utf8_make_valid(utf8, -1));
+  glong units = 0;
+  OwningPtr<gunichar2, g_free> converted(
+      g_utf8_to_utf16(valid.get(), -1, nullptr, &units, nullptr));
+  return converted ? std::u16string(reinterpret_cast<const char16_t*>(converted.get()), units)
+                   : std::u16string();
+}
+
+// Trailing blanks, line breaks and full stops are cut from an error's description.
+std::string Description(const GError* error) {
+  std::string text = AnsiFromUtf8(error->message);
+  while (!text.empty() &&
+         (text.back() == ' ' || text.back() == '\n' || text.back() == '\r' || text.back() == '.'))
+    text.pop_back();
+  return text;
+}
+
+constexpr const char* kScriptWorld = "Project1";
+
+// The kind of document and its title. The title comes back as UTF-8, which cannot carry an
+// unpaired surrogate (the conversion would stop there): those become U+FFFD. Only what the program
+// keeps of a long title crosses from the web process, one unit more so that a cut surrogate pair
+// is seen whole.
+std::string ReadDocumentScript() {
+  return "(() => { const title = String(document.title).slice(0, " +
+         std::to_string(kTitleLengthLimit + 1) +
+         ");"
+         " return [document instanceof HTMLDocument,"
+         " title.replace(/[\\uD800-\\uDBFF][\\uDC00-\\uDFFF]|[\\uD800-\\uDFFF]/g,"
+         " (c) => c.length == 2 ? c : '\\uFFFD')]; })()";
+}
+
+WebKitWebContext* SharedContext() {
+  // One context for the process; nothing of what pages store outlives the run.
+  static GObjectPtr<WebKitWebContext> context = [] {
+    GObjectPtr<WebKitWebContext> made(webkit_web_context_new_ephemeral());
+    webkit_web_context_set_cache_model(made.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    return made;
+  }();
+  return context.get();
+}
+
+GtkWidget* NewView() {
+  GtkWidget* view = webkit_web_view_new_with_context(SharedContext());
+  WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
+  // Compositing with GL (llvmpipe on machines without a GPU) costs ~55 MiB for a static page.
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_enable_page_cache(settings, FALSE);
+  webkit_settings_set_enable_webgl(settings, FALSE);
+  return view;
+}
+
+}  // namespace
+
+GtkWebView::GtkWebView(GtkForm& form)
+    : child_(form, NewView(), this), pending_reads_(g_cancellable_new()) {
+  TraceStartup("web view made");
+  GtkWidget* view = child_.get();
+  g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
+  g_signal_connect(view, "script-dialog", G_CALLBACK(OnScriptDialog), this);
+  g_signal_connect(view, "permission-request", G_CALLBACK(OnPermissionRequest), this);
+  g_signal_connect(view, "run-file-chooser", G_CALLBACK(OnFileChooser), this);
+  g_signal_connect(view, "print", G_CALLBACK(OnPrint), this);
+  g_signal_connect(view, "authenticate", G_CALLBACK(OnAuthenticate), this);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+  g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
+}
+
+// The view goes only at shutdown. Its web process is ended now rather than asked to finish: a page
+// stuck in a script would not answer, and the process would outlive the program for seconds.
+GtkWebView::~GtkWebView() {
+  webkit_web_view_terminate_web_process(View());
+  g_cancellable_cancel(pending_reads_.get());
+  g_signal_handlers_disconnect_by_data(child_.get(), this);
+}
+
+void GtkWebView::Navigate(const std::u16string& url) {
+  GError* error = nullptr;
+  // A plain path is the file system's bytes in the locale's code page: back to those bytes, and
+  // the view gets their file URI.
+  std::string path = AnsiFromUtf16(url);
+  if (!g_uri_peek_scheme(path.c_str())) {
+    GCharPtr absolute(g_canonicalize_filename(path.c_str(), nullptr));
+    GCharPtr file_uri(g_filename_to_uri(absolute.get(), nullptr, &error));
+    if (!file_uri) throw EOleError(Description(GErrorPtr(error).get()));
+    webkit_web_view_load_uri(View(), file_uri.get());
+    TraceStartup("page requested");
+    return;
+  }
+  GCharPtr utf8(g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(url.data()), url.size(), nullptr,
+                                nullptr, &error));
+  if (!utf8) throw EOleError(Description(GErrorPtr(error).get()));
+  webkit_web_view_load_uri(View(), utf8.get());
+  TraceStartup("page requested");
+}
+
+void GtkWebView::FocusFromTab(bool backwards) {
+  gtk_widget_grab_focus(child_.get());
+  // The page's own tab order: tabIndex above 0 first, in that order, then 0 in document order.
+  std::string script =
+      "(() => { const parts = [...document.querySelectorAll('a[href], area[href], button, input, "
+      "select, textarea, iframe, [tabindex], [contenteditable]')].filter(e => e.tabIndex >= 0 && "
+      "!e.disabled && e.getClientRects().length); parts.sort((a, b) => (a.tabIndex || 1e9) - "
+      "(b.tabIndex || 1e9)); const part = parts[" +
+      std::string(backwards ? "parts.length - 1" : "0") +
+      "]; if (part) part.focus(); else document.activeElement?.blur(); })()";
+  webkit_web_view_evaluate_javascript(View(), script.c_str(), -1, kScriptWorld, nullptr, nullptr,
+                                      nullptr, nullptr);
+}
+
+// A page asks for a new window: a link with a target of its own, or window.open. The view has
+// no second window; what the user asked for by a click opens in the user's default browser, what
+// a script asks for on its own is dropped.
+gboolean GtkWebView::OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                    WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
+  OpenInDefaultBrowser(view, webkit_navigation_policy_decision_get_navigation_action(
+                                 WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+GtkWidget* GtkWebView::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
+  OpenInDefaultBrowser(view, action);
+  return nullptr;
+}
+
+void GtkWebView::OpenInDefaultBrowser(WebKitWebView* view, WebKitNavigationAction* action) {
+  if (!webkit_navigation_action_is_user_gesture(action)) return;
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (!uri || !*uri || g_str_equal(uri, "about:blank")) return;
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  GObjectPtr<GdkAppLaunchContext> context(
+      gdk_display_get_app_launch_context(gtk_widget_get_display(toplevel)));
+  gdk_app_launch_context_set_timestamp(context.get(), gtk_get_current_event_time());
+  // Nothing to report when there is no browser: the click just does nothing, as before.
+  g_app_info_launch_default_for_uri(uri, G_APP_LAUNCH_CONTEXT(context.get()), nullptr);
+}
+
+void GtkWebView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  if (event == WEBKIT_LOAD_COMMITTED) TraceStartup("page committed");
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  TraceStartup("page loaded");
+  auto* web_view = static_cast<GtkWebView*>(self);
+  static const std::string script = ReadDocumentScript();
+  webkit_web_view_evaluate_javascript(view, script.c_str(), -1, kScriptWorld, nullptr,
+                                      web_view->pending_reads_.get(), OnDocumentRead, self);
+}
+
+// The document is complete once we know what it is and its title: then the event goes out.
+void GtkWebView::OnDocumentRead(GObject* view, GAsyncResult* result, gpointer self) {
+  GError* raw_error = nullptr;
+  GObjectPtr<JSCValue> value(
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw_error));
+  GErrorPtr error(raw_error);
+  if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED))
+    return;  // the view is gone
+  TraceStartup("document read");
+  auto* web_view = static_cast<GtkWebView*>(self);
+  if (!value || !jsc_value_is_array(value.get())) {
+    web_view->document_ = std::make_shared<UnreadableHtmlDocument>(
+        error ? Description(error.get()) : std::string("The document cannot be read"));
+  } else {
+    GObjectPtr<JSCValue> is_html(jsc_value_object_get_property_at_index(value.get(), 0));
+    GObjectPtr<JSCValue> title(jsc_value_object_get_property_at_index(value.get(), 1));
+    if (jsc_value_to_boolean(is_html.get())) {
+      GCharPtr text(jsc_value_to_string(title.get()));
+      web_view->document_ = std::make_shared<HtmlDocument>(Utf16FromUtf8(text.get()));
+    } else {
+      web_view->document_ = std::make_shared<OtherDocument>();
+    }
+  }
+  if (web_view->on_document_complete)
+    GtkBackend::Instance().Dispatch(web_view->on_document_complete);
+}
+
+gboolean GtkWebView::OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer self) {
+  return static_cast<GtkWebView*>(self)->silent_;
+}
+
+gboolean GtkWebView::OnPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request,
+                                         gpointer self) {
+  if (!static_cast<GtkWebView*>(self)->silent_) return FALSE;
+  webkit_permission_request_deny(request);
+  return TRUE;
+}
+
+gboolean GtkWebView::OnFileChooser(WebKitWebView*, WebKitFileChooserRequest* request,
+                                   gpointer self) {
+  if (!static_cast<GtkWebView*>(self)->silent_) return FALSE;
+  webkit_file_chooser_request_cancel(request);
+  return TRUE;
+}
+
+gboolean GtkWebView::OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer self) {
+  return static_cast<GtkWebView*>(self)->silent_;
+}
+
+gboolean GtkWebView::OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request,
+                                    gpointer self) {
+  if (!static_cast<GtkWebView*>(self)->silent_) return FALSE;
+  webkit_authentication_request_cancel(request);
+  return TRUE;
+}
+
+}  // namespace platform::gtk

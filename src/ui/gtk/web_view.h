@@ -1,0 +1,47 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "ui/gtk/form.h"
+
+namespace platform::gtk {
+
+// The web view: WebKitGTK. Title and kind of document are read in a script world of our own,
+// which the page's scripts cannot reach, once the main document has finished loading.
+class GtkWebView : public NativeWebView {
+ public:
+  explicit GtkWebView(GtkForm& form);
+  ~GtkWebView() override;
+
+  void SetBounds(const Rect& bounds) override { child_.Place(bounds); }
+  void SetFocus() override { child_.Focus(); }
+  bool CanFocus() const override { return child_.CanFocus(); }
+  void Navigate(const std::u16string& url) override;
+  void SetSilent(bool silent) override { silent_ = silent; }
+  std::shared_ptr<IDocument> Document() override { return document_; }
+  // Tab from another control: the focus goes to the page's first part (its last, backwards).
+  void FocusFromTab(bool backwards);
+
+ private:
+  WebKitWebView* View() const { return WEBKIT_WEB_VIEW(child_.get()); }
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void OnDocumentRead(GObject* view, GAsyncResult* result, gpointer self);
+  static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer self);
+  static gboolean OnPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request,
+                                      gpointer self);
+  static gboolean OnFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer self);
+  static gboolean OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer self);
+  static gboolean OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request,
+                                 gpointer self);
+  static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer self);
+  static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+  static void OpenInDefaultBrowser(WebKitWebView* view, WebKitNavigationAction* action);
+
+  ChildWidget child_;
+  GObjectPtr<GCancellable> pending_reads_;
+  std::shared_ptr<IDocument> document_;
+  bool silent_ = false;
+};
+
+}  // namespace platform::gtk

@@ -1,0 +1,307 @@
+#include "ui/win32/backend.h"
+
+#include <algorithm>
+
+#include "os/exceptions.h"
+#include "ui/win32/form.h"
+#include "ui/win32/skin_hook.h"
+#include "ui/win32/skin_preview.h"
+#include "ui/win32/web_view.h"
+
+namespace platform::win32 {
+namespace {
+
+Win32Backend* instance = nullptr;
+constexpr const char* kApplicationClass = "TApplication";
+
+// While a box owned by the application is open, the program's other windows take no input, as
+// with a task-modal box; they are enabled again when it closes.
+class TaskWindowsDisabled {
+ public:
+  explicit TaskWindowsDisabled(HWND keep) : keep_(keep) {
+    EnumThreadWindows(GetCurrentThreadId(), &Collect, reinterpret_cast<LPARAM>(this));
+    for (HWND window : disabled_) EnableWindow(window, FALSE);
+  }
+  ~TaskWindowsDisabled() {
+    for (HWND window : disabled_)
+      if (IsWindow(window)) EnableWindow(window, TRUE);
+  }
+  TaskWindowsDisabled(const TaskWindowsDisabled&) = delete;
+  TaskWindowsDisabled& operator=(const TaskWindowsDisabled&) = delete;
+
+ private:
+  static BOOL CALLBACK Collect(HWND window, LPARAM self) {
+    auto* disabled = reinterpret_cast<TaskWindowsDisabled*>(self);
+    if (window != disabled->keep_ && IsWindowVisible(window) && IsWindowEnabled(window))
+      disabled->disabled_.push_back(window);
+    return TRUE;
+  }
+  HWND keep_;
+  std::vector<HWND> disabled_;
+};
+
+bool KeyDown(int key) {
+  return (GetKeyState(key) & 0x8000) != 0;
+}
+
+}  // namespace
+
+void RegisterWindowClass(const char* name, WNDPROC procedure, UINT style, HBRUSH background) {
+  WNDCLASSA window_class{};
+  window_class.style = style;
+  window_class.lpfnWndProc = procedure;
+  window_class.hInstance = GetModuleHandleA(nullptr);
+  window_class.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
+  window_class.hbrBackground = background;
+  window_class.lpszClassName = name;
+  RegisterClassA(&window_class);
+}
+
+Win32Backend::Win32Backend() {
+  instance = this;
+}
+
+Win32Backend::~Win32Backend() {
+  skin_hook_.reset();
+  application_window_.reset();
+  // After the forms and every document reference the program kept are gone.
+  if (com_initialized_) CoUninitialize();
+  if (instance == this) instance = nullptr;
+}
+
+Win32Backend& Win32Backend::Instance() {
+  return *instance;
+}
+
+void Win32Backend::Open(const std::string& application_title) {
+  // The browser control needs a single-threaded apartment; a failure shows when it is created.
+  com_initialized_ = SUCCEEDED(CoInitialize(nullptr));
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoA(&startup);
+  if (startup.dwFlags & STARTF_USESHOWWINDOW) startup_show_command_ = startup.wShowWindow;
+
+  RegisterWindowClass(kApplicationClass, &ApplicationProc);
+  // The application's own window: never seen itself (it has no size), but its taskbar button,
+  // titled with the application title, stands for the program; the forms are owned by it.
+  const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
+  application_window_.reset(
+      CreateWindowExA(0, kApplicationClass, application_title.c_str(),
+                      WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
+                      0, 0, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
+  if (!application_window_) throw Exception("Cannot create the application window");
+}
+
+int ScreenDpi() {
+  const WindowDc screen(nullptr);
+  const int dpi = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
+  return dpi > 0 ? dpi : 96;
+}
+
+double Win32Backend::LayoutScale() const {
+  return ScreenDpi() / 96.0;
+}
+
+// The system loads the icon group "MAINICON" at the sizes it needs; the bytes of the icon file
+// (the same images) are not needed here.
+void Win32Backend::SetApplicationIcon(std::span<const std::uint8_t>) {
+  HINSTANCE module = GetModuleHandleA(nullptr);
+  application_icon_.reset(
+      static_cast<HICON>(LoadImageA(module, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                    GetSystemMetrics(SM_CYICON), 0)));
+  application_small_icon_.reset(
+      static_cast<HICON>(LoadImageA(module, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                    GetSystemMetrics(SM_CYSMICON), 0)));
+  SendMessageA(ApplicationWindow(), WM_SETICON, ICON_BIG,
+               reinterpret_cast<LPARAM>(application_icon_.get()));
+  SendMessageA(ApplicationWindow(), WM_SETICON, ICON_SMALL,
+               reinterpret_cast<LPARAM>(application_small_icon_.get()));
+}
+
+std::unique_ptr<NativeForm> Win32Backend::CreateForm() {
+  return std::make_unique<Win32Form>();
+}
+
+void Win32Backend::Run() {
+  MSG message;
+  while (!quit_requested_ && GetMessageA(&message, nullptr, 0, 0) > 0) {
+    Dispatch([&] {
+      if (PreTranslate(message)) return;
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    });
+  }
+}
+
+void Win32Backend::Quit() {
+  quit_requested_ = true;
+  PostQuitMessage(0);
+}
+
+bool Win32Backend::PreTranslate(MSG& message) {
+  if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
+  for (Win32Form* form : forms_) {
+    if (message.hwnd != form->window() && !IsChild(form->window(), message.hwnd)) continue;
+    if (auto* view = dynamic_cast<Win32WebView*>(form->ControlOf(message.hwnd)))
+      if (view->TranslateKey(message)) return true;
+    if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && !KeyDown(VK_CONTROL) &&
+        !KeyDown(VK_MENU))
+      return form->MoveFocus(message.hwnd, KeyDown(VK_SHIFT));
+    return false;
+  }
+  return false;
+}
+
+void Win32Backend::ShowMessage(NativeForm* owner, const std::string& caption,
+                               const std::string& text, MessageIcon icon) {
+  ReleaseCapture();
+  UINT flags = MB_OK;
+  if (icon == MessageIcon::kError) flags |= MB_ICONSTOP;
+  if (icon == MessageIcon::kInformation) flags |= MB_ICONINFORMATION;
+  HWND active = GetActiveWindow(), focus = GetFocus();
+  if (owner) {
+    // Owned by the application and modal to all its windows.
+    TaskWindowsDisabled disabled(ApplicationWindow());
+    MessageBoxA(ApplicationWindow(), text.c_str(), caption.c_str(), flags);
+  } else {
+    MessageBoxA(nullptr, text.c_str(), caption.c_str(), flags | MB_TASKMODAL);
+  }
+  if (active && IsWindow(active)) SetActiveWindow(active);
+  if (focus && IsWindow(focus)) SetFocus(focus);
+}
+
+bool Win32Backend::SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y,
+                                int width, int height, unsigned flags) {
+  return ::SetWindowPos(reinterpret_cast<HWND>(window), reinterpret_cast<HWND>(insert_after), x, y,
+                        width, height, flags);
+}
+
+void Win32Backend::SetSkin(const SkinnedWindows& windows) {
+  if (windows.skin && !skin_hook_) skin_hook_ = std::make_unique<SkinWindowHook>();
+  if (!skin_hook_) return;
+  skin_hook_->SetSkin(windows);
+  // The skin taken off (at shutdown): the windows have lost it, now the hook goes, and only then
+  // can the skin itself be released.
+  if (!windows.skin) skin_hook_.reset();
+}
+
+bool Win32Backend::OfferSkinPreview(NativeForm& window, const std::string& editor_title) {
+  preview_ = std::make_unique<SkinPreviewLink>(static_cast<Win32Form&>(window).window(),
+                                               editor_title, [this](const std::string& message) {
+                                                 Dispatch([&] {
+                                                   if (on_preview_skin) on_preview_skin(message);
+                                                 });
+                                               });
+  if (!preview_->FoundEditor()) {
+    preview_.reset();
+    return false;
+  }
+  preview_->Offer();
+  return true;
+}
+
+std::optional<LRESULT> Win32Backend::PreviewMessage(HWND form, UINT message, WPARAM w, LPARAM l) {
+  if (!preview_ || preview_->Target() != form) return std::nullopt;
+  return preview_->OnMessage(message, w, l);
+}
+
+void Win32Backend::Dispatch(const std::function<void()>& handler) noexcept {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    try {
+      if (on_exception) on_exception(error);
+    } catch (...) {
+      // The error display itself failed: nothing more can be shown.
+    }
+  } catch (...) {
+  }
+}
+
+void Win32Backend::ShowForm(Win32Form& form) {
+  const bool main = !forms_.empty() && forms_.front() == &form;
+  if (!main) {
+    ShowWindow(form.window(), SW_SHOWNORMAL);
+    return;
+  }
+  switch (startup_show_command_) {
+    case SW_SHOWMAXIMIZED:
+      ShowWindow(ApplicationWindow(), SW_SHOWNOACTIVATE);
+      ShowMainForm(SW_SHOWMAXIMIZED);
+      break;
+    case SW_SHOWMINNOACTIVE:
+      // Only the taskbar button until the user restores the application.
+      main_form_waiting_ = true;
+      ShowWindow(ApplicationWindow(), SW_SHOWMINNOACTIVE);
+      break;
+    default:
+      ShowWindow(ApplicationWindow(), SW_SHOWNOACTIVATE);
+      ShowMainForm(SW_SHOWNORMAL);
+  }
+  startup_show_command_ = SW_SHOWNORMAL;
+}
+
+void Win32Backend::ShowMainForm(int command) {
+  main_form_waiting_ = false;
+  if (forms_.empty()) return;
+  HWND main = forms_.front()->window();
+  ShowWindow(main, command);
+  UpdateWindow(main);
+  SetForegroundWindow(main);
+}
+
+LRESULT CALLBACK Win32Backend::ApplicationProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (!instance || !instance->application_window_ || window != instance->ApplicationWindow())
+    return DefWindowProcA(window, message, w, l);
+  LRESULT result = 0;
+  instance->Dispatch([&] { result = instance->OnApplicationMessage(message, w, l); });
+  return result;
+}
+
+// The taskbar button's commands reach the application window: minimising hides the forms,
+// restoring shows them again, closing closes the main form.
+LRESULT Win32Backend::OnApplicationMessage(UINT message, WPARAM w, LPARAM l) {
+  HWND main = forms_.empty() ? nullptr : forms_.front()->window();
+  switch (message) {
+    case WM_SYSCOMMAND:
+      switch (w & 0xFFF0) {
+        case SC_MINIMIZE:
+          for (Win32Form* form : forms_) ShowWindow(form->window(), SW_HIDE);
+          ShowWindow(ApplicationWindow(), SW_MINIMIZE);
+          return 0;
+        case SC_RESTORE:
+          // The application window has no size: what the user sees is the main form.
+          ShowWindow(ApplicationWindow(), SW_RESTORE);
+          if (main_form_waiting_ || (main && !IsWindowVisible(main))) ShowMainForm(SW_SHOWNORMAL);
+          for (Win32Form* form : forms_)
+            if (form->window() != main) ShowWindow(form->window(), SW_SHOWNA);
+          return 0;
+        case SC_CLOSE:
+          if (main) PostMessageA(main, WM_CLOSE, 0, 0);
+          return 0;
+      }
+      break;
+    case WM_CLOSE:
+      if (main) PostMessageA(main, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_ACTIVATE:
+      // Activated from the taskbar: the main form takes over.
+      if (LOWORD(w) != WA_INACTIVE && main && IsWindowVisible(main) && IsWindowEnabled(main)) {
+        SetActiveWindow(main);
+        return 0;
+      }
+      break;
+  }
+  return DefWindowProcA(ApplicationWindow(), message, w, l);
+}
+
+void Win32Backend::Register(Win32Form* form) {
+  forms_.push_back(form);
+}
+
+void Win32Backend::Unregister(Win32Form* form) {
+  std::erase(forms_, form);
+  if (preview_ && preview_->Target() == form->window()) preview_.reset();
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,85 @@
+// The Windows backend: real Win32 windows, the system's browser control hosted in place, message
+// boxes from the system. Everything runs on the thread that opened it.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/backend.h"
+#include "ui/win32/handles.h"
+
+namespace platform::win32 {
+
+class Win32Form;
+class SkinWindowHook;
+class SkinPreviewLink;
+
+// The screen's resolution in dots per inch (96 when the system cannot say).
+int ScreenDpi();
+
+// Registers a window class of this module with the arrow cursor; registering it again is harmless.
+void RegisterWindowClass(const char* name, WNDPROC procedure, UINT style = 0,
+                         HBRUSH background = nullptr);
+
+class Win32Backend : public Backend {
+ public:
+  Win32Backend();
+  ~Win32Backend() override;
+
+  void Open(const std::string& application_title) override;
+  bool IsOpen() const override { return application_window_ != nullptr; }
+  double LayoutScale() const override;
+  void SetApplicationIcon(std::span<const std::uint8_t> icon_file) override;
+  std::unique_ptr<NativeForm> CreateForm() override;
+  void Run() override;
+  void Quit() override;
+  void ShowMessage(NativeForm* owner, const std::string& caption, const std::string& text,
+                   MessageIcon icon) override;
+  bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y, int width,
+                    int height, unsigned flags) override;
+  // Popup menus and unowned dialogs in the skin through the thread's window hook, installed with
+  // the first skin and removed with the last; the forms and their controls take theirs from
+  // the component layer.
+  void SetSkin(const SkinnedWindows& windows) override;
+  bool OfferSkinPreview(NativeForm& window, const std::string& editor_title) override;
+
+  // Runs an event handler; an exception goes to the error display and never unwinds through a
+  // system frame.
+  void Dispatch(const std::function<void()>& handler) noexcept;
+
+  static Win32Backend& Instance();
+  HWND ApplicationWindow() const { return application_window_.get(); }
+  // The show command the process was started with (SW_SHOWNORMAL when none was given).
+  int StartupShowCommand() const { return startup_show_command_; }
+  // The first form shown becomes the main window: its showing follows the show command, and the
+  // application window's taskbar button stands for it.
+  void ShowForm(Win32Form& form);
+  void Register(Win32Form* form);
+  void Unregister(Win32Form* form);
+  // A message for a form that belongs to the skin editor's exchange: its result.
+  std::optional<LRESULT> PreviewMessage(HWND form, UINT message, WPARAM w, LPARAM l);
+
+ private:
+  static LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM w, LPARAM l);
+  LRESULT OnApplicationMessage(UINT message, WPARAM w, LPARAM l);
+  // Key messages go to the browser control first, then to our own Tab handling.
+  bool PreTranslate(MSG& message);
+  void ShowMainForm(int command);
+
+  bool com_initialized_ = false;
+  bool quit_requested_ = false;
+  bool main_form_waiting_ = false;  // started minimised: shown when the application is restored
+  int startup_show_command_ = SW_SHOWNORMAL;
+  WindowHandle application_window_;
+  IconHandle application_icon_, application_small_icon_;
+  std::vector<Win32Form*> forms_;
+  std::unique_ptr<SkinWindowHook> skin_hook_;
+  std::unique_ptr<SkinPreviewLink> preview_;
+};
+
+}  // namespace platform::win32

@@ -1,0 +1,279 @@
+#include "ui/win32/form.h"
+
+#include <algorithm>
+
+#include "os/exceptions.h"
+#include "ui/win32/backend.h"
+#include "ui/win32/controls.h"
+#include "ui/win32/skin_button.h"
+#include "ui/win32/web_view.h"
+
+namespace platform::win32 {
+namespace {
+
+constexpr const char* kFormClass = "TForm";
+
+std::uint32_t Read16(const std::uint8_t* at) {
+  return at[0] | at[1] << 8;
+}
+std::uint32_t Read32(const std::uint8_t* at) {
+  return Read16(at) | Read16(at + 2) << 16;
+}
+
+// The image of an icon file that fits `size` best (that size, the most colours), as an icon.
+HICON IconFromFile(std::span<const std::uint8_t> file, int size) {
+  if (file.size() < 6) return nullptr;
+  const std::uint32_t count = Read16(file.data() + 4);
+  const std::uint8_t* best = nullptr;
+  for (std::uint32_t i = 0; i < count && 6 + 16 * (i + 1) <= file.size(); ++i) {
+    const std::uint8_t* entry = file.data() + 6 + 16 * i;
+    const std::uint32_t length = Read32(entry + 8), offset = Read32(entry + 12);
+    if (offset > file.size() || length > file.size() - offset) continue;
+    // Width 0 stands for 256.
+    const auto misfit = [size](const std::uint8_t* e) {
+      return std::abs((e[0] ? e[0] : 256) - size);
+    };
+    const auto depth = [](const std::uint8_t* e) { return Read16(e + 6); };
+    if (!best || misfit(entry) < misfit(best) ||
+        (misfit(entry) == misfit(best) && depth(entry) > depth(best)))
+      best = entry;
+  }
+  if (!best) return nullptr;
+  return CreateIconFromResourceEx(const_cast<std::uint8_t*>(file.data()) + Read32(best + 12),
+                                  Read32(best + 8), TRUE, 0x00030000, size, size, 0);
+}
+
+}  // namespace
+
+Win32Form::Win32Form() {
+  RegisterWindowClass(kFormClass, &FormProc, CS_DBLCLKS,
+                      reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  Win32Backend& backend = Win32Backend::Instance();
+  window_.reset(CreateWindowExA(0, kFormClass, "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                backend.ApplicationWindow(), nullptr, GetModuleHandleA(nullptr),
+                                this));
+  if (!window_) throw Exception("Cannot create the window");
+  backend.Register(this);
+}
+
+Win32Form::~Win32Form() {
+  Win32Backend::Instance().Unregister(this);
+  SetWindowLongPtrA(window(), GWLP_USERDATA, 0);
+}
+
+void Win32Form::SetCaption(const std::string& caption) {
+  SetWindowTextA(window(), caption.c_str());
+}
+
+Rect Win32Form::Bounds() const {
+  RECT outer;
+  GetWindowRect(window(), &outer);
+  return {outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top};
+}
+
+void Win32Form::SetBounds(const Rect& outer) {
+  ::SetWindowPos(window(), nullptr, outer.left, outer.top, outer.width, outer.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+Rect Win32Form::ClientRect() const {
+  RECT client;
+  GetClientRect(window(), &client);
+  return {0, 0, client.right, client.bottom};
+}
+
+void Win32Form::SetIcon(std::span<const std::uint8_t> icon_file) {
+  big_icon_.reset(IconFromFile(icon_file, GetSystemMetrics(SM_CXICON)));
+  small_icon_.reset(IconFromFile(icon_file, GetSystemMetrics(SM_CXSMICON)));
+  SendMessageA(window(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon_.get()));
+  SendMessageA(window(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_.get()));
+}
+
+// The outer rectangle stays; the client area is what the frame leaves.
+void Win32Form::SetSkin(SkinPtr skin) {
+  skin_frame_.reset();
+  if (!SkinFrame::HasFrame(skin, skin::section::kForm)) return;
+  skin_frame_ = std::make_unique<SkinFrame>(window(), std::move(skin), skin::section::kForm,
+                                            skin::CaptionButtonSet::kAll,
+                                            Win32Backend::Instance().LayoutScale());
+  skin_frame_->ApplyThickness();
+}
+
+void Win32Form::Show() {
+  Win32Backend::Instance().ShowForm(*this);
+}
+
+std::unique_ptr<NativeWebView> Win32Form::CreateWebView() {
+  return std::make_unique<Win32WebView>(*this);
+}
+std::unique_ptr<NativeCheckBox> Win32Form::CreateCheckBox() {
+  return std::make_unique<Win32CheckBox>(*this);
+}
+std::unique_ptr<NativeButton> Win32Form::CreateButton() {
+  return std::make_unique<Win32PushButton>(*this);
+}
+
+void Win32Form::SetTabOrder(const std::vector<NativeControl*>& controls) {
+  tab_order_ = controls;
+}
+
+// The system shows the bar while the range exceeds the page, the client area's height. The
+// controls have just been placed for an unscrolled client area, so the bar starts at the top.
+void Win32Form::SetVerticalScrollRange(int range) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMax = std::max(0, range - 1);
+  info.nPage = static_cast<UINT>(ClientRect().height);
+  info.nPos = 0;
+  SetScrollInfo(window(), SB_VERT, &info, TRUE);
+}
+
+// Moves the controls with the scroll bar.
+void Win32Form::Scroll(WORD request) {
+  constexpr int kLine = 8;
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  GetScrollInfo(window(), SB_VERT, &info);
+  const int page = static_cast<int>(info.nPage);
+  int position = info.nPos;
+  switch (request) {
+    case SB_LINEUP:
+      position -= kLine;
+      break;
+    case SB_LINEDOWN:
+      position += kLine;
+      break;
+    case SB_PAGEUP:
+      position -= page;
+      break;
+    case SB_PAGEDOWN:
+      position += page;
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      position = info.nTrackPos;
+      break;
+    case SB_TOP:
+      position = 0;
+      break;
+    case SB_BOTTOM:
+      position = info.nMax;
+      break;
+    default:
+      return;
+  }
+  position = std::clamp(position, 0, std::max(0, info.nMax - page + 1));
+  if (position == info.nPos) return;
+  SetScrollPos(window(), SB_VERT, position, TRUE);
+  ScrollWindowEx(window(), 0, info.nPos - position, nullptr, nullptr, nullptr, nullptr,
+                 SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+}
+
+void Win32Form::AddChild(HWND child, NativeControl* control) {
+  children_[child] = control;
+  // A new child window goes below its older siblings; a later control lies above.
+  ::SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Win32Form::RemoveChild(HWND child) {
+  children_.erase(child);
+  if (last_focus_ == child || IsChild(child, last_focus_)) last_focus_ = nullptr;
+}
+
+NativeControl* Win32Form::ControlOf(HWND child) const {
+  for (HWND at = child; at && at != window(); at = GetParent(at)) {
+    auto found = children_.find(at);
+    if (found != children_.end()) return found->second;
+  }
+  return nullptr;
+}
+
+bool Win32Form::MoveFocus(HWND focus, bool backwards) {
+  if (focus != window() && !IsChild(window(), focus)) return false;
+  if (tab_order_.empty()) return true;
+  const auto count = static_cast<std::ptrdiff_t>(tab_order_.size());
+  auto at = std::find(tab_order_.begin(), tab_order_.end(), ControlOf(focus));
+  std::ptrdiff_t index = at == tab_order_.end() ? (backwards ? 0 : -1) : at - tab_order_.begin();
+  for (std::ptrdiff_t step = 0; step < count; ++step) {
+    index = (index + (backwards ? count - 1 : 1)) % count;
+    if (tab_order_[index]->CanFocus()) {
+      tab_order_[index]->SetFocus();
+      return true;
+    }
+  }
+  return true;
+}
+
+LRESULT CALLBACK Win32Form::FormProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(l);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* form = reinterpret_cast<Win32Form*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (!form || !form->window_) return DefWindowProcA(window, message, w, l);
+  LRESULT result = 0;
+  Win32Backend::Instance().Dispatch([&] { result = form->OnMessage(message, w, l); });
+  return result;
+}
+
+LRESULT Win32Form::OnMessage(UINT message, WPARAM w, LPARAM l) {
+  Win32Backend& backend = Win32Backend::Instance();
+  if (auto preview = backend.PreviewMessage(window(), message, w, l)) return *preview;
+  if (LRESULT result = 0; skin_frame_ && skin_frame_->OnMessage(message, w, l, result))
+    return result;
+  switch (message) {
+    case WM_SIZE:
+      if (w != SIZE_MINIMIZED && on_resize) backend.Dispatch(on_resize);
+      return 0;
+    case WM_VSCROLL:
+      Scroll(LOWORD(w));
+      return 0;
+    case WM_CLOSE:
+      if (on_close) backend.Dispatch(on_close);
+      return 0;  // the window goes when its form is destroyed
+    case WM_ACTIVATE:
+      if (LOWORD(w) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(window(), focus)) last_focus_ = focus;
+        return 0;
+      }
+      if (last_focus_ && IsWindow(last_focus_)) {
+        SetFocus(last_focus_);
+      } else if (on_activate) {
+        backend.Dispatch(on_activate);
+      }
+      if (!IsChild(window(), GetFocus())) SetFocus(window());
+      return 0;
+    case WM_SETFOCUS:
+      if (last_focus_ && IsWindow(last_focus_)) SetFocus(last_focus_);
+      return 0;
+    case WM_COMMAND:
+      if (HIWORD(w) == BN_CLICKED && l) {
+        auto found = children_.find(reinterpret_cast<HWND>(l));
+        if (found != children_.end() && found->second->on_click)
+          backend.Dispatch(found->second->on_click);
+        return 0;
+      }
+      break;
+    case WM_DRAWITEM:
+      // An owner-drawn control draws itself.
+      if (const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
+          item && item->CtlType != ODT_MENU && item->hwndItem)
+        return SendMessageA(item->hwndItem, kReflectedDrawItem, w, l);
+      break;
+    case WM_SYSCOMMAND:
+      // The main form minimises the application: its taskbar button stays, the form hides.
+      if ((w & 0xFFF0) == SC_MINIMIZE &&
+          GetWindow(window(), GW_OWNER) == backend.ApplicationWindow()) {
+        SendMessageA(backend.ApplicationWindow(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        return 0;
+      }
+      break;
+  }
+  return DefWindowProcA(window(), message, w, l);
+}
+
+}  // namespace platform::win32

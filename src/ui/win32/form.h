@@ -1,0 +1,63 @@
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "ui/backend.h"
+#include "ui/win32/handles.h"
+#include "ui/win32/skin_frame.h"
+
+namespace platform::win32 {
+
+// A top-level window owned by the application window (so it has no taskbar button of its own),
+// with the controls as child windows: later ones stacked above earlier ones, Tab moving through
+// them in the definition's order.
+class Win32Form : public NativeForm {
+ public:
+  Win32Form();
+  ~Win32Form() override;
+
+  void SetCaption(const std::string& caption) override;
+  Rect Bounds() const override;
+  void SetBounds(const Rect& outer) override;
+  Rect ClientRect() const override;
+  void SetIcon(std::span<const std::uint8_t> icon_file) override;
+  void SetFont(const FontSpec& font) override { font_ = font; }
+  void Show() override;
+  void Hide() override { ShowWindow(window(), SW_HIDE); }
+  std::uintptr_t Handle() const override { return reinterpret_cast<std::uintptr_t>(window()); }
+  std::unique_ptr<NativeWebView> CreateWebView() override;
+  std::unique_ptr<NativeCheckBox> CreateCheckBox() override;
+  std::unique_ptr<NativeButton> CreateButton() override;
+  void SetTabOrder(const std::vector<NativeControl*>& controls) override;
+  void SetVerticalScrollRange(int range) override;
+  void SetSkin(SkinPtr skin) override;
+
+  HWND window() const { return window_.get(); }
+  // Children call these: the child's own window, for notifications and Tab.
+  void AddChild(HWND child, NativeControl* control);
+  void RemoveChild(HWND child);
+  // Moves the focus to the next (or previous) control in tab order from the one holding it;
+  // false when the focus is not in this form.
+  bool MoveFocus(HWND focus, bool backwards);
+  // The control whose window is `child` or holds it.
+  NativeControl* ControlOf(HWND child) const;
+
+ private:
+  static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM w, LPARAM l);
+  LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);
+  void Scroll(WORD request);
+
+  WindowHandle window_;
+  std::unique_ptr<SkinFrame> skin_frame_;  // null: the system's frame
+  IconHandle big_icon_, small_icon_;
+  FontSpec font_;
+  std::map<HWND, NativeControl*> children_;
+  std::vector<NativeControl*> tab_order_;
+  HWND last_focus_ = nullptr;
+};
+
+}  // namespace platform::win32

@@ -1,0 +1,66 @@
+// A window frame drawn from a skin section (FORM, DIALOG) in place of the system's: the window's
+// non-client area gets the skin's thickness and caption height, is painted from the skin (frame,
+// icon, caption text, caption buttons) and answers hit tests with the system's codes, so that the
+// system itself moves, resizes and maximises the window. The caption buttons track the pointer
+// themselves and ask for the system command on release. The skin's see-through corners are cut off
+// the window with its region.
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+#include "ui/win32/skin_paint.h"
+
+namespace platform::win32 {
+
+class SkinFrame {
+ public:
+  // `skin` must have `section` (HasFrame). The window keeps its outer rectangle; its client area
+  // is what the frame leaves.
+  SkinFrame(HWND window, SkinPtr skin, std::string_view section, skin::CaptionButtonSet buttons,
+            double scale);
+  // The system's frame comes back, at the same outer rectangle.
+  ~SkinFrame();
+  SkinFrame(const SkinFrame&) = delete;
+  SkinFrame& operator=(const SkinFrame&) = delete;
+
+  // Gives the window the frame's thickness. Call it once the window passes its messages to
+  // OnMessage: the system asks for the new client area at once.
+  void ApplyThickness();
+
+  static bool HasFrame(const SkinPtr& skin, std::string_view section);
+  // Handles the window's message when it is the frame's business; `result` is the answer then.
+  bool OnMessage(UINT message, WPARAM w, LPARAM l, LRESULT& result);
+
+ private:
+  skin::Rect WindowSize() const;  // 0, 0, outer width, outer height
+  POINT WindowOrigin() const;     // on the screen
+  // In window coordinates: the client area, and the system's vertical scroll bar right of it
+  // (empty while the window has none).
+  RECT ClientPlace() const;
+  RECT ScrollBarPlace() const;
+  bool HasScrollBar() const;
+  skin::FramePart PartAt(POINT screen) const;
+  void Paint();
+  void PaintCaption(HDC dc, skin::State state, int width);
+  void EraseClient(HDC dc);
+  void SetHot(skin::FramePart part);
+  void Press(skin::FramePart button);
+  void Release(POINT screen);
+  void Act(skin::FramePart button);
+  void Reshape();
+  void FitMaximizedToWorkArea(MINMAXINFO& limits) const;
+  void Redraw();
+
+  HWND window_;
+  SkinPainter painter_;
+  const skin::Element& frame_;
+  skin::FrameLayout layout_;
+  bool active_;
+  skin::FramePart hot_ = skin::FramePart::kNone;
+  skin::FramePart pressed_ = skin::FramePart::kNone;
+  SIZE shaped_for_{-1, -1};
+};
+
+}  // namespace platform::win32

@@ -1,0 +1,167 @@
+#include "ui/win32/skin_hook.h"
+
+#include <cstring>
+
+#include "os/exceptions.h"
+#include "skin/skin_model.h"
+#include "ui/win32/backend.h"
+
+namespace platform::win32 {
+namespace {
+
+constexpr const char* kMenuClass = "#32768";
+constexpr const char* kDialogClass = "#32770";
+
+SkinWindowHook* installed = nullptr;  // the thread's hook: its procedure has no other context
+
+}  // namespace
+
+bool SkinMenuFrame::HasFrame(const SkinPtr& skin) {
+  return skin && skin->Find(skin::section::kMainMenu);
+}
+
+SkinMenuFrame::SkinMenuFrame(HWND menu, SkinPtr skin, std::function<void()> on_gone)
+    : painter_(std::move(skin), Win32Backend::Instance().LayoutScale()),
+      subclass_(
+          menu, [this](UINT message, WPARAM w, LPARAM l) { return OnMessage(message, w, l); },
+          std::move(on_gone)) {
+  const skin::StatePaint& paint =
+      painter_.Skin().Find(skin::section::kMainMenu)->Paint(skin::State::kNormal);
+  frame_.slice = paint.slice;
+  if (frame_.slice) frame_.slice->draw_center = false;
+  frame_.border = paint.border;
+  if (IsWindowVisible(menu)) Paint();
+}
+
+SkinMenuFrame::~SkinMenuFrame() {
+  if (HWND menu = subclass_.window())
+    RedrawWindow(menu, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
+}
+
+// The system paints the menu, its frame included, in WM_NCPAINT and WM_PAINT (some systems draw
+// all of it in the client area): the skin's border goes over the result each time.
+LRESULT SkinMenuFrame::OnMessage(UINT message, WPARAM w, LPARAM l) {
+  const LRESULT result = subclass_.Next(message, w, l);
+  if (message == WM_PAINT || message == WM_NCPAINT || message == WM_PRINTCLIENT ||
+      message == WM_SHOWWINDOW)
+    Paint();
+  return result;
+}
+
+void SkinMenuFrame::Paint() {
+  HWND menu = subclass_.window();
+  RECT outer;
+  if (!menu || !GetWindowRect(menu, &outer)) return;
+  const WindowDc dc(menu);
+  if (!dc.get()) return;
+  painter_.Paint(dc.get(), frame_, {0, 0, outer.right - outer.left, outer.bottom - outer.top});
+}
+
+bool SkinDialogFrame::HasFrame(const SkinPtr& skin) {
+  return SkinFrame::HasFrame(skin, skin::section::kDialog);
+}
+
+SkinDialogFrame::SkinDialogFrame(HWND dialog, SkinPtr skin, bool being_made,
+                                 std::function<void()> on_gone)
+    : skin_(std::move(skin)),
+      subclass_(
+          dialog, [this](UINT message, WPARAM w, LPARAM l) { return OnMessage(message, w, l); },
+          std::move(on_gone)) {
+  if (!being_made) Frame();
+}
+
+void SkinDialogFrame::Frame() {
+  frame_.emplace(subclass_.window(), skin_, skin::section::kDialog,
+                 skin::CaptionButtonSet::kCloseOnly, Win32Backend::Instance().LayoutScale());
+  frame_->ApplyThickness();
+}
+
+LRESULT SkinDialogFrame::OnMessage(UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_CREATE) {
+    const LRESULT result = subclass_.Next(message, w, l);
+    if (result != -1 && !frame_) Frame();
+    return result;
+  }
+  if (frame_ && (message == WM_SETTEXT || message == WM_SETICON)) {
+    // The dialog's own handling keeps the text in the window's character set (a box made with the
+    // wide functions has a wide caption); the frame is painted again over the system's caption.
+    const LRESULT result = subclass_.Next(message, w, l);
+    LRESULT painted = 0;
+    frame_->OnMessage(WM_NCPAINT, 1, 0, painted);
+    return result;
+  }
+  if (LRESULT result = 0; frame_ && frame_->OnMessage(message, w, l, result)) return result;
+  return subclass_.Next(message, w, l);
+}
+
+bool SkinWindowHook::IsUnownedDialog(const char* window_class, HWND parent, LONG style) {
+  return std::strcmp(window_class, kDialogClass) == 0 && !parent && !(style & WS_CHILD);
+}
+
+SkinWindowHook::SkinWindowHook() {
+  if (installed) throw Exception("The window hook is installed already");
+  hook_.reset(SetWindowsHookExA(WH_CBT, &Proc, nullptr, GetCurrentThreadId()));
+  if (!hook_) throw Exception("Cannot watch the program's windows");
+  installed = this;
+}
+
+SkinWindowHook::~SkinWindowHook() {
+  menus_.clear();
+  dialogs_.clear();
+  hook_.reset();
+  installed = nullptr;
+}
+
+void SkinWindowHook::SetSkin(const SkinnedWindows& windows) {
+  skinned_ = windows;
+  // Open windows change with the skin: taken off, then put on again in the new one.
+  std::vector<HWND> menus, dialogs;
+  for (const auto& [menu, frame] : menus_) menus.push_back(menu);
+  for (const auto& [dialog, frame] : dialogs_) dialogs.push_back(dialog);
+  menus_.clear();
+  dialogs_.clear();
+  for (HWND menu : menus) SkinMenu(menu);
+  for (HWND dialog : dialogs) SkinDialog(dialog, false);
+}
+
+LRESULT CALLBACK SkinWindowHook::Proc(int code, WPARAM w, LPARAM l) {
+  HWND window = reinterpret_cast<HWND>(w);
+  if (installed && code == HCBT_CREATEWND) {
+    const CREATESTRUCTA& create = *reinterpret_cast<CBT_CREATEWNDA*>(l)->lpcs;
+    Win32Backend::Instance().Dispatch([&] { installed->OnCreated(window, create); });
+  }
+  if (installed && code == HCBT_ACTIVATE)
+    Win32Backend::Instance().Dispatch([&] { installed->OnActivating(window); });
+  return CallNextHookEx(nullptr, code, w, l);
+}
+
+void SkinWindowHook::OnCreated(HWND window, const CREATESTRUCTA& create) {
+  char window_class[32] = {};
+  GetClassNameA(window, window_class, sizeof window_class);
+  if (std::strcmp(window_class, kMenuClass) == 0) SkinMenu(window);
+  if (IsUnownedDialog(window_class, create.hwndParent, create.style)) SkinDialog(window, true);
+}
+
+// A dialog made before the hook was there takes the skin when it is next activated.
+void SkinWindowHook::OnActivating(HWND window) {
+  if (dialogs_.contains(window)) return;
+  char window_class[32] = {};
+  GetClassNameA(window, window_class, sizeof window_class);
+  const LONG style = GetWindowLongA(window, GWL_STYLE);
+  HWND parent = (style & WS_CHILD) ? GetParent(window) : GetWindow(window, GW_OWNER);
+  if (IsUnownedDialog(window_class, parent, style)) SkinDialog(window, false);
+}
+
+void SkinWindowHook::SkinMenu(HWND menu) {
+  if (!skinned_.popup_menus || !SkinMenuFrame::HasFrame(skinned_.skin)) return;
+  menus_[menu] =
+      std::make_unique<SkinMenuFrame>(menu, skinned_.skin, [this, menu] { menus_.erase(menu); });
+}
+
+void SkinWindowHook::SkinDialog(HWND dialog, bool being_made) {
+  if (!skinned_.unowned_dialogs || !SkinDialogFrame::HasFrame(skinned_.skin)) return;
+  dialogs_[dialog] = std::make_unique<SkinDialogFrame>(dialog, skinned_.skin, being_made,
+                                                       [this, dialog] { dialogs_.erase(dialog); });
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,92 @@
+// The system's windows that no form makes, in the skin: a WH_CBT hook of the program's thread
+// sees every window of the thread as it is made and activated, and
+// - popup menus ("#32768"), the browser control's included, get a frame from MAINMENU (their
+//   items keep the system's look);
+// - dialogs without parent or owner ("#32770") get the skin's DIALOG frame with a close button.
+// Boxes owned by a window of the program (the error display's) keep the standard look.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "skin/skin_model.h"
+#include "ui/backend.h"
+#include "ui/win32/handles.h"
+#include "ui/win32/skin_frame.h"
+#include "ui/win32/skin_paint.h"
+#include "ui/win32/subclass.h"
+
+namespace platform::win32 {
+
+// A popup menu's frame drawn over the system's, after the menu has painted itself.
+class SkinMenuFrame {
+ public:
+  // `skin` must have the MAINMENU section (HasFrame).
+  SkinMenuFrame(HWND menu, SkinPtr skin, std::function<void()> on_gone);
+  ~SkinMenuFrame();  // the system's frame again
+  SkinMenuFrame(const SkinMenuFrame&) = delete;
+  SkinMenuFrame& operator=(const SkinMenuFrame&) = delete;
+
+  static bool HasFrame(const SkinPtr& skin);
+
+ private:
+  LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);
+  void Paint();
+
+  SkinPainter painter_;
+  skin::StatePaint frame_;  // the section's border only: the items stay the system's
+  WindowSubclass subclass_;
+};
+
+// A dialog's frame from the skin's DIALOG section, with a close button only.
+class SkinDialogFrame {
+ public:
+  // `skin` must have the DIALOG section (HasFrame). A dialog `being_made` takes the frame once
+  // it exists (WM_CREATE), before it is first shown.
+  SkinDialogFrame(HWND dialog, SkinPtr skin, bool being_made, std::function<void()> on_gone);
+  SkinDialogFrame(const SkinDialogFrame&) = delete;
+  SkinDialogFrame& operator=(const SkinDialogFrame&) = delete;
+
+  static bool HasFrame(const SkinPtr& skin);
+
+ private:
+  LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);
+  void Frame();
+
+  SkinPtr skin_;
+  WindowSubclass subclass_;
+  std::optional<SkinFrame> frame_;
+};
+
+class SkinWindowHook {
+ public:
+  // Installs the hook on the calling thread; one at a time.
+  SkinWindowHook();
+  // Every window it skinned loses the skin, then the hook goes.
+  ~SkinWindowHook();
+  SkinWindowHook(const SkinWindowHook&) = delete;
+  SkinWindowHook& operator=(const SkinWindowHook&) = delete;
+
+  // Windows made from now on take `windows.skin` as `windows` says; open ones change with it.
+  void SetSkin(const SkinnedWindows& windows);
+  // Whether a window with this class, parent (or owner, for a top-level window) and style takes
+  // the skin's DIALOG frame.
+  static bool IsUnownedDialog(const char* window_class, HWND parent, LONG style);
+
+ private:
+  static LRESULT CALLBACK Proc(int code, WPARAM w, LPARAM l);
+  void OnCreated(HWND window, const CREATESTRUCTA& create);
+  void OnActivating(HWND window);
+  void SkinMenu(HWND menu);
+  void SkinDialog(HWND dialog, bool being_made);
+
+  SkinnedWindows skinned_;
+  std::map<HWND, std::unique_ptr<SkinMenuFrame>> menus_;
+  std::map<HWND, std::unique_ptr<SkinDialogFrame>> dialogs_;
+  HookHandle hook_;
+};
+
+}  // namespace platform::win32

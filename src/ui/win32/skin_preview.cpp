@@ -1,0 +1,99 @@
+#include "ui/win32/skin_preview.h"
+
+#include <string_view>
+#include <utility>
+
+#include "skin/preview_exchange.h"
+
+namespace platform::win32 {
+namespace {
+
+struct EditorSearch {
+  const std::string& title;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK CheckEditor(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<EditorSearch*>(param);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == GetCurrentProcessId()) return TRUE;
+  // Room for one character more than the title, so that a longer one does not compare equal.
+  std::string text(search->title.size() + 2, '\0');
+  const int length = GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
+  if (length < 0 || std::string_view(text.data(), length) != search->title) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+// The first top-level window, front to back, whose title is exactly `title`; our own windows are
+// never the editor.
+HWND FindEditor(const std::string& title) {
+  EditorSearch search{title};
+  EnumWindows(&CheckEditor, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
+SkinPreviewLink::SkinPreviewLink(HWND window, const std::string& editor_title,
+                                 MessageHandler on_message)
+    : window_(window),
+      on_message_(std::move(on_message)),
+      editor_(FindEditor(editor_title)),
+      deliver_message_(RegisterWindowMessageA("Project1 skin preview delivery")) {
+  if (editor_) editor_thread_ = GetWindowThreadProcessId(editor_, &editor_process_);
+}
+
+// A hung editor does not hold up the start: it is offered the window for a few seconds at most.
+void SkinPreviewLink::Offer() {
+  COPYDATASTRUCT offer{kPreviewClientTag, 0, nullptr};
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutA(editor_, WM_COPYDATA, reinterpret_cast<WPARAM>(window_),
+                      reinterpret_cast<LPARAM>(&offer), SMTO_ABORTIFHUNG, 5000, &answer);
+}
+
+std::optional<LRESULT> SkinPreviewLink::OnMessage(UINT message, WPARAM w, LPARAM l) {
+  if (message == deliver_message_ && deliver_message_ != 0) {
+    Deliver();
+    return 0;
+  }
+  if (message != WM_COPYDATA) return std::nullopt;
+  const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(l);
+  if (!data || data->dwData != kPreviewSkinTag) return std::nullopt;
+  const HWND sender = reinterpret_cast<HWND>(w);
+  return FromEditor(sender) ? TakeMessage(*data) : FALSE;
+}
+
+// The sender names its window in wParam: it must be the editor's, still owned by the thread that
+// owned it when it was offered (a window handle of a closed editor may come back for another).
+bool SkinPreviewLink::FromEditor(HWND sender) const {
+  if (!editor_ || sender != editor_ || !IsWindow(editor_)) return false;
+  DWORD process = 0;
+  const DWORD thread = GetWindowThreadProcessId(editor_, &process);
+  return thread == editor_thread_ && process == editor_process_;
+}
+
+// The sender waits until this returns and the data lives only until then: it is copied, and the
+// load runs later from our own message loop, where an error box may take as long as it likes.
+// TRUE tells the editor its message named a skin and was taken.
+LRESULT SkinPreviewLink::TakeMessage(const COPYDATASTRUCT& data) {
+  if (!data.lpData || data.cbData == 0 || data.cbData > skin::kMaxPreviewMessage) return FALSE;
+  std::string message(static_cast<const char*>(data.lpData), data.cbData);
+  if (!skin::PreviewSkinPath(message)) return FALSE;
+  pending_ = std::move(message);
+  if (!delivery_posted_) delivery_posted_ = PostMessageA(window_, deliver_message_, 0, 0) != 0;
+  return TRUE;
+}
+
+void SkinPreviewLink::Deliver() {
+  delivery_posted_ = false;
+  if (!pending_) return;
+  const std::string message = std::move(*pending_);
+  pending_.reset();
+  // The handler may open a box whose message loop ends this link: it runs on a copy.
+  MessageHandler handler = on_message_;
+  handler(message);
+}
+
+}  // namespace platform::win32
