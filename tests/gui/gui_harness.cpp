@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -35,8 +36,21 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
+double TimeScale() {
+  static const double scale = [] {
+    const char* text = std::getenv("PROJECT1_TEST_TIME_SCALE");
+    double value = text ? std::atof(text) : 1.0;
+    return value > 0 ? value : 1.0;
+  }();
+  return scale;
+}
+
+std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout) {
+  return std::chrono::milliseconds(static_cast<long long>(timeout.count() * TimeScale()));
+}
+
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
+  auto deadline = std::chrono::steady_clock::now() + Scaled(timeout);
   for (;;) {
     if (condition()) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;

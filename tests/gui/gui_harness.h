@@ -27,6 +27,11 @@ struct CommandResult {
 CommandResult Run(const std::string& command);
 std::string Quote(const std::string& text);
 
+// Every time-out below is stretched by PROJECT1_TEST_TIME_SCALE (default 1), the one scale the
+// test scripts' waits use too (tests/common/wait.sh), for a slow or busy machine.
+double TimeScale();
+std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout);
+
 // Polls until `condition` holds; false on timeout.
 bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = std::chrono::seconds(20));

@@ -83,8 +83,15 @@ TEST(Keyboard, FocusIsShownOnTheControlThatHoldsItAndOnlyThere) {
   // The looks without focus, taken once the window is surely active (the focus in the page).
   run.window->Key("Tab");
   ASSERT_TRUE(gui::WaitUntil([&] { return run.Focused() == "page"; }, 5s));
-  std::this_thread::sleep_for(1s);
-  const std::string button_unfocused = button(), check_box_unfocused = check_box();
+  // Once the controls have drawn their focus marks away: two looks in a row the same.
+  std::string button_unfocused = button(), check_box_unfocused = check_box();
+  EXPECT_TRUE(gui::WaitUntil([&] {
+    std::string button_now = button(), check_box_now = check_box();
+    bool steady = button_now == button_unfocused && check_box_now == check_box_unfocused;
+    button_unfocused = button_now;
+    check_box_unfocused = check_box_now;
+    return steady;
+  }));
 
   run.window->Key("Tab");
   ASSERT_TRUE(gui::WaitUntil([&] { return run.Focused() == "check box"; }, 5s));

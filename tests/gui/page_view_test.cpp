@@ -2,6 +2,7 @@
 // and the page's scripts cannot fake the title that names the window.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -135,6 +136,19 @@ std::map<pid_t, std::string> Descendants(pid_t ancestor) {
   return found;
 }
 
+// User and system time the process has spent on a CPU (fields 14 and 15 of its stat line).
+double CpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  long long ticks = 0;
+  for (int index = 3; fields >> field && index <= 15; ++index)
+    if (index >= 14) ticks += std::stoll(field);
+  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 bool Running(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
@@ -157,8 +171,12 @@ TEST(PageView, WebProcessEndsWithTheProgram) {
       if (name.starts_with("WebKitWebProces")) web_processes.insert(pid);
     return !web_processes.empty();
   }));
-  // Caught in the loop by now: it has had ten times the loop's delay.
-  std::this_thread::sleep_for(1s);
+  // Caught in the loop: it has spent half a second on a CPU.
+  EXPECT_TRUE(gui::WaitUntil([&] {
+    for (pid_t pid : web_processes)
+      if (CpuSeconds(pid) >= 0.5) return true;
+    return false;
+  }));
   window->Close();
   EXPECT_EQ(program.Wait(), 0);
   // Ended, not merely asked to end: within moments rather than the seconds a stuck process takes.

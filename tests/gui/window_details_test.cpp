@@ -82,11 +82,18 @@ TEST(WindowDetails, VerticalScrollBarWhileTheClientAreaIsLowerThanTheControls) {
     window->MoveResize(50, 60, 400, client_height);
     EXPECT_TRUE(gui::WaitUntil([&] { return window->Client().height == client_height; }))
         << window->Client().height;
-    std::this_thread::sleep_for(500ms);
-    std::string shot = window->Capture(folder.path() / "edge.png");
-    std::string colour = gui::Run("convert " + shot + " -format '%[pixel:p{397," +
-                                  std::to_string(client_height / 2) + "}]' info:")
-                             .output;
+    // Once drawn at the new size: two pictures in a row the same.
+    std::string colour, last;
+    EXPECT_TRUE(gui::WaitUntil([&] {
+      std::string shot = window->Capture(folder.path() / "edge.png");
+      std::string now = gui::Run("convert " + shot + " -format '%#:%[pixel:p{397," +
+                                 std::to_string(client_height / 2) + "}]' info:")
+                            .output;
+      bool steady = now == last;
+      last = now;
+      colour = now.substr(now.find(':') + 1);
+      return steady;
+    }));
     return colour == "red" || colour == "srgb(255,0,0)";
   };
   EXPECT_TRUE(right_edge_is_page(100));
@@ -108,7 +115,11 @@ TEST(WindowDetails, WindowIsUnmappedBeforeItsFrameComesBack) {
   gui::Process watch("/bin/sh",
                      {"-c", "exec xev -id " + window->id + " -event structure -event property > " +
                                 gui::Quote(events.string())});
-  std::this_thread::sleep_for(1s);
+  // xev is listening once it reports a property change of ours.
+  EXPECT_TRUE(gui::WaitUntil([&] {
+    gui::Run("xprop -id " + window->id + " -f PROJECT1_TEST 8s -set PROJECT1_TEST x");
+    return ReadAll(events).find("PROJECT1_TEST") != std::string::npos;
+  }));
   window->Close();
   EXPECT_EQ(program.Wait(), 0);
   watch.Wait(5s);
@@ -165,7 +176,12 @@ TEST(WindowDetails, NewWindowLinksOpenInTheDefaultBrowserAndUnaskedPopupsAreDrop
   window->Click(100, 300);
   EXPECT_TRUE(
       gui::WaitUntil([&] { return browser.Opened().find("clicked") != std::string::npos; }, 10s));
-  std::this_thread::sleep_for(1s);
+  // Nothing more opens: the page's unasked windows are dropped.
+  EXPECT_FALSE(gui::WaitUntil(
+      [&] {
+        return browser.Opened() != "http://link.invalid/blank\nhttp://link.invalid/clicked\n";
+      },
+      1s));
   EXPECT_EQ(browser.Opened(), "http://link.invalid/blank\nhttp://link.invalid/clicked\n");
   // The page stays where it was, in the one window.
   EXPECT_EQ(gui::FindWindows("").size(), 1u);

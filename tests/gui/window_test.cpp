@@ -114,8 +114,8 @@ TEST(Window, MissingPageIsNotReported) {
   // The main window, whatever the view then shows: any window but an error box.
   auto window = gui::WaitForWindow("^(?!Project1$)");
   ASSERT_TRUE(window) << program.Stderr();
-  std::this_thread::sleep_for(2s);
-  EXPECT_TRUE(gui::FindWindows("^Project1$").empty()) << "an error box";
+  EXPECT_FALSE(gui::WaitUntil([] { return !gui::FindWindows("^Project1$").empty(); }, 2s))
+      << "an error box";
   window->Close();
   EXPECT_EQ(program.Wait(), 0);
 }

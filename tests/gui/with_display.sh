@@ -2,17 +2,32 @@
 # Runs a command on a fresh headless X display with a real window manager (openbox):
 #   with_display.sh COMMAND [ARGS...]
 # Xvfb picks a free display number itself, so runs side by side never collide. The screen has room
-# for the main window at 192 dpi.
-set -u
+# for the main window at 192 dpi. The display and the window manager end with the script, however
+# it ends.
+set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../common/wait.sh"
+
+xvfb= wm= probe= fifo=
+end_display() {
+  local pid
+  for pid in $probe $wm $xvfb; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  [ -z "$fifo" ] || rm -f "$fifo"
+}
+trap end_display EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+
 fifo=$(mktemp -u) && mkfifo "$fifo"
 Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
 xvfb=$!
-read -r -t 30 display <"$fifo"
-rm -f "$fifo"
-if [ -z "${display:-}" ]; then
+display=
+read -r -t "$(scaled 30)" display <"$fifo" || true
+if [ -z "$display" ]; then
   echo "with_display.sh: Xvfb did not start" >&2
-  kill $xvfb 2>/dev/null
   exit 1
 fi
 export DISPLAY=:$display
@@ -20,21 +35,18 @@ export DISPLAY=:$display
 openbox --config-file "$here/openbox-rc.xml" >/dev/null 2>&1 &
 wm=$!
 # openbox announces itself before it has finished starting, and a window mapped in between may
-# stay unmanaged: wait until it manages a probe window of our own.
+# stay unmanaged: wait until it manages a probe window of our own, and until that has gone.
+managed() { wmctrl -l 2>/dev/null | grep -q .; }
+unmanaged() { ! managed; }
 xmessage -name with-display-probe probe >/dev/null 2>&1 &
 probe=$!
-for _ in $(seq 400); do
-  wmctrl -l 2>/dev/null | grep -q . && break
-  sleep 0.05
-done
-kill $probe 2>/dev/null; wait $probe 2>/dev/null
-for _ in $(seq 100); do
-  wmctrl -l 2>/dev/null | grep -q . || break
-  sleep 0.05
-done
+# A busy machine may take longer: the command runs all the same, and its own waits tell.
+wait_until 20 managed || echo "with_display.sh: openbox manages no window yet" >&2
+kill "$probe" 2>/dev/null || true
+wait "$probe" 2>/dev/null || true
+probe=
+wait_until 5 unmanaged || true
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1
-"$@"
-status=$?
-kill $wm 2>/dev/null; wait $wm 2>/dev/null
-kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null
-exit $status
+status=0
+"$@" || status=$?
+exit "$status"

@@ -2,7 +2,7 @@
 # `make install` into a DESTDIR: the layout, the link on PATH resolving to the private folder (the
 # installed program started through it shows its page's title), and the desktop files validated.
 #   install_tree_test.sh BUILD_DIR SOURCE_DIR
-set -eu
+set -euo pipefail
 build=$1 source=$2
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(mktemp -d)

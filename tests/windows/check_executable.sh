@@ -5,7 +5,7 @@
 # compiler's runtimes, winpthreads and zlib are linked in); the resources TFORM1, acSHDA, acSHDI,
 # MAINICON in Chinese (PRC) and the application manifest.
 # Exit status: 0 passed, 1 failed, 77 skipped (the executable has not been built).
-set -u
+set -euo pipefail
 program=$1 arch=$2
 if [ ! -f "$program" ]; then
   echo "SKIPPED: $program has not been built (make windows)" >&2
@@ -49,7 +49,7 @@ for expected in 'rcdata "TFORM1" 0,0' 'rcdata "ACSHDA" 0,0' 'rcdata "ACSHDI" 0,0
 done
 grep -q '^icon ' <<<"$resources" || fail "no icon images"
 # The definition in the form it is read in, and the manifest that runs the program as its user.
-strings -a "$program" | grep -q '^object Form1: TForm1' || fail "TFORM1 is not the window definition"
+grep -q '^object Form1: TForm1' < <(strings -a "$program") || fail "TFORM1 is not the window definition"
 grep -aq 'level="asInvoker"' "$program" || fail "the manifest does not ask for asInvoker"
 
 [ "$failures" -eq 0 ] && echo "$program: $format, GUI, imports $(echo $imports), resources complete"

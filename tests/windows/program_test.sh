@@ -8,7 +8,7 @@
 # program of ours in the same prefix, reads Project1's windows through Win32; clicks are real X
 # pointer events from xdotool; the X side is checked with xprop.
 # Exit status: 0 passed, 1 failed, 77 skipped (the machine does not permit a mount namespace).
-set -u
+set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_env.sh"
 # A Chinese Windows: the ANSI code page is 936, which holds the controls' captions.
@@ -34,7 +34,10 @@ esac
 etc="$WINEPREFIX/drive_c/windows/system32/drivers/etc"
 open_case
 restore_after_case() {
-  [ -d "$work/etc.saved" ] && { rm -rf "$etc"; mv "$work/etc.saved" "$etc"; }
+  if [ -d "$work/etc.saved" ]; then
+    rm -rf "$etc"
+    mv "$work/etc.saved" "$etc"
+  fi
 }
 
 mkdir "$work/app" "$work/current"
@@ -61,7 +64,7 @@ click_control() {  # REPORT KIND
 # The message box on screen: checks caption and text, dismisses it with a click on OK.
 expect_box() {  # CAPTION TEXT
   local box at
-  box=$(probe box) || { fail "no message box"; return; }
+  box=$(probe box) || { fail "no message box"; return 0; }
   expect_eq "box caption" "$(field caption "$box")" "$1"
   expect_eq "box text" "$(field text "$box")" "$2"
   grep -qx icon <<<"$box" || fail "box without icon"
@@ -118,15 +121,16 @@ case "$test_case" in
     }
     expect_eq "topmost at start" "$(field topmost "$window")" 0
     expect_eq "X above state at start" "$(above)" 0
+    checked() { [ "$(field checked "$(probe window)")" == "$1" ]; }
     click_control "$window" checkbox
-    sleep 0.5
+    wait_until 10 checked 1 || true
     window=$(probe window)
     expect_eq "check box after a click" "$(field checked "$window")" 1
     expect_eq "topmost after a click" "$(field topmost "$window")" 1
     expect_eq "X above state after a click" "$(above)" 1
     expect_eq "HWND_TOPMOST calls" "$(set_window_pos_calls 0xffffffffffffffff)" 1
     click_control "$window" checkbox
-    sleep 0.5
+    wait_until 10 checked 0 || true
     expect_eq "check box after a second click" "$(field checked "$(probe window)")" 0
     expect_eq "HWND_NOTOPMOST calls" "$(set_window_pos_calls 0xfffffffffffffffe)" 1
     close_main_window "$window"
@@ -142,7 +146,7 @@ case "$test_case" in
       click_control "$window" button
       expected="$hosts_before"
       for _ in $(seq "$count"); do expected+="$block"; done
-      for _ in $(seq 100); do [ "$(hosts_file | od -c)" == "$(printf '%s' "$expected" | od -c)" ] && break; sleep 0.1; done
+      for _ in $(seq "$(tries 10 0.1)"); do [ "$(hosts_file | od -c)" == "$(printf '%s' "$expected" | od -c)" ] && break; sleep 0.1; done
       cmp <(hosts_file) <(printf '%s' "$expected") || fail "hosts after $count clicks"
     done
     # Success is silent.
@@ -164,10 +168,10 @@ case "$test_case" in
     printf '%s' "$list" >"$work/current/hosts.ini"
     "${chinese[@]}" wine "$PROBE" hold 'C:\windows\system32\drivers\etc\hosts' 30 >"$work/hold.out" 2>/dev/null &
     holder=$!
-    for _ in $(seq 200); do grep -q held "$work/hold.out" && break; sleep 0.05; done
+    for _ in $(seq "$(tries 10 0.05)"); do grep -q held "$work/hold.out" && break; sleep 0.05; done
     grep -q held "$work/hold.out" || fail "the holder could not open the hosts file"
     expect_block_ads_error "I/O error 32."
-    kill "$holder" 2>/dev/null
+    kill "$holder" 2>/dev/null || true
     expect_eq "hosts" "$(hosts_file)" "$hosts_before"
     ;;
   hosts_read_only)
@@ -213,7 +217,8 @@ case "$test_case" in
       tr '|' '\n' <<<"$titles" >"$work/current/stand_in.txt"
       start_program
       window=$(main_window) || exit 1
-      for _ in $(seq 20); do [ "$(field caption "$(probe window)")" == "$caption" ] && break; done
+      shows_caption() { [ "$(field caption "$(probe window)")" == "$caption" ]; }
+      wait_until 10 shows_caption || true
       expect_eq "caption after [$titles]" "$(field caption "$(probe window)")" "$caption"
       close_main_window "$window"
       expect_exit_code 0

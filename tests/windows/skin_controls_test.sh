@@ -7,7 +7,7 @@
 # of the tests' own), SKIN (the carried skin as a packed file, for the expected colours).
 # Looks are read off the X screen (a PPM capture) and checked by skin_probe against the skin's
 # own pictures; the pointer and keys are real X events from xdotool.
-set -u -o pipefail
+set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_env.sh"
 chinese=(env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8)
@@ -29,10 +29,10 @@ start_program() {  # EXECUTABLE
 skin_probe() { "${chinese[@]}" wine "$SKIN_PROBE" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
 # Whether the screen shows LOOK (skin_probe's look arguments), looking up to twenty times.
 expect_look() {  # DESCRIPTION LOOK...
-  local what=$1 verdict
+  local what=$1 verdict=
   shift
-  for _ in $(seq 20); do
-    import -window root -depth 8 "$work/screen.ppm" 2>/dev/null
+  for _ in $(seq "$(tries 10 0.5)"); do
+    import -window root -depth 8 "$work/screen.ppm" 2>/dev/null || true
     verdict=$(skin_probe look 'Z:'"$work/screen.ppm" 'Z:'"$work/skin.asz" "$@") && return 0
     sleep 0.5
   done
@@ -74,7 +74,7 @@ case "$test_case" in
     read -r x y <<<"$(field button "$window" | cut -d' ' -f5,6)"
     expected="$hosts_before"
     expect_hosts() {  # AFTER
-      for _ in $(seq 100); do [ "$(od -c <"$etc/hosts")" == "$(printf '%s' "$expected" | od -c)" ] && break; sleep 0.1; done
+      for _ in $(seq "$(tries 10 0.1)"); do [ "$(od -c <"$etc/hosts")" == "$(printf '%s' "$expected" | od -c)" ] && break; sleep 0.1; done
       cmp -s "$etc/hosts" <(printf '%s' "$expected") || fail "hosts after $1: $(od -c <"$etc/hosts")"
     }
     xdotool mousemove "$x" "$y" click 1
@@ -82,7 +82,7 @@ case "$test_case" in
     expect_hosts "a click"
     # The focus without a click: pressed, then released away from the button.
     xdotool mousemove "$x" "$y" mousedown 1
-    sleep 0.3
+    expect_look "pressed before the release away" button pressed
     xdotool mousemove 0 0 mouseup 1
     expect_look "focus after a press" focus on
     xdotool key space
@@ -98,13 +98,17 @@ case "$test_case" in
     window=$(main_window) || exit 1
     # The keys go to the active window: the form, once the window manager has activated it.
     xid=$(field xid "$window")
-    for _ in $(seq 50); do [ "$(xdotool getactivewindow 2>/dev/null)" == "$((xid))" ] && break; sleep 0.1; done
+    for _ in $(seq "$(tries 5 0.1)"); do [ "$(xdotool getactivewindow 2>/dev/null)" == "$((xid))" ] && break; sleep 0.1; done
     expect_eq "active X window" "$(xdotool getactivewindow 2>/dev/null)" "$((xid))"
     xdotool key alt+space
     expect_look "popup menu frame" menu skinned
     # Out of the menu, and out of menu mode.
     xdotool key Escape
-    sleep 0.3
+    menu_gone() {
+      import -window root -depth 8 "$work/screen.ppm" 2>/dev/null &&
+        ! skin_probe look 'Z:'"$work/screen.ppm" 'Z:'"$work/skin.asz" menu skinned >/dev/null
+    }
+    wait_until 10 menu_gone || fail "the popup menu stayed open"
     xdotool key Escape
     close_main_window "$window"
     expect_exit_code 0
@@ -115,7 +119,7 @@ case "$test_case" in
     skin_probe trigger 1 >/dev/null || fail "no trigger window"
     expect_look "unowned box" dialog Unowned skinned
     skin_probe close Unowned >/dev/null || fail "cannot close the unowned box"
-    skin_probe trigger 2 >/dev/null
+    skin_probe trigger 2 >/dev/null || fail "no trigger window"
     expect_look "owned box" dialog Owned standard
     skin_probe close Owned >/dev/null || fail "cannot close the owned box"
     close_main_window "$window"
@@ -128,7 +132,7 @@ case "$test_case" in
     program_debug=+hook start_program "$HOOK_PROGRAM"
     window=$(main_window) || exit 1
     skin_probe trigger 3 >/dev/null || fail "no trigger window"
-    for _ in $(seq 50); do grep -aq "while skinned: new" "$work/program.out" && break; sleep 0.1; done
+    for _ in $(seq "$(tries 5 0.1)"); do grep -aq "while skinned: new" "$work/program.out" && break; sleep 0.1; done
     close_main_window "$window"
     expect_exit_code 0
     events=$(tr -d '\r' <"$work/program.out" | awk '

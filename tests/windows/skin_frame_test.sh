@@ -7,7 +7,7 @@
 # The window's pixels are taken from the X screen (ImageMagick's import) and checked against the
 # skin's own pictures by skin_frame_check; pointer input is real X input from xdotool; the window's
 # place and size come from the probe.
-set -u
+set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 test_case=$1
 : "${WINE_TEST_BUILD:?}" "${PROGRAM:?}" "${PROBE:?}" "${CHECK:?}" "${SKIN:?}"
@@ -19,7 +19,7 @@ locales="$WINE_TEST_BUILD/locales"
 if [ ! -e "$locales/zh_CN.UTF-8/LC_CTYPE" ]; then
   mkdir -p "$locales"
   (flock 9 && [ -e "$locales/zh_CN.UTF-8/LC_CTYPE" ] ||
-    localedef -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8" 2>/dev/null) 9>"$locales.lock"
+    localedef -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8" 2>/dev/null || true) 9>"$locales.lock"
 fi
 chinese=(env LOCPATH="$locales" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8)
 
@@ -28,7 +28,7 @@ chinese=(env LOCPATH="$locales" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8)
 open_case
 drive_e="$WINEPREFIX/dosdevices/e:"
 restore_after_case() {
-  [ -L "$drive_e" ] && [ "$(readlink "$drive_e")" == "$work/e" ] && rm -f "$drive_e"
+  if [ -L "$drive_e" ] && [ "$(readlink "$drive_e")" == "$work/e" ]; then rm -f "$drive_e"; fi
 }
 
 mkdir "$work/app"
@@ -45,9 +45,8 @@ start_program() {
 win_path() { winepath -w "$1" 2>/dev/null; }
 # skin_frame_check's output, and its exit status.
 check() {
-  local output status
-  output=$(wine "$CHECK" "$(win_path "$SKIN")" "$@" </dev/null 2>&1)
-  status=$?
+  local output status=0
+  output=$(wine "$CHECK" "$(win_path "$SKIN")" "$@" </dev/null 2>&1) || status=$?
   printf '%s\n' "${output//$'\r'/}"
   return $status
 }
@@ -61,7 +60,7 @@ shot() {
 expect_look() {
   local geometry output
   read -r -a geometry <<<"$(field window "$2")"
-  for _ in $(seq 40); do
+  for _ in $(seq "$(tries 10 0.25)"); do
     output=$(check "$1" "$(shot look "${geometry[@]}")" "$3") && return 0
     sleep 0.25
   done
@@ -111,7 +110,7 @@ case "$test_case" in
       xdotool mousemove $((192 + x)) $((115 + y)) mousedown 1
       to_x=$((192 + x + dx)) to_y=$((115 + y + dy))
       # The window manager follows the pointer once it has taken it over: move until it has.
-      for _ in $(seq 40); do
+      for _ in $(seq "$(tries 4 0.1)"); do
         xdotool mousemove $((to_x - 1)) "$to_y" mousemove "$to_x" "$to_y"
         [ "$(field window "$(probe window)")" == "$expected" ] && break
         sleep 0.1
@@ -137,7 +136,7 @@ CASES
     border=$(((850 - client_width) / 2))
     caption=$((550 - client_height - border))
     xdotool mousemove 592 663 mousedown 1
-    for _ in $(seq 40); do
+    for _ in $(seq "$(tries 4 0.1)"); do
       xdotool mousemove 591 160 mousemove 592 160
       [ "$(field window "$(probe window)" | cut -d' ' -f4)" -lt 60 ] && break
       sleep 0.1
@@ -151,7 +150,7 @@ CASES
     # The down arrow: the scroll bar's lower end, right of the client area.
     xdotool mousemove $((192 + border + client_width + 8)) $((115 + caption + client_height - 3))
     xdotool mousedown 1 sleep 0.3 mouseup 1
-    for _ in $(seq 40); do
+    for _ in $(seq "$(tries 4 0.1)"); do
       [ "$(field button "$(probe window)" | cut -d' ' -f2)" -lt "$top" ] && break
       sleep 0.1
     done
@@ -174,7 +173,7 @@ CASES
         maximize) wanted=_NET_WM_STATE_MAXIMIZED_HORZ ;;
         minimize) wanted=_NET_WM_STATE_HIDDEN ;;
       esac
-      for _ in $(seq 40); do
+      for _ in $(seq "$(tries 10 0.25)"); do
         x_state "$window" | grep -q "$wanted" && break
         # Minimised, the form is hidden: its X window goes away.
         [ "$button" == minimize ] && xwininfo -id "$(field xid "$window")" 2>/dev/null |
@@ -190,14 +189,17 @@ CASES
           xwininfo -id "$(field xid "$window")" 2>/dev/null | grep -q IsUnMapped; } ||
           fail "not minimized: $(x_state "$window")"
       fi
-      kill "$program_pid" 2>/dev/null
-      wait "$program_pid" 2>/dev/null
+      kill "$program_pid" 2>/dev/null || true
+      wait "$program_pid" 2>/dev/null || true
       program_pid=
     done
     ;;
   damaged_skin)
     # The stored skin folder is on drive E:; there the skin's file is damaged.
-    [ -e "$drive_e" ] && { fail "drive E: is taken in the prefix"; exit 1; }
+    if [ -e "$drive_e" ]; then
+      fail "drive E: is taken in the prefix"
+      exit 1
+    fi
     mkdir "$work/e"
     ln -s "$work/e" "$drive_e"
     "${chinese[@]}" wine "$CHECK" - damage 'E:' 'MacMetal (internal)' </dev/null ||

@@ -7,7 +7,7 @@
 # the main window's frame has the skin's thickness, and after a damaged skin the standard one.
 # Environment: WINE_TEST_BUILD (the build folder), PROGRAM (Project1.exe), EDITOR
 # (skin_editor.exe), SKIN (our generated MacMetal.asz).
-set -u
+set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_env.sh"
 . "$here/wine_checks.sh"
@@ -65,16 +65,17 @@ CASES
 # The editor's window first, then Project1, which offers itself to it while it starts.
 (cd "$work" && exec wine "$EDITOR" "${steps[@]}" </dev/null >"$work/editor.out" 2>&1) &
 editor_pid=$!
-for _ in $(seq 600); do grep -q '^ready' "$work/editor.out" 2>/dev/null && break; sleep 0.05; done
+editor_ready() { grep -q '^ready' "$work/editor.out" 2>/dev/null; }
+wait_until 30 editor_ready || fail "the editor did not get ready"
 (cd "$work" && exec "${chinese[@]}" wine "$work/app/Project1.exe" /acpreview /actest \
   </dev/null >"$work/program.out" 2>&1) &
 program_pid=$!
 
-wait "$editor_pid"
-editor_code=$?
+editor_code=0
+wait "$editor_pid" || editor_code=$?
 editor_pid=
 # The editor's last step closes Project1; an editor that stopped short leaves it running.
-[ "$editor_code" -eq 0 ] || wineserver -k
+[ "$editor_code" -eq 0 ] || wineserver -k || true
 expect_exit_code 0
 expect_eq "editor exit code" "$editor_code" 0
 

@@ -1,6 +1,7 @@
 # Sourced by the Wine test scripts after wine_env.sh: how a case fails, and what the probe says.
 # Expects `chinese` (the environment the programs run in), PROBE, `work` (the case's folder, with
 # the program's output in program.out) and `program_pid` (the program started).
+. "$(dirname "${BASH_SOURCE[0]}")/../common/wait.sh"
 failures=0
 fail() {
   echo "FAILED: $*" >&2
@@ -11,14 +12,13 @@ expect_eq() {  # WHAT ACTUAL EXPECTED
 }
 # Waits for the program to end and checks its exit code.
 expect_exit_code() {
-  local code
-  wait "$program_pid"
-  code=$?
+  local code=0
+  wait "$program_pid" || code=$?
   program_pid=
   expect_eq "exit code" "$code" "$1"
 }
 probe() { "${chinese[@]}" wine "$PROBE" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
-field() { sed -n "s/^$1 //p" <<<"$2" | head -n 1; }
+field() { sed -n "/^$1 /{s/^$1 //p;q}" <<<"$2"; }
 # The main window's report, once it is shown.
 main_window() {
   local report
@@ -36,10 +36,10 @@ open_case() {
 close_case() {
   local pid
   for pid in "${program_pid:-}" "${editor_pid:-}"; do
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
   done
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  declare -F restore_after_case >/dev/null && restore_after_case
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  if declare -F restore_after_case >/dev/null; then restore_after_case || true; fi
   rm -rf "$work"
 }

@@ -1,5 +1,6 @@
-#!/bin/sh
+#!/bin/bash
 # Stands in for pkexec when the user gives the administrator's rights: runs the program in a mount
 # namespace of its own in which /etc/hosts is the test's writable file, $STANDIN_HOSTS.
+set -euo pipefail
 exec /usr/bin/unshare -m /bin/sh -c '/bin/mount --bind "$STANDIN_HOSTS" /etc/hosts && exec "$@"' \
   pkexec "$@"
