@@ -6,7 +6,7 @@
 # persistent wineserver; the probe, started first and waiting, reports the main window once it is
 # visible (it looks every 50 ms). The first turn after the server started (cold) is shown on its
 # own; the others give the median (warm).
-set -u
+set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 win32=$(cd "$1" && pwd) win64=$(cd "$2" && pwd) turns=${3:-7}
@@ -17,10 +17,10 @@ export WINE_TEST_BUILD=$win64
 . "$root/tests/windows/wine_env.sh"
 chinese=(env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8)
 work=$(mktemp -d "$win64/wine-bench.XXXXXX") || exit 1
-wineserver -k 2>/dev/null
-wineserver -w 2>/dev/null
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 wineserver -p
-trap 'wineserver -k; wineserver -w; rm -rf "$work"' EXIT
+trap 'wineserver -k || true; wineserver -w || true; rm -rf "$work"' EXIT
 cp "$win64/Project1.exe" "$root/samples/index.html" "$work/"
 
 now_ms() { date +%s%3N; }
@@ -29,15 +29,16 @@ turn() {
   local probe_out="$work/probe.out" start shown pid
   "${chinese[@]}" wine "$win64/tests/windows/probe.exe" window </dev/null >"$probe_out" 2>/dev/null &
   local probe=$!
-  sleep 1  # the probe is up and looking
+  # The probe's own start under Wine is not the program's: it is given a second to be looking.
+  sleep 1
   start=$(now_ms)
   (cd "$work" && exec "${chinese[@]}" wine Project1.exe </dev/null >/dev/null 2>&1) &
   pid=$!
-  wait "$probe"
+  wait "$probe" || true
   shown=$(now_ms)
-  grep -q '^window ' "$probe_out" || { echo "no window" >&2; kill "$pid"; return 1; }
+  grep -q '^window ' "$probe_out" || { echo "no window" >&2; kill "$pid" || true; return 1; }
   wmctrl -i -c "$(sed -n 's/^xid //p' "$probe_out" | tr -d '\r')"
-  wait "$pid"
+  wait "$pid" || true
   echo $((shown - start))
 }
 
