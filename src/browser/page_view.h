@@ -19,8 +19,14 @@ std::u16string StartPageUrl(std::string_view executable_path);
 // The first kTitleLengthLimit UTF-16 units of a title, never half a surrogate pair.
 std::u16string KeptTitle(std::u16string title);
 
-// Keeps the shown document in `html_document` and gives its title (KeptTitle) in the locale's
-// code page.
+// A title as a window caption shows it: without C0 and C1 control characters (a window name goes
+// to task lists and terminals, where ESC or BEL would act), and, when it holds directional
+// formatting characters, isolated (FSI ... PDI, unmatched PDIs dropped) so that they reorder
+// nothing outside it, as browsers do for tab titles.
+std::u16string CaptionText(std::u16string_view title);
+
+// Keeps the shown document in `html_document` and gives its title (KeptTitle, CaptionText) in the
+// locale's code page.
 // Throws EIntfCastError ("Interface not supported") for a document that is not HTML, leaving
 // `html_document` as it was; gives nothing when the view shows no document.
 std::optional<std::string> TakeDocumentTitle(const std::shared_ptr<IDocument>& document,

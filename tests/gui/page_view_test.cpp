@@ -77,6 +77,30 @@ TEST(PageView, TitleKeepsWhatFollowsAnUnpairedSurrogate) {
   }
 }
 
+// Control characters never reach the window's name (ESC, BEL, NEL would act in a terminal that
+// prints it), and directional overrides stay inside the title.
+TEST(PageView, CaptionHasNoControlCharactersAndIsolatesDirectionalOnes) {
+  const struct {
+    const char* script_title;
+    const char* caption;
+  } cases[] = {
+      {"'T\\x1b[31mA\\x07B\\x85C\\tD\\x7f'", "T[31mABC D"},  // the DOM makes the tab a blank
+      {"'Tabc\\u202edef'", "\u2068Tabc\u202edef\u2069"},
+      {"'T\\u2069a\\u2067b\\u2069c\\u2069'", "\u2068Ta\u2067b\u2069c\u2069"},
+  };
+  for (const auto& c : cases) {
+    gui::ProgramFolder folder;
+    folder.Write("index.html", std::string("<html><head><script>document.title = ") +
+                                   c.script_title + ";</script></head><body></body></html>");
+    gui::Process program(folder.Program(), {}, folder.path(), {"LANG=C.UTF-8"});
+    auto window = gui::WaitForWindow("T");
+    ASSERT_TRUE(window) << program.Stderr();
+    EXPECT_EQ(window->Title(), c.caption) << c.script_title;
+    window->Close();
+    EXPECT_EQ(program.Wait(), 0);
+  }
+}
+
 // A title of 300,000 characters: the caption keeps its first 4,096 UTF-16 units, and never half
 // of a character that takes two.
 TEST(PageView, LongTitleIsKeptToItsFirst4096Units) {
