@@ -41,6 +41,7 @@ void OfferSkinPreview(platform::Backend& backend, const skin::StartupSwitches& s
 
 int RunProgram(platform::Backend& backend, const std::vector<std::string>& arguments) {
   platform::TraceStartup("main");
+  platform::RaiseOpenFilesLimit();
   const skin::StartupSwitches switches = skin::ParseStartupSwitches(arguments);
   int exit_code = 0;
   {

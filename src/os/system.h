@@ -89,6 +89,12 @@ class PageRun {
   std::size_t capacity_ = 0;
 };
 
+// Lets the process open as many files as the system allows it (Linux: the soft limit on open
+// descriptors raised to the hard one; the default soft limit is far below it). Nothing on Windows.
+void RaiseOpenFilesLimit() noexcept;
+// How many more files the process may open now; SIZE_MAX where the system sets no such limit.
+std::size_t FreeFileDescriptors() noexcept;
+
 // The floating-point unit: all exceptions masked, extended precision, round to nearest.
 void MaskFloatingPointExceptions();
 // The x87 control word where there is an x87 unit, else a word of the same meaning.

@@ -140,6 +140,44 @@ TEST(Window, BrokenDefinitionEndsWithApplicationErrorAndOne) {
   EXPECT_TRUE(gui::FindWindows("^Second page$").empty());
 }
 
+// Under a low limit on open files the program takes what the system allows; where the web engine
+// or the toolkit still cannot start, it says so instead of aborting.
+TEST(Window, FewOpenFilesAreRaisedOrReported) {
+  const struct {
+    const char* limit;
+    const char* outcome;  // the window's title, "box" or "stderr"
+  } cases[] = {
+      {"ulimit -Sn 16", "Second page"},  // the hard limit allows more
+      {"ulimit -n 16", "box"},           // enough for the toolkit, not for the web engine
+      {"ulimit -n 8", "stderr"},         // not enough for the toolkit either
+  };
+  for (const auto& c : cases) {
+    gui::ProgramFolder folder;
+    folder.Write("index.html", kSecondPage);
+    gui::Process program("/bin/sh", {"-c", std::string(c.limit) + " && exec ./Project1"},
+                         folder.path());
+    const std::string outcome = c.outcome;
+    if (outcome == "stderr") {
+      EXPECT_EQ(program.Wait(), 1) << c.limit;
+      EXPECT_NE(program.Stderr().find("Too many open files."), std::string::npos)
+          << c.limit << ": " << program.Stderr();
+      continue;
+    }
+    auto window =
+        gui::WaitForWindow(outcome == "box" ? "^Application Error$" : "^" + outcome + "$");
+    ASSERT_TRUE(window) << c.limit << ": " << program.Stderr();
+    if (outcome == "box") {
+      std::string text = gui::MessageBoxText(*window);
+      EXPECT_NE(text.find("Too many open files."), std::string::npos) << text;
+      window->Key("Return");
+      EXPECT_EQ(program.Wait(), 1) << c.limit;
+    } else {
+      window->Close();
+      EXPECT_EQ(program.Wait(), 0) << c.limit;
+    }
+  }
+}
+
 TEST(Window, NoDisplayReportsOnStderrAndEndsWithOne) {
   gui::ProgramFolder folder;
   gui::Process program(folder.Program(), {}, folder.path(), {"DISPLAY=:999"});

@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <strings.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -280,6 +281,26 @@ void PageRun::Grow(std::size_t capacity, std::size_t) {
 void PageRun::DiscardContents() noexcept {
   // Only advice: a kernel without MADV_FREE keeps the pages as they are.
   if (data_) madvise(data_, capacity_, MADV_FREE);
+}
+
+void RaiseOpenFilesLimit() noexcept {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+std::size_t FreeFileDescriptors() noexcept {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+  std::size_t open = 0;
+  if (const OwningPtr<DIR, closedir> fds(opendir("/proc/self/fd")); fds) {
+    while (const dirent* entry = readdir(fds.get()))
+      if (entry->d_name[0] != '.') ++open;
+    --open;  // the listing's own
+  }
+  return limit.rlim_cur > open ? static_cast<std::size_t>(limit.rlim_cur - open) : 0;
 }
 
 void MaskFloatingPointExceptions() {

@@ -152,6 +152,13 @@ void PageRun::DiscardContents() noexcept {
   if (data_) VirtualAlloc(data_, capacity_, MEM_RESET, PAGE_READWRITE);
 }
 
+// Windows sets no small default limit on open handles.
+void RaiseOpenFilesLimit() noexcept {}
+
+std::size_t FreeFileDescriptors() noexcept {
+  return SIZE_MAX;
+}
+
 void MaskFloatingPointExceptions() {
   // The run time's own word first (on x86-64 that is SSE's MXCSR): all masked, round to nearest.
   _clearfp();

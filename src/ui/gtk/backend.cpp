@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "os/exceptions.h"
+#include "os/file.h"
 #include "os/system.h"
 #include "ui/gtk/form.h"
 #include "ui/gtk/skin_frame.h"
@@ -89,7 +90,12 @@ GtkBackend& GtkBackend::Instance() {
   return *instance;
 }
 
+// GTK aborts the process when it cannot open its modules and pictures; with this many descriptors
+// free it can at least show the report of what went wrong.
+constexpr std::size_t kToolkitDescriptors = 8;
+
 void GtkBackend::Open(const std::string& application_title) {
+  if (FreeFileDescriptors() < kToolkitDescriptors) throw EInOutError(file_error::kTooManyOpenFiles);
   // X11 also under a Wayland session: placement and stacking are the window manager's there.
   gdk_set_allowed_backends("x11");
   std::string title = ToGtk(application_title);

@@ -1,6 +1,7 @@
 #include "ui/gtk/web_view.h"
 
 #include "os/exceptions.h"
+#include "os/file.h"
 #include "os/startup_trace.h"
 #include "os/system.h"
 #include "ui/gtk/backend.h"
@@ -87,8 +88,17 @@ GtkWidget* NewView() {
 
 }  // namespace
 
+// WebKit aborts the whole process when it cannot open the sockets and pipes of its web and network
+// processes; it needs about twenty descriptors to start, and more to load pages.
+constexpr std::size_t kWebEngineDescriptors = 64;
+
 GtkWebView::GtkWebView(GtkForm& form)
-    : child_(form, NewView(), this), pending_reads_(g_cancellable_new()) {
+    : child_(form,
+             FreeFileDescriptors() >= kWebEngineDescriptors
+                 ? NewView()
+                 : throw EInOutError(file_error::kTooManyOpenFiles),
+             this),
+      pending_reads_(g_cancellable_new()) {
   TraceStartup("web view made");
   GtkWidget* view = child_.get();
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
