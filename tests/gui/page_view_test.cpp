@@ -101,6 +101,36 @@ TEST(PageView, CaptionHasNoControlCharactersAndIsolatesDirectionalOnes) {
   }
 }
 
+// The keys the system's browser control answers: Alt+Left back, Alt+Right forward, F5 reload.
+TEST(PageView, HistoryAndReloadKeys) {
+  gui::ProgramFolder folder;
+  folder.Write("index.html",
+               "<html><head><title>First page</title></head><body style='margin:0'>"
+               "<a href='second.html' style='display:block;height:400px'>second</a></body></html>");
+  folder.Write("second.html",
+               "<html><head><script>sessionStorage.loads = (+sessionStorage.loads || 0) + 1;"
+               "document.title = 'Second ' + sessionStorage.loads;</script></head></html>");
+  gui::Process program(folder.Program(), {}, folder.path());
+  auto window = gui::WaitForWindow("^First page$");
+  ASSERT_TRUE(window) << program.Stderr();
+  window->Activate();
+  window->Click(100, 100);
+  ASSERT_TRUE(gui::WaitUntil([&] { return window->Title().starts_with("Second "); }))
+      << window->Title();
+  window->Key("alt+Left");
+  EXPECT_TRUE(gui::WaitUntil([&] { return window->Title() == "First page"; })) << window->Title();
+  window->Key("alt+Right");
+  EXPECT_TRUE(gui::WaitUntil([&] { return window->Title().starts_with("Second "); }))
+      << window->Title();
+  const std::string before_reload = window->Title();
+  window->Key("F5");
+  EXPECT_TRUE(gui::WaitUntil([&] {
+    return window->Title().starts_with("Second ") && window->Title() != before_reload;
+  })) << window->Title();
+  window->Close();
+  EXPECT_EQ(program.Wait(), 0);
+}
+
 // A title of 300,000 characters: the caption keeps its first 4,096 UTF-16 units, and never half
 // of a character that takes two.
 TEST(PageView, LongTitleIsKeptToItsFirst4096Units) {

@@ -109,6 +109,28 @@ GtkWebView::GtkWebView(GtkForm& form)
   g_signal_connect(view, "authenticate", G_CALLBACK(OnAuthenticate), this);
   g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
+  g_signal_connect(view, "key-press-event", G_CALLBACK(OnKeyPress), this);
+}
+
+// The keys the system's browser control answers itself: Alt+Left and Alt+Right go back and
+// forward in the view's history, F5 loads the page again. They come before the page's own.
+gboolean GtkWebView::OnKeyPress(GtkWidget* view, GdkEventKey* event, gpointer) {
+  const GdkModifierType modifiers =
+      static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
+  auto* web_view = WEBKIT_WEB_VIEW(view);
+  if (modifiers == GDK_MOD1_MASK && event->keyval == GDK_KEY_Left) {
+    webkit_web_view_go_back(web_view);
+    return TRUE;
+  }
+  if (modifiers == GDK_MOD1_MASK && event->keyval == GDK_KEY_Right) {
+    webkit_web_view_go_forward(web_view);
+    return TRUE;
+  }
+  if (modifiers == 0 && event->keyval == GDK_KEY_F5) {
+    webkit_web_view_reload(web_view);
+    return TRUE;
+  }
+  return FALSE;
 }
 
 // The view goes only at shutdown. Its web process is ended now rather than asked to finish: a page

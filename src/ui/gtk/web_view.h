@@ -36,6 +36,7 @@ class GtkWebView : public NativeWebView {
   static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer self);
   static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+  static gboolean OnKeyPress(GtkWidget* view, GdkEventKey* event, gpointer self);
   static void OpenInDefaultBrowser(WebKitWebView* view, WebKitNavigationAction* action);
 
   ChildWidget child_;
