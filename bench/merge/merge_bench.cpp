@@ -88,15 +88,24 @@ void MakeList(const std::string& path, const char* suffix) {
 // previous turn's output frees as many pages as the next turn writes; cat started at once would
 // get them back before they are reported, the click (0.1 to 0.5 s later) not always. Every turn
 // therefore starts after they have been reported: both meet memory as a machine that has been up
-// for a while has it, not the race's winner's.
+// for a while has it, not the race's winner's. Turns alternate: odd ones start after the pages
+// were reported ("idle", as a click after the machine sat still), even ones at once ("warm", as a
+// click right after other work); the tables say which, and give the medians of each.
 constexpr auto kFreedPagesReported = std::chrono::milliseconds(3000);
 
-void ResetHosts(const std::string& path) {
+bool AfterIdle(int turn) {
+  return turn % 2 == 1;
+}
+std::string TurnName(int turn) {
+  return std::to_string(turn) + (AfterIdle(turn) ? " idle" : " warm");
+}
+
+void ResetHosts(const std::string& path, bool after_idle) {
   Fd out(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   WriteAll(out.fd, kHosts.data(), kHosts.size());
   // Write back the previous turn's output now, not while the next one is timed.
   sync();
-  std::this_thread::sleep_for(kFreedPagesReported);
+  if (after_idle) std::this_thread::sleep_for(kFreedPagesReported);
 }
 
 struct Result {
@@ -167,7 +176,7 @@ template <class Merge>
 Result TurnAgainstCat(int turn, const ListSize& size, const std::string& hosts, Merge&& merge) {
   Result cat{};
   for (int k = 0; k < 2; ++k) {
-    ResetHosts(hosts);
+    ResetHosts(hosts, AfterIdle(turn));
     if ((turn + k) % 2 == 0) {
       cat = Cat(size.list, hosts);
     } else {
@@ -182,7 +191,7 @@ Result TurnAgainstCat(int turn, const ListSize& size, const std::string& hosts, 
 void RunnerTurns(const std::string& merge_run, const ListSize& size, const std::string& hosts,
                  int turns) {
   std::printf("\nrunner, %.1f MB list\n", size.mb);
-  std::printf("%-6s %9s %10s %7s %9s %9s %9s %9s %9s\n", "turn", "cat (s)", "merge (s)", "ratio",
+  std::printf("%-7s %9s %10s %7s %9s %9s %9s %9s %9s\n", "turn", "cat (s)", "merge (s)", "ratio",
               "RSS (MB)", "RSS/list", "cat cpu", "merge cpu", "cpu ratio");
   Table t;
   for (int turn = 1; turn <= turns; ++turn) {
@@ -196,11 +205,11 @@ void RunnerTurns(const std::string& merge_run, const ListSize& size, const std::
     t.ratio.push_back(merge.seconds / cat.seconds);
     t.memory.push_back(rss_mb / size.mb);
     t.cpu_ratio.push_back(merge.cpu_seconds / cat.cpu_seconds);
-    std::printf("%-6d %9.3f %10.3f %7.2f %9.1f %9.2f %9.3f %9.3f %9.2f\n", turn, cat.seconds,
-                merge.seconds, t.ratio.back(), rss_mb, t.memory.back(), cat.cpu_seconds,
-                merge.cpu_seconds, t.cpu_ratio.back());
+    std::printf("%-7s %9.3f %10.3f %7.2f %9.1f %9.2f %9.3f %9.3f %9.2f\n", TurnName(turn),
+                cat.seconds, merge.seconds, t.ratio.back(), rss_mb, t.memory.back(),
+                cat.cpu_seconds, merge.cpu_seconds, t.cpu_ratio.back());
   }
-  std::printf("%-6s %9.3f %10.3f %7.2f %9s %9.2f %9s %9s %9.2f\n", "median", Median(t.cat),
+  std::printf("%-7s %9.3f %10.3f %7.2f %9s %9.2f %9s %9s %9.2f\n", "median", Median(t.cat),
               Median(t.merge), Median(t.ratio), "", Median(t.memory), "", "", Median(t.cpu_ratio));
 }
 
@@ -322,10 +331,10 @@ ClickResult ClickAndWait(ProgramUnderTest& program, const fs::path& hosts) {
 
 void ProgramTurns(const fs::path& project1, const ListSize& size, const fs::path& hosts,
                   int turns) {
-  ResetHosts(hosts);
+  ResetHosts(hosts, true);
   ProgramUnderTest program(project1, size.list, hosts);
   std::printf("\nprogram (click in the window), %.1f MB list\n", size.mb);
-  std::printf("%-6s %8s %10s %9s %11s %7s %8s %11s %9s %8s %8s %8s %9s\n", "turn", "cat (s)",
+  std::printf("%-7s %8s %10s %9s %11s %7s %8s %11s %9s %8s %8s %8s %9s\n", "turn", "cat (s)",
               "inside (s)", "build (s)", "outside (s)", "in/cat", "out/cat", "growth (MB)",
               "grow/list", "cat cpu", "cpu (s)", "queued", "cpu ratio");
   Table in, out;
@@ -342,12 +351,19 @@ void ProgramTurns(const fs::path& project1, const ListSize& size, const fs::path
     out.merge.push_back(click.outside);
     out.ratio.push_back(click.outside / cat.seconds);
     build_s.push_back(click.build);
-    std::printf("%-6d %8.3f %10.3f %9.3f %11.3f %7.2f %8.2f %11.1f %9.2f %8.3f %8.3f %8.3f %9.2f\n",
-                turn, cat.seconds, click.inside, click.build, click.outside, in.ratio.back(),
-                out.ratio.back(), click.growth_mb, in.memory.back(), cat.cpu_seconds, click.on_cpu,
-                click.queued, in.cpu_ratio.back());
+    std::printf("%-7s %8.3f %10.3f %9.3f %11.3f %7.2f %8.2f %11.1f %9.2f %8.3f %8.3f %8.3f %9.2f\n",
+                TurnName(turn).c_str(), cat.seconds, click.inside, click.build, click.outside,
+                in.ratio.back(), out.ratio.back(), click.growth_mb, in.memory.back(),
+                cat.cpu_seconds, click.on_cpu, click.queued, in.cpu_ratio.back());
   }
-  std::printf("%-6s %8.3f %10.3f %9.3f %11.3f %7.2f %8.2f %11s %9.2f %8s %8s %8s %9.2f\n", "median",
+  for (int idle = 1; idle >= 0; --idle) {
+    std::vector<double> ratio;
+    for (std::size_t i = 0; i < in.ratio.size(); ++i)
+      if (AfterIdle(static_cast<int>(i) + 1) == (idle == 1)) ratio.push_back(in.ratio[i]);
+    if (!ratio.empty())
+      std::printf("median of the %s turns: in/cat %.2f\n", idle ? "idle" : "warm", Median(ratio));
+  }
+  std::printf("%-7s %8.3f %10.3f %9.3f %11.3f %7.2f %8.2f %11s %9.2f %8s %8s %8s %9.2f\n", "median",
               Median(in.cat), Median(in.merge), Median(build_s), Median(out.merge),
               Median(in.ratio), Median(out.ratio), "", Median(in.memory), "", "", "",
               Median(in.cpu_ratio));
@@ -393,9 +409,6 @@ int main(int argc, char** argv) try {
     RunnerTurns(merge_run, size, hosts, turns);
     if (!project1.empty()) ProgramTurns(project1, size, hosts, turns);
   }
-  std::printf(
-      "\ngoals (medians): merge <= 1.50 x cat, slowest click <= 1.50 x fastest, memory growth <= "
-      "1.20 x list\n");
   return 0;
 } catch (const std::exception& e) {
   std::fprintf(stderr, "merge_bench: %s\n", e.what());
