@@ -205,7 +205,7 @@ void RunnerTurns(const std::string& merge_run, const ListSize& size, const std::
     t.ratio.push_back(merge.seconds / cat.seconds);
     t.memory.push_back(rss_mb / size.mb);
     t.cpu_ratio.push_back(merge.cpu_seconds / cat.cpu_seconds);
-    std::printf("%-7s %9.3f %10.3f %7.2f %9.1f %9.2f %9.3f %9.3f %9.2f\n", TurnName(turn),
+    std::printf("%-7s %9.3f %10.3f %7.2f %9.1f %9.2f %9.3f %9.3f %9.2f\n", TurnName(turn).c_str(),
                 cat.seconds, merge.seconds, t.ratio.back(), rss_mb, t.memory.back(),
                 cat.cpu_seconds, merge.cpu_seconds, t.cpu_ratio.back());
   }
