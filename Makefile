@@ -5,6 +5,7 @@
 # make install  install into PREFIX (/usr/local), under DESTDIR if given
 # make package  build the Debian package build/project1_*.deb
 # make fuzz   run every fuzz target in turn, FUZZ_SECONDS each (default 180)
+# make sanitize  build everything with ASan and UBSan, run the unit, skin, adblock and GUI tests
 # make windows       cross-build the 32-bit Windows executable, build-win32/Project1.exe
 # make test-windows  build the x86_64 Windows executable and run its tests under Wine
 BUILD ?= build
@@ -20,7 +21,7 @@ WIN32_BUILD ?= build-win32
 WIN64_BUILD ?= build-win64
 
 .PHONY: all build configure deps deps-test deps-bench deps-windows run test bench fuzz fuzz-build \
-        fuzz-smoke format clean install package windows windows-x64 test-windows bench-windows
+        fuzz-smoke sanitize format clean install package windows windows-x64 test-windows bench-windows
 
 all: build
 
@@ -127,8 +128,21 @@ fuzz: fuzz-build
 fuzz-smoke: fuzz-build
 	$(call run_fuzz_targets,$(FUZZ_SMOKE_SECONDS))
 
+# The program and its tests built with AddressSanitizer and UndefinedBehaviorSanitizer in a build
+# folder of their own; leaks that are the libraries' own are suppressed (tests/sanitize/lsan.supp).
+SANITIZE_BUILD ?= $(BUILD)-sanitize
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_odr_violation=0 \
+  LSAN_OPTIONS=suppressions=$(abspath tests/sanitize/lsan.supp):print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+sanitize: deps-test
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+	  "-DCMAKE_C_FLAGS_DEBUG=-g -O1" -DPROJECT1_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j 1 -LE bench -E '^(install|layers)'
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-fuzz $(WIN32_BUILD) $(WIN64_BUILD)
+	rm -rf $(BUILD) $(BUILD)-fuzz $(SANITIZE_BUILD) $(WIN32_BUILD) $(WIN64_BUILD)
