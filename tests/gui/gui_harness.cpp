@@ -9,7 +9,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+// GCC 12 with the sanitizers takes std::regex's own compiler state for uninitialised: a false
+// positive inside the library's header, silenced for that header alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <sstream>
 #include <thread>
 

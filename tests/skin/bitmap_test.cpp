@@ -61,7 +61,9 @@ TEST(Bitmap, Decodes24BitBitmapsAsOpaque) {
 
 TEST(Bitmap, RefusesDamagedAndOversizedBitmaps) {
   std::vector<std::uint8_t> truncated = skin_test::TinyBitmap();
-  truncated.resize(truncated.size() - 5);
+  // Cut, not resized: under the sanitizers GCC 12 takes resize's growing path for a memset of
+  // nearly 2^64 bytes.
+  truncated.erase(truncated.end() - 5, truncated.end());
   std::vector<std::uint8_t> huge = skin_test::TinyBitmap();
   huge[18] = huge[19] = huge[22] = huge[23] = 0xFF;  // 65535 x 65535
   huge[20] = huge[24] = 0;
