@@ -41,11 +41,15 @@ std::string RunShell(const std::string& command, const TempDir& dir) {
   return output;
 }
 
-enum class Needs { kNothing, kMountNamespace, kRoot };
+enum class Needs { kNothing, kMountNamespace, kRoot, kAddressSpaceLimit };
 
 // Empty when the machine lets the test set up what it needs, else why not.
 std::string Unavailable(Needs needs) {
   if (needs == Needs::kRoot && geteuid() != 0) return "switching to user nobody needs root";
+#ifdef __SANITIZE_ADDRESS__
+  if (needs == Needs::kAddressSpaceLimit)
+    return "AddressSanitizer's shadow memory does not fit under an address space limit";
+#endif
   if (needs == Needs::kMountNamespace) {
     static const bool permitted =
         system("unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs /mnt' >/dev/null 2>&1") == 0;
@@ -90,7 +94,7 @@ const FaultCase kFaultCases[] = {
     {"ListIsAFifo", Needs::kNothing,
      R"(mkfifo "$DIR/fifo" && timeout 10 "$CLI" "$DIR/fifo" "$DIR/hosts")",
      "error 5 File access denied", "hosts", Hosts::kUnchanged},
-    {"ListIsDevZero", Needs::kNothing,
+    {"ListIsDevZero", Needs::kAddressSpaceLimit,
      R"(ln -s /dev/zero "$DIR/zero" && ulimit -v 1000000 && timeout 10 "$CLI" "$DIR/zero" "$DIR/hosts")",
      "error 5 File access denied", "hosts", Hosts::kUnchanged},
     {"HostsIsAFifo", Needs::kNothing,
