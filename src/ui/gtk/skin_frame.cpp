@@ -32,6 +32,16 @@ double CaptionFontSize(const PangoFontDescription& font, double layout_scale) {
   return resolution > 0 ? size * 96.0 / resolution * layout_scale : size;
 }
 
+// How far the pointer goes with the caption held before the window moves. A move begun at the
+// press would take the pointer from the window before a double click's second press: under openbox
+// the double click then unmaximises the window but leaves it at the screen's size.
+int DragThreshold(GtkWindow* window) {
+  int threshold = 8;
+  g_object_get(gtk_widget_get_settings(GTK_WIDGET(window)), "gtk-dnd-drag-threshold", &threshold,
+               nullptr);
+  return threshold;
+}
+
 }  // namespace
 
 bool SkinFrame::HasFrame(const SkinPtr& skin, std::string_view section) {
@@ -43,7 +53,7 @@ SkinFrame::SkinFrame(GtkWindow* window, GtkWidget* content, SkinPtr skin, std::s
     : window_(Retain(GTK_WIDGET(window))),
       content_(Retain(content)),
       painter_(std::move(skin), GtkBackend::Instance().LayoutScale()),
-      controller_(painter_.Skin(), section, painter_.Scale(), buttons, 0) {
+      controller_(painter_.Skin(), section, painter_.Scale(), buttons, DragThreshold(window)) {
   GtkWidget* widget = window_.get();
   gtk_window_set_decorated(window, FALSE);
   // The frame paints the whole window, the theme's background included.
