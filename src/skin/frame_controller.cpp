@@ -21,7 +21,30 @@ FrameController::FrameController(const Skin& skin, std::string_view section, dou
     : skin_(skin),
       frame_(*skin.Find(section)),
       layout_(frame_, scale, buttons),
-      drag_threshold_(drag_threshold) {}
+      drag_threshold_(drag_threshold) {
+  for (int state = 0; state < kStateCount; ++state)
+    square_corners_[state] = SquareCornersOf(frame_.Paint(static_cast<State>(state)));
+}
+
+std::optional<FrameController::SquareCorners> FrameController::SquareCornersOf(
+    const StatePaint& frame) {
+  if (!frame.slice || !frame.slice->image) return std::nullopt;
+  const NineSlice& slice = *frame.slice;
+  const Rect& s = slice.source;
+  const Margins& m = slice.margins;
+  auto band = [&](int y, int height) {
+    StatePaint paint;
+    paint.slice =
+        NineSlice{slice.image, {s.x + m.left, y, s.width - m.left - m.right, height}, {}, true};
+    return paint;
+  };
+  StatePaint fill, rest = frame;
+  fill.fill = frame.fill;
+  fill.fill_to = frame.fill_to;
+  rest.fill.reset();
+  rest.fill_to.reset();
+  return SquareCorners{fill, band(s.y, m.top), band(s.y + s.height - m.bottom, m.bottom), rest};
+}
 
 FramePart FrameController::PartAt(Point at, Size window) const {
   return layout_.HitTest(at.x, at.y, window.width, window.height, maximized_);
@@ -148,7 +171,20 @@ bool FrameController::SetMaximized(bool maximized) {
 FramePaint FrameController::Paint(Size window, bool has_icon) const {
   const FrameMetrics& metrics = layout_.Metrics();
   FramePaint paint;
-  paint.items.push_back({&FramePaintNow(), {0, 0, window.width, window.height}});
+  const std::optional<SquareCorners>& square =
+      square_corners_[static_cast<int>(FrameState(active_))];
+  if (maximized_ && square) {
+    // Under the corners the frame's pictures leave see-through.
+    const NineSlice& slice = *FramePaintNow().slice;
+    const int top = Scaled(slice.margins.top, layout_.Scale());
+    const int bottom = Scaled(slice.margins.bottom, layout_.Scale());
+    paint.items.push_back({&square->fill, {0, 0, window.width, window.height}});
+    paint.items.push_back({&square->top, {0, 0, window.width, top}});
+    paint.items.push_back({&square->bottom, {0, window.height - bottom, window.width, bottom}});
+    paint.items.push_back({&square->rest, {0, 0, window.width, window.height}});
+  } else {
+    paint.items.push_back({&FramePaintNow(), {0, 0, window.width, window.height}});
+  }
   for (FramePart button : kCaptionButtons) {
     const Element* look = skin_.Find(CaptionButtonSection(button));
     if (!layout_.Shows(button) || !look) continue;
@@ -166,6 +202,7 @@ FramePaint FrameController::Paint(Size window, bool has_icon) const {
 }
 
 std::optional<FrameShape> FrameController::Shape(Size window) const {
+  if (maximized_) return std::nullopt;
   const Margins insets = layout_.Insets();
   return FrameShape{&frame_.Paint(State::kNormal),
                     window,

@@ -4,6 +4,7 @@
 // size, does what it answers and paints what it lists, with its own painter.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -57,9 +58,11 @@ struct FramePaintItem {
 
 // The frame's picture for a window size, back to front.
 struct FramePaint {
-  std::vector<FramePaintItem> items;  // the frame over the whole window, then the caption buttons
-  Rect icon;                          // the window's icon, a square of IconSize
-  std::optional<Rect> text;           // the caption's text, centred vertically; none without room
+  // The frame over the whole window, then the caption buttons. A maximised window's frame comes
+  // in three: its fill, its top and bottom edges run through the corners, the rest of it.
+  std::vector<FramePaintItem> items;
+  Rect icon;                 // the window's icon, a square of IconSize
+  std::optional<Rect> text;  // the caption's text, centred vertically; none without room
   Color text_color;
 };
 
@@ -115,8 +118,16 @@ class FrameController {
  private:
   bool SetHot(FramePart part);
 
+  // A maximised window's corners are square: the frame's top and bottom edges, stretched, under
+  // its pictures' see-through corners, over its fill.
+  struct SquareCorners {
+    StatePaint fill, top, bottom, rest;
+  };
+  static std::optional<SquareCorners> SquareCornersOf(const StatePaint& frame);
+
   const Skin& skin_;
   const Element& frame_;
+  std::array<std::optional<SquareCorners>, kStateCount> square_corners_;
   FrameLayout layout_;
   int drag_threshold_;
   bool active_ = true;

@@ -280,6 +280,33 @@ TEST(Skin, DoubleClickOnTheCaptionMaximisesAndRestores) {
   }
 }
 
+// A maximised window has square corners: the frame's top and bottom edges run into them, and
+// nothing shows through where the skin's corners are see-through.
+TEST(Skin, MaximisedWindowHasNoCutCorners) {
+  Started run;
+  ASSERT_TRUE(run.WaitForMainWindow()) << run.program->Stderr();
+  gui::Run("wmctrl -i -r " + run.window->id + " -b add,maximized_vert,maximized_horz");
+  std::istringstream screen_size(gui::Run("xdotool getdisplaygeometry").output);
+  int screen_width = 0, screen_height = 0;
+  ASSERT_TRUE(screen_size >> screen_width >> screen_height);
+  ASSERT_TRUE(gui::WaitUntil([&] {
+    gui::Geometry outer = run.window->Outer();
+    return outer.width == screen_width && outer.height == screen_height;
+  }));
+  const std::vector<skin_samples::Sample> corners =
+      skin_samples::SquareCornerSamples(*gui::CarriedSkin(), screen_width, screen_height);
+  ASSERT_FALSE(corners.empty()) << "the skin has no see-through corner to look at";
+  for (const skin_samples::Sample& sample : corners) {
+    Pixel seen;
+    EXPECT_TRUE(gui::WaitUntil([&] {
+      seen =
+          PixelAt(CaptureWindow(*run.window, run.folder.path() / "corner.png"), sample.x, sample.y);
+      return sample.expected.Hold(seen);
+    })) << sample.what
+        << ": " << seen << " for " << sample.expected;
+  }
+}
+
 TEST(Skin, PopupMenusTakeTheSkinsMenuFrame) {
   Started run;
   ASSERT_TRUE(run.WaitForMainWindow()) << run.program->Stderr();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,11 +23,19 @@ std::string Text(const Rect& r) {
          std::to_string(r.height);
 }
 
-// Each state of an element told apart by its fill.
-std::array<skin::StatePaint, skin::kStateCount> States(std::uint8_t shade) {
+// A frame's picture: 30 x 40 at 10,20 in its image, fixed borders left 3, top 5, right 4,
+// bottom 6.
+const std::shared_ptr<const skin::Image> kImage =
+    std::make_shared<const skin::Image>(skin::Image::Blank(50, 70));
+constexpr Rect kSliceSource{10, 20, 30, 40};
+
+// Each state of an element told apart by its fill; a frame's states with a 9-slice.
+std::array<skin::StatePaint, skin::kStateCount> States(std::uint8_t shade, bool sliced = false) {
   std::array<skin::StatePaint, skin::kStateCount> states;
-  for (int i = 0; i < skin::kStateCount; ++i)
+  for (int i = 0; i < skin::kStateCount; ++i) {
     states[i].fill = skin::Color{shade, static_cast<std::uint8_t>(i), 0, 255};
+    if (sliced) states[i].slice = skin::NineSlice{kImage, kSliceSource, {3, 5, 4, 6}, false};
+  }
   states[static_cast<int>(State::kNormal)].font = skin::Color{1, 2, 3, 255};
   return states;
 }
@@ -35,13 +44,13 @@ std::array<skin::StatePaint, skin::kStateCount> States(std::uint8_t shade) {
 // and the three caption buttons' sections.
 skin::Skin FrameSkin() {
   std::map<std::string, skin::Element, std::less<>> sections;
-  sections.emplace("FORM", skin::Element(States(10), {{"CAPTIONHEIGHT", 30},
-                                                      {"BORDERWIDTH", 4},
-                                                      {"TITLEINDENT", 6},
-                                                      {"ICONWIDTH", 20},
-                                                      {"ICONHEIGHT", 18},
-                                                      {"ICONSPACING", 2},
-                                                      {"ICONMARGIN", 5}}));
+  sections.emplace("FORM", skin::Element(States(10, true), {{"CAPTIONHEIGHT", 30},
+                                                            {"BORDERWIDTH", 4},
+                                                            {"TITLEINDENT", 6},
+                                                            {"ICONWIDTH", 20},
+                                                            {"ICONHEIGHT", 18},
+                                                            {"ICONSPACING", 2},
+                                                            {"ICONMARGIN", 5}}));
   sections.emplace("BORDERICONCLOSE", skin::Element(States(20), {}));
   sections.emplace("BORDERICONMAXIMIZE", skin::Element(States(30), {}));
   sections.emplace("BORDERICONMINIMIZE", skin::Element(States(40), {}));
@@ -421,6 +430,47 @@ TEST(FrameController, ShapeIsTheNormalFrameOverTheWindowWithTheClientSolid) {
     EXPECT_EQ(shape->paint, Look("FORM", State::kNormal)) << c.scale;
     EXPECT_TRUE(shape->size == c.window) << c.scale;
     EXPECT_EQ(Text(shape->solid), Text(c.solid)) << c.scale;
+  }
+}
+
+// No see-through corners while maximised: the window is whole, and the frame's top and bottom
+// edges run through the corners between its fill and its picture.
+TEST(FrameController, MaximisedWindowIsWholeWithSquareCorners) {
+  const struct {
+    double scale;
+    bool active;
+    Size window;
+    Rect top, bottom;
+  } cases[] = {{1.0, true, {850, 550}, {0, 0, 850, 5}, {0, 544, 850, 6}},
+               {2.0, false, {1700, 1100}, {0, 0, 1700, 10}, {0, 1088, 1700, 12}}};
+  for (const auto& c : cases) {
+    skin::FrameController controller = Controller(0, skin::CaptionButtonSet::kAll, c.scale);
+    controller.SetActive(c.active);
+    EXPECT_TRUE(controller.Shape(c.window)) << c.scale;
+    EXPECT_EQ(controller.Paint(c.window, true).items.size(), 4u) << c.scale;
+    controller.SetMaximized(true);
+    EXPECT_FALSE(controller.Shape(c.window)) << c.scale;
+    const skin::FramePaint paint = controller.Paint(c.window, true);
+    ASSERT_EQ(paint.items.size(), 7u) << c.scale;
+    const skin::StatePaint& frame = *Look("FORM", c.active ? State::kNormal : State::kDisabled);
+    const Rect whole{0, 0, c.window.width, c.window.height};
+    const skin::FramePaintItem &fill = paint.items[0], &top = paint.items[1],
+                               &bottom = paint.items[2], &rest = paint.items[3];
+    EXPECT_TRUE(fill.paint->fill == frame.fill && !fill.paint->slice) << c.scale;
+    EXPECT_EQ(Text(fill.target), Text(whole)) << c.scale;
+    ASSERT_TRUE(top.paint->slice && bottom.paint->slice) << c.scale;
+    EXPECT_FALSE(top.paint->fill || bottom.paint->fill) << c.scale;
+    EXPECT_EQ(Text(top.paint->slice->source), "13,20 23x5") << c.scale;
+    EXPECT_EQ(Text(bottom.paint->slice->source), "13,54 23x6") << c.scale;
+    EXPECT_TRUE(top.paint->slice->margins == skin::Margins{} && top.paint->slice->draw_center);
+    EXPECT_EQ(Text(top.target), Text(c.top)) << c.scale;
+    EXPECT_EQ(Text(bottom.target), Text(c.bottom)) << c.scale;
+    EXPECT_FALSE(rest.paint->fill) << c.scale;
+    ASSERT_TRUE(rest.paint->slice) << c.scale;
+    EXPECT_EQ(Text(rest.paint->slice->source), Text(kSliceSource)) << c.scale;
+    EXPECT_EQ(Text(rest.target), Text(whole)) << c.scale;
+    EXPECT_EQ(paint.items[4].paint,
+              Look("BORDERICONCLOSE", c.active ? State::kNormal : State::kDisabled));
   }
 }
 

@@ -276,11 +276,12 @@ bool SkinFrame::Respond(const skin::FrameResponse& response) {
   return response.handled;
 }
 
-// The window's region from the frame's opaque pixels, whenever the window's size changes.
+// The window's region from the frame's opaque pixels, whenever the window's size or maximised state
+// changes.
 void SkinFrame::Reshape() {
   const skin::Size size = WindowSize();
-  if (shaped_for_ == size) return;
-  shaped_for_ = size;
+  if (shaped_for_ == std::pair(size, controller_.Maximized())) return;
+  shaped_for_ = std::pair(size, controller_.Maximized());
   const std::optional<skin::FrameShape> shape = controller_.Shape(size);
   if (!shape) {
     SetWindowRgn(window_, nullptr, TRUE);

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "skin/frame_controller.h"
 #include "ui/win32/skin_paint.h"
@@ -56,7 +57,7 @@ class SkinFrame {
   HWND window_;
   SkinPainter painter_;
   skin::FrameController controller_;
-  std::optional<skin::Size> shaped_for_;
+  std::optional<std::pair<skin::Size, bool>> shaped_for_;  // size, maximised
 };
 
 }  // namespace platform::win32
