@@ -36,7 +36,6 @@ class SkinFrame {
  private:
   using Part = skin::FramePart;
   static constexpr const auto& kButtons = skin::kCaptionButtons;
-  const skin::FrameMetrics& Metrics() const { return controller_.Layout().Metrics(); }
 
   skin::Size AllocatedSize() const;  // what is painted
   skin::Size WindowSize() const;     // where the pointer is

@@ -283,12 +283,11 @@ void SkinFrame::Reshape() {
   if (shaped_for_ == std::pair(size, controller_.Maximized())) return;
   shaped_for_ = std::pair(size, controller_.Maximized());
   const std::optional<skin::FrameShape> shape = controller_.Shape(size);
-  if (!shape) {
-    SetWindowRgn(window_, nullptr, TRUE);
-    return;
-  }
-  GdiHandle<HRGN> region =
-      painter_.SliceShape(*shape->paint, shape->size.width, shape->size.height, shape->solid);
+  // The whole window is a region of its own too: under Wine a window without one gets the window
+  // manager's frame, and its maximised client area the screen.
+  GdiHandle<HRGN> region = shape ? painter_.SliceShape(*shape->paint, shape->size.width,
+                                                       shape->size.height, shape->solid)
+                                 : GdiHandle<HRGN>(CreateRectRgn(0, 0, size.width, size.height));
   // A window without a region of its own keeps the system's shape; the region belongs to the
   // system once set.
   if (region && SetWindowRgn(window_, region.get(), TRUE)) region.release();
