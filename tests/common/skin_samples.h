@@ -120,4 +120,25 @@ inline std::optional<Sample> SeeThroughCorner(const skin::Skin& skin) {
   return std::nullopt;
 }
 
+// The corners of a maximised window width x height at 96 dpi, where the skin's corners are
+// see-through (mirrored from the top-left one): square, they show the frame's top and bottom
+// edges' rows at that height, stretched along the window.
+inline std::vector<Sample> SquareCornerSamples(const skin::Skin& skin, int width, int height) {
+  const std::optional<Sample> corner = SeeThroughCorner(skin);
+  if (!corner) return {};
+  const skin::NineSlice& slice =
+      *skin.Find(skin::section::kForm)->Paint(skin::State::kNormal).slice;
+  const skin::Rect& s = slice.source;
+  const int edge_x = s.x + slice.margins.left;
+  const int edge_width = s.width - slice.margins.left - slice.margins.right;
+  const Colours top = ColoursOf(*slice.image, {edge_x, s.y + corner->y, edge_width, 1});
+  const Colours bottom =
+      ColoursOf(*slice.image, {edge_x, s.y + s.height - 1 - corner->y, edge_width, 1});
+  const int right = width - 1 - corner->x, low = height - 1 - corner->y;
+  return {{"top left corner", corner->x, corner->y, top},
+          {"top right corner", right, corner->y, top},
+          {"bottom left corner", corner->x, low, bottom},
+          {"bottom right corner", right, low, bottom}};
+}
+
 }  // namespace skin_samples

@@ -239,6 +239,74 @@ TEST(Skin, CaptionMovesTheWindowAndTheFramesEdgesResizeIt) {
   }
 }
 
+// A double click on the caption maximises the window to the screen, and another gives it back its
+// place and size, however it was maximised.
+TEST(Skin, DoubleClickOnTheCaptionMaximisesAndRestores) {
+  Started run;
+  ASSERT_TRUE(run.WaitForMainWindow()) << run.program->Stderr();
+  std::istringstream screen_size(gui::Run("xdotool getdisplaygeometry").output);
+  int screen_width = 0, screen_height = 0;
+  ASSERT_TRUE(screen_size >> screen_width >> screen_height);
+  const skin::FrameMetrics frame = gui::CarriedFrame();
+  // Each double click somewhere else on the caption: two quick ones at one place count as a triple.
+  auto double_click = [](int x) {
+    return " " + std::to_string(x) + " 10 click --repeat 2 --delay 80 1";
+  };
+  const std::string maximize_button =
+      " " +
+      std::to_string(850 - frame.icon_margin - frame.icon_width * 3 / 2 - frame.icon_spacing) +
+      " " + std::to_string(frame.caption_height / 2) + " click 1";
+  const gui::Geometry maximized{0, 0, screen_width, screen_height}, normal{192, 115, 850, 550};
+  const struct {
+    const char* what;
+    std::string click;
+    bool maximized;
+    gui::Geometry outer;
+  } steps[] = {{"double click on the normal window", double_click(300), true, maximized},
+               {"double click on the maximised window", double_click(400), false, normal},
+               {"maximise button", maximize_button, true, maximized},
+               {"double click on the maximised window", double_click(500), false, normal}};
+  for (const auto& step : steps) {
+    gui::Run("xdotool mousemove --window " + run.window->id + step.click);
+    gui::Geometry outer;
+    EXPECT_TRUE(gui::WaitUntil([&] {
+      outer = run.window->Outer();
+      return run.window->HasState("_NET_WM_STATE_MAXIMIZED_HORZ") == step.maximized &&
+             std::tie(outer.x, outer.y, outer.width, outer.height) ==
+                 std::tie(step.outer.x, step.outer.y, step.outer.width, step.outer.height);
+    })) << step.what
+        << ": " << outer.x << "," << outer.y << " " << outer.width << "x" << outer.height << " "
+        << run.window->Property("_NET_WM_STATE");
+  }
+}
+
+// A maximised window has square corners: the frame's top and bottom edges run into them, and
+// nothing shows through where the skin's corners are see-through.
+TEST(Skin, MaximisedWindowHasNoCutCorners) {
+  Started run;
+  ASSERT_TRUE(run.WaitForMainWindow()) << run.program->Stderr();
+  gui::Run("wmctrl -i -r " + run.window->id + " -b add,maximized_vert,maximized_horz");
+  std::istringstream screen_size(gui::Run("xdotool getdisplaygeometry").output);
+  int screen_width = 0, screen_height = 0;
+  ASSERT_TRUE(screen_size >> screen_width >> screen_height);
+  ASSERT_TRUE(gui::WaitUntil([&] {
+    gui::Geometry outer = run.window->Outer();
+    return outer.width == screen_width && outer.height == screen_height;
+  }));
+  const std::vector<skin_samples::Sample> corners =
+      skin_samples::SquareCornerSamples(*gui::CarriedSkin(), screen_width, screen_height);
+  ASSERT_FALSE(corners.empty()) << "the skin has no see-through corner to look at";
+  for (const skin_samples::Sample& sample : corners) {
+    Pixel seen;
+    EXPECT_TRUE(gui::WaitUntil([&] {
+      seen =
+          PixelAt(CaptureWindow(*run.window, run.folder.path() / "corner.png"), sample.x, sample.y);
+      return sample.expected.Hold(seen);
+    })) << sample.what
+        << ": " << seen << " for " << sample.expected;
+  }
+}
+
 TEST(Skin, PopupMenusTakeTheSkinsMenuFrame) {
   Started run;
   ASSERT_TRUE(run.WaitForMainWindow()) << run.program->Stderr();

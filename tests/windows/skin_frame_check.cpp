@@ -128,6 +128,15 @@ int main(int argc, char** argv) {
     const Pixel seen = corner ? Seen(shot, corner->x, corner->y) : Pixel{};
     Expect(corner && skin_samples::Near(seen, Background(argument)),
            "the corner shows " + Text(seen) + ", not what is below it");
+  } else if (check == "maximized") {
+    const auto corners = skin_samples::SquareCornerSamples(*skin, shot.width, shot.height);
+    Expect(!corners.empty(), "the skin has a see-through corner to look at");
+    for (const auto& sample : corners) {
+      CheckSample(shot, sample);
+      const Pixel seen = Seen(shot, sample.x, sample.y);
+      Expect(!skin_samples::Near(seen, Background(argument)),
+             "the " + sample.what + " shows what is below it, " + Text(seen));
+    }
   } else if (check == "hot") {
     const skin_samples::Sample hot = skin_samples::CaptionButtonSample(
         *skin, kButtons.at(argument), skin::State::kHot, shot.width);

@@ -194,6 +194,23 @@ CASES
       program_pid=
     done
     ;;
+  maximized)
+    # Maximised, the window has square corners: nothing below it shows through the skin's
+    # see-through corners.
+    start_program
+    window=$(main_window) || exit 1
+    xdotool mousemove $(button_at maximize "$window") click 1
+    for _ in $(seq 40); do
+      x_state "$window" | grep -q _NET_WM_STATE_MAXIMIZED_HORZ &&
+        [ "$(field window "$(probe window)" | cut -d' ' -f3)" -gt 850 ] && break
+      sleep 0.25
+    done
+    x_state "$window" | grep -q _NET_WM_STATE_MAXIMIZED_HORZ || fail "not maximized"
+    xdotool mousemove 400 400
+    expect_look maximized "$(probe window)" "$background"
+    wmctrl -i -c "$(field xid "$window")"
+    expect_exit_code 0
+    ;;
   damaged_skin)
     # The stored skin folder is on drive E:; there the skin's file is damaged.
     if [ -e "$drive_e" ]; then

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ui/gtk/backend.h"
@@ -31,6 +32,16 @@ double CaptionFontSize(const PangoFontDescription& font, double layout_scale) {
   return resolution > 0 ? size * 96.0 / resolution * layout_scale : size;
 }
 
+// How far the pointer goes with the caption held before the window moves. A move begun at the
+// press would take the pointer from the window before a double click's second press: under openbox
+// the double click then unmaximises the window but leaves it at the screen's size.
+int DragThreshold(GtkWindow* window) {
+  int threshold = 8;
+  g_object_get(gtk_widget_get_settings(GTK_WIDGET(window)), "gtk-dnd-drag-threshold", &threshold,
+               nullptr);
+  return threshold;
+}
+
 }  // namespace
 
 bool SkinFrame::HasFrame(const SkinPtr& skin, std::string_view section) {
@@ -42,8 +53,7 @@ SkinFrame::SkinFrame(GtkWindow* window, GtkWidget* content, SkinPtr skin, std::s
     : window_(Retain(GTK_WIDGET(window))),
       content_(Retain(content)),
       painter_(std::move(skin), GtkBackend::Instance().LayoutScale()),
-      frame_(*painter_.Skin().Find(section)),
-      layout_(frame_, painter_.Scale(), buttons) {
+      controller_(painter_.Skin(), section, painter_.Scale(), buttons, DragThreshold(window)) {
   GtkWidget* widget = window_.get();
   gtk_window_set_decorated(window, FALSE);
   // The frame paints the whole window, the theme's background included.
@@ -57,13 +67,15 @@ SkinFrame::SkinFrame(GtkWindow* window, GtkWidget* content, SkinPtr skin, std::s
                                     GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK |
                                     GDK_STRUCTURE_MASK);
   if (GdkWindow* gdk = gtk_widget_get_window(widget))
-    maximized_ = gdk_window_get_state(gdk) & GDK_WINDOW_STATE_MAXIMIZED;
+    controller_.SetMaximized(gdk_window_get_state(gdk) & GDK_WINDOW_STATE_MAXIMIZED);
+  controller_.SetActive(gtk_window_is_active(window));
   g_signal_connect(widget, "draw", G_CALLBACK(OnDraw), this);
   g_signal_connect(widget, "button-press-event", G_CALLBACK(OnButtonPress), this);
   g_signal_connect(widget, "button-release-event", G_CALLBACK(OnButtonRelease), this);
   g_signal_connect(widget, "key-press-event", G_CALLBACK(OnKeyPress), this);
   g_signal_connect(widget, "motion-notify-event", G_CALLBACK(OnMotion), this);
   g_signal_connect(widget, "leave-notify-event", G_CALLBACK(OnLeave), this);
+  g_signal_connect(widget, "grab-broken-event", G_CALLBACK(OnGrabBroken), this);
   g_signal_connect(widget, "window-state-event", G_CALLBACK(OnWindowState), this);
   g_signal_connect(widget, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
   for (const char* look : {"notify::is-active", "notify::title", "notify::icon"})
@@ -85,7 +97,7 @@ void SkinFrame::AddStandIns(GtkOverlay* layer) {
     return css;
   }();
   for (size_t i = 0; i < kButtons.size(); ++i) {
-    if (!layout_.Shows(kButtons[i])) continue;
+    if (!controller_.Layout().Shows(kButtons[i])) continue;
     GtkWidget* stand_in = gtk_button_new();
     gtk_style_context_add_provider(gtk_widget_get_style_context(stand_in),
                                    GTK_STYLE_PROVIDER(kNoSize),
@@ -104,9 +116,10 @@ void SkinFrame::AddStandIns(GtkOverlay* layer) {
 }
 
 void SkinFrame::NameStandIns() {
-  const char* names[] = {"Close", maximized_ ? "Restore" : "Maximize", "Minimize"};
   for (size_t i = 0; i < kButtons.size(); ++i)
-    if (stand_ins_[i]) atk_object_set_name(gtk_widget_get_accessible(stand_ins_[i]), names[i]);
+    if (stand_ins_[i])
+      atk_object_set_name(gtk_widget_get_accessible(stand_ins_[i]),
+                          std::string(controller_.AccessibleName(kButtons[i])).c_str());
 }
 
 gboolean SkinFrame::OnStandInPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation,
@@ -117,7 +130,8 @@ gboolean SkinFrame::OnStandInPosition(GtkOverlay*, GtkWidget* widget, GdkRectang
   int minimum = 0, natural = 0;
   gtk_widget_get_preferred_width(widget, &minimum, &natural);
   gtk_widget_get_preferred_height(widget, &minimum, &natural);
-  skin::Rect r = frame->ButtonRect(kButtons[found - frame->stand_ins_.begin()]);
+  skin::Rect r = frame->controller_.Layout().ButtonPlace(
+      kButtons[found - frame->stand_ins_.begin()], frame->AllocatedSize().width);
   *allocation = {r.x, r.y, r.width, r.height};
   return TRUE;
 }
@@ -125,7 +139,8 @@ gboolean SkinFrame::OnStandInPosition(GtkOverlay*, GtkWidget* widget, GdkRectang
 void SkinFrame::OnStandInClicked(GtkButton* button, gpointer self) {
   auto* frame = static_cast<SkinFrame*>(self);
   auto found = std::find(frame->stand_ins_.begin(), frame->stand_ins_.end(), GTK_WIDGET(button));
-  if (found != frame->stand_ins_.end()) frame->Act(kButtons[found - frame->stand_ins_.begin()]);
+  if (found != frame->stand_ins_.end())
+    frame->Perform(frame->controller_.ActionOf(kButtons[found - frame->stand_ins_.begin()]));
 }
 
 SkinFrame::~SkinFrame() {
@@ -151,16 +166,19 @@ SkinFrame::~SkinFrame() {
 }
 
 skin::Margins SkinFrame::Insets() const {
-  return layout_.Insets();
+  return controller_.Insets();
 }
 
-skin::Rect SkinFrame::ButtonRect(Part button) const {
-  return layout_.ButtonPlace(button, gtk_widget_get_allocated_width(window_.get()));
+skin::Size SkinFrame::AllocatedSize() const {
+  return {gtk_widget_get_allocated_width(window_.get()),
+          gtk_widget_get_allocated_height(window_.get())};
 }
 
-SkinFrame::Part SkinFrame::HitTest(int x, int y) const {
-  return layout_.HitTest(x, y, gtk_widget_get_allocated_width(window_.get()),
-                         gtk_widget_get_allocated_height(window_.get()), maximized_);
+// A pointer event comes in the X window's present size; the allocation follows it only at the
+// next layout, and a press right after a restore would find the buttons where they were.
+skin::Size SkinFrame::WindowSize() const {
+  GdkWindow* gdk = gtk_widget_get_window(window_.get());
+  return gdk ? skin::Size{gdk_window_get_width(gdk), gdk_window_get_height(gdk)} : AllocatedSize();
 }
 
 // Events of the children's own windows bubble up to the window too; only ours are the frame's.
@@ -168,19 +186,64 @@ bool SkinFrame::OwnWindow(GdkWindow* window) const {
   return window == gtk_widget_get_window(window_.get());
 }
 
-void SkinFrame::SetHot(Part part) {
-  if (part == hot_) return;
-  hot_ = part;
-  gtk_widget_queue_draw(window_.get());
+void SkinFrame::Respond(const skin::FrameResponse& response, GdkEvent* event) {
+  using Action = skin::FrameAction;
+  if (response.redraw) gtk_widget_queue_draw(window_.get());
+  if (response.action != Action::kMoveDrag && response.action != Action::kResizeDrag) {
+    Perform(response.action);
+    return;
+  }
+  double x = 0, y = 0, root_x = 0, root_y = 0;
+  gdk_event_get_coords(event, &x, &y);
+  gdk_event_get_root_coords(event, &root_x, &root_y);
+  const int from_x = static_cast<int>(root_x - x) + response.drag_from.x;
+  const int from_y = static_cast<int>(root_y - y) + response.drag_from.y;
+  GtkWindow* window = GTK_WINDOW(window_.get());
+  const guint32 time = gdk_event_get_time(event);
+  if (response.action == Action::kMoveDrag) {
+    gtk_window_begin_move_drag(window, GDK_BUTTON_PRIMARY, from_x, from_y, time);
+    return;
+  }
+  static const std::map<Part, GdkWindowEdge> kEdges = {
+      {Part::kNorthWest, GDK_WINDOW_EDGE_NORTH_WEST},
+      {Part::kNorth, GDK_WINDOW_EDGE_NORTH},
+      {Part::kNorthEast, GDK_WINDOW_EDGE_NORTH_EAST},
+      {Part::kWest, GDK_WINDOW_EDGE_WEST},
+      {Part::kEast, GDK_WINDOW_EDGE_EAST},
+      {Part::kSouthWest, GDK_WINDOW_EDGE_SOUTH_WEST},
+      {Part::kSouth, GDK_WINDOW_EDGE_SOUTH},
+      {Part::kSouthEast, GDK_WINDOW_EDGE_SOUTH_EAST}};
+  gtk_window_begin_resize_drag(window, kEdges.at(response.edge), GDK_BUTTON_PRIMARY, from_x, from_y,
+                               time);
 }
 
-void SkinFrame::UpdateCursor(Part part) {
+void SkinFrame::Perform(skin::FrameAction action) {
+  GtkWindow* window = GTK_WINDOW(window_.get());
+  switch (action) {
+    case skin::FrameAction::kClose:
+      gtk_window_close(window);  // as the window manager's close: the delete event decides
+      break;
+    case skin::FrameAction::kMinimize:
+      gtk_window_iconify(window);
+      break;
+    case skin::FrameAction::kMaximize:
+      gtk_window_maximize(window);
+      break;
+    case skin::FrameAction::kRestore:
+      gtk_window_unmaximize(window);
+      break;
+    default:
+      break;
+  }
+}
+
+void SkinFrame::UpdateCursor(Part edge) {
   static const std::map<Part, const char*> kCursors = {
       {Part::kNorthWest, "nw-resize"}, {Part::kNorth, "n-resize"},
       {Part::kNorthEast, "ne-resize"}, {Part::kWest, "w-resize"},
       {Part::kEast, "e-resize"},       {Part::kSouthWest, "sw-resize"},
       {Part::kSouth, "s-resize"},      {Part::kSouthEast, "se-resize"}};
-  auto found = kCursors.find(part);
+  auto found = kCursors.find(edge);
   std::string name = found == kCursors.end() ? "" : found->second;
   GdkWindow* gdk = gtk_widget_get_window(window_.get());
   if (name == cursor_ || !gdk) return;
@@ -188,18 +251,6 @@ void SkinFrame::UpdateCursor(Part part) {
   GObjectPtr<GdkCursor> cursor(
       name.empty() ? nullptr : gdk_cursor_new_from_name(gdk_window_get_display(gdk), name.c_str()));
   gdk_window_set_cursor(gdk, cursor.get());
-}
-
-void SkinFrame::Act(Part button) {
-  GtkWindow* window = GTK_WINDOW(window_.get());
-  if (button == Part::kClose)
-    gtk_window_close(window);  // as the window manager's close: the delete event decides
-  else if (button == Part::kMaximize && maximized_)
-    gtk_window_unmaximize(window);
-  else if (button == Part::kMaximize)
-    gtk_window_maximize(window);
-  else if (button == Part::kMinimize)
-    gtk_window_iconify(window);
 }
 
 // Alt+Space: the window menu at the caption's left end, as the window manager's own frame has it.
@@ -215,8 +266,9 @@ gboolean SkinFrame::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer s
   button.window = GDK_WINDOW(g_object_ref(gdk));
   button.time = event->time;
   button.button = GDK_BUTTON_SECONDARY;
-  button.x = frame->Metrics().border_width;
-  button.y = frame->Metrics().caption_height;
+  const skin::Point place = frame->controller_.WindowMenuPlace();
+  button.x = place.x;
+  button.y = place.y;
   int origin_x = 0, origin_y = 0;
   gdk_window_get_origin(gdk, &origin_x, &origin_y);
   button.x_root = origin_x + button.x;
@@ -228,102 +280,89 @@ gboolean SkinFrame::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer s
 gboolean SkinFrame::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* frame = static_cast<SkinFrame*>(self);
   if (!frame->OwnWindow(event->window)) return FALSE;
-  Part part = frame->HitTest(static_cast<int>(event->x), static_cast<int>(event->y));
+  const skin::Point at{static_cast<int>(event->x), static_cast<int>(event->y)};
+  // A third press comes after its own plain press, which the frame has had.
+  if (event->type == GDK_3BUTTON_PRESS)
+    return frame->controller_.PartAt(at, frame->WindowSize()) != Part::kNone;
+  skin::Click click = skin::Click::kPrimary;
+  if (event->button == GDK_BUTTON_SECONDARY)
+    click = skin::Click::kSecondary;
+  else if (event->button != GDK_BUTTON_PRIMARY)
+    return FALSE;
+  else if (event->type == GDK_2BUTTON_PRESS)
+    click = skin::Click::kDouble;
+  const skin::FrameResponse response = frame->controller_.Press(at, frame->WindowSize(), click);
   // The window manager's window menu, as on its own caption.
-  if (event->button == GDK_BUTTON_SECONDARY && part == Part::kCaption)
+  if (response.action == skin::FrameAction::kWindowMenu)
     return gdk_window_show_window_menu(event->window, reinterpret_cast<GdkEvent*>(event));
-  if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
-  GtkWindow* window = GTK_WINDOW(frame->window_.get());
-  int button = static_cast<int>(event->button);
-  int x = static_cast<int>(event->x_root), y = static_cast<int>(event->y_root);
-  switch (part) {
-    case Part::kNone:
-      return FALSE;
-    case Part::kClose:
-    case Part::kMaximize:
-    case Part::kMinimize:
-      if (event->type == GDK_BUTTON_PRESS) {
-        frame->pressed_ = part;
-        gtk_widget_queue_draw(frame->window_.get());
-      }
-      return TRUE;
-    case Part::kCaption:
-      if (event->type == GDK_2BUTTON_PRESS)
-        frame->Act(Part::kMaximize);
-      else if (event->type == GDK_BUTTON_PRESS)
-        gtk_window_begin_move_drag(window, button, x, y, event->time);
-      return TRUE;
-    default: {
-      static const std::map<Part, GdkWindowEdge> kEdges = {
-          {Part::kNorthWest, GDK_WINDOW_EDGE_NORTH_WEST},
-          {Part::kNorth, GDK_WINDOW_EDGE_NORTH},
-          {Part::kNorthEast, GDK_WINDOW_EDGE_NORTH_EAST},
-          {Part::kWest, GDK_WINDOW_EDGE_WEST},
-          {Part::kEast, GDK_WINDOW_EDGE_EAST},
-          {Part::kSouthWest, GDK_WINDOW_EDGE_SOUTH_WEST},
-          {Part::kSouth, GDK_WINDOW_EDGE_SOUTH},
-          {Part::kSouthEast, GDK_WINDOW_EDGE_SOUTH_EAST}};
-      if (event->type == GDK_BUTTON_PRESS)
-        gtk_window_begin_resize_drag(window, kEdges.at(part), button, x, y, event->time);
-      return TRUE;
-    }
-  }
+  frame->Respond(response, reinterpret_cast<GdkEvent*>(event));
+  return response.handled;
 }
 
 gboolean SkinFrame::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* frame = static_cast<SkinFrame*>(self);
-  if (frame->pressed_ == Part::kNone || event->button != GDK_BUTTON_PRIMARY) return FALSE;
-  Part pressed = frame->pressed_;
-  frame->pressed_ = Part::kNone;
-  gtk_widget_queue_draw(frame->window_.get());
-  // Released elsewhere: no action, as with any button.
-  if (frame->OwnWindow(event->window) &&
-      frame->HitTest(static_cast<int>(event->x), static_cast<int>(event->y)) == pressed)
-    frame->Act(pressed);
-  return TRUE;
+  if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  std::optional<skin::Point> at;
+  if (frame->OwnWindow(event->window))
+    at = skin::Point{static_cast<int>(event->x), static_cast<int>(event->y)};
+  const skin::FrameResponse response = frame->controller_.Release(at, frame->WindowSize());
+  frame->Respond(response, reinterpret_cast<GdkEvent*>(event));
+  return response.handled;
 }
 
 gboolean SkinFrame::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
   auto* frame = static_cast<SkinFrame*>(self);
-  Part part = frame->OwnWindow(event->window)
-                  ? frame->HitTest(static_cast<int>(event->x), static_cast<int>(event->y))
-                  : Part::kNone;
-  frame->SetHot(part);
-  frame->UpdateCursor(part);
+  const skin::FrameResponse response =
+      frame->OwnWindow(event->window)
+          ? frame->controller_.Move({static_cast<int>(event->x), static_cast<int>(event->y)},
+                                    frame->WindowSize())
+          : frame->controller_.Leave();
+  frame->Respond(response, reinterpret_cast<GdkEvent*>(event));
+  frame->UpdateCursor(response.cursor);
   return FALSE;
 }
 
 gboolean SkinFrame::OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self) {
   auto* frame = static_cast<SkinFrame*>(self);
   if (frame->OwnWindow(event->window) && event->detail != GDK_NOTIFY_INFERIOR) {
-    frame->SetHot(Part::kNone);
+    frame->Respond(frame->controller_.Leave(), reinterpret_cast<GdkEvent*>(event));
     frame->UpdateCursor(Part::kNone);
   }
   return FALSE;
 }
 
+gboolean SkinFrame::OnGrabBroken(GtkWidget*, GdkEventGrabBroken* event, gpointer self) {
+  auto* frame = static_cast<SkinFrame*>(self);
+  frame->Respond(frame->controller_.CaptureLost(), reinterpret_cast<GdkEvent*>(event));
+  return FALSE;
+}
+
 gboolean SkinFrame::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
   auto* frame = static_cast<SkinFrame*>(self);
-  frame->maximized_ = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+  frame->controller_.SetMaximized(event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED);
   frame->NameStandIns();
+  frame->Reshape(frame->AllocatedSize());
   gtk_widget_queue_draw(frame->window_.get());
   return FALSE;
 }
 
+void SkinFrame::OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self) {
+  static_cast<SkinFrame*>(self)->Reshape({allocation->width, allocation->height});
+}
+
 // Without a compositor, the skin's see-through corners are cut off the window.
-void SkinFrame::OnSizeAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer self) {
-  auto* frame = static_cast<SkinFrame*>(self);
-  skin::Margins insets = frame->Insets();
-  CairoRegionPtr shape = frame->painter_.SliceShape(
-      frame->frame_.Paint(skin::State::kNormal), allocation->width, allocation->height,
-      {insets.left, insets.top, allocation->width - insets.left - insets.right,
-       allocation->height - insets.top - insets.bottom});
-  gtk_widget_shape_combine_region(widget, shape.get());
+void SkinFrame::Reshape(skin::Size size) {
+  CairoRegionPtr region;
+  if (const std::optional<skin::FrameShape> shape = controller_.Shape(size))
+    region =
+        painter_.SliceShape(*shape->paint, shape->size.width, shape->size.height, shape->solid);
+  gtk_widget_shape_combine_region(window_.get(), region.get());
 }
 
 void SkinFrame::OnLookChanged(GObject*, GParamSpec* property, gpointer self) {
   auto* frame = static_cast<SkinFrame*>(self);
   if (g_strcmp0(property->name, "icon") == 0) frame->icon_.reset();
+  frame->controller_.SetActive(gtk_window_is_active(GTK_WINDOW(frame->window_.get())));
   gtk_widget_queue_draw(frame->window_.get());
 }
 
@@ -333,39 +372,25 @@ gboolean SkinFrame::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
   return FALSE;  // the children are drawn on top
 }
 
-// An inactive window shows the DISABLED look, as the skin says.
 void SkinFrame::Paint(cairo_t* cr) {
-  GtkWidget* widget = window_.get();
-  bool active = gtk_window_is_active(GTK_WINDOW(widget));
-  skin::State state = skin::FrameState(active);
-  int width = gtk_widget_get_allocated_width(widget);
-  int height = gtk_widget_get_allocated_height(widget);
-  painter_.Paint(cr, frame_.Paint(state), {0, 0, width, height});
-  for (Part button : kButtons) {
-    const skin::Element* look = painter_.Skin().Find(skin::CaptionButtonSection(button));
-    if (!layout_.Shows(button) || !look) continue;
-    painter_.Paint(
-        cr, look->Paint(skin::CaptionButtonState(active, hot_ == button, pressed_ == button)),
-        ButtonRect(button));
-  }
-  int text_right = layout_.CaptionTextEnd(width);
-  PaintCaption(cr, state, text_right);
+  GdkPixbuf* icon = CaptionIcon();
+  const skin::FramePaint paint = controller_.Paint(AllocatedSize(), icon != nullptr);
+  for (const skin::FramePaintItem& item : paint.items) painter_.Paint(cr, *item.paint, item.target);
+  PaintCaption(cr, paint, icon);
 }
 
-void SkinFrame::PaintCaption(cairo_t* cr, skin::State state, int text_right) {
+void SkinFrame::PaintCaption(cairo_t* cr, const skin::FramePaint& paint, GdkPixbuf* icon) {
   GtkWidget* widget = window_.get();
-  int x = Metrics().title_indent;
-  if (GdkPixbuf* icon = CaptionIcon()) {
+  if (icon) {
     CairoSaved saved(cr);
-    int icon_size = gdk_pixbuf_get_width(icon);
-    gdk_cairo_set_source_pixbuf(cr, icon, x, (Metrics().caption_height - icon_size) / 2);
+    gdk_cairo_set_source_pixbuf(cr, icon, paint.icon.x, paint.icon.y);
     cairo_paint(cr);
-    x += icon_size + Metrics().title_indent / 2;
   }
   const char* title = gtk_window_get_title(GTK_WINDOW(widget));
-  if (!title || !*title || text_right <= x) return;
+  if (!title || !*title || !paint.text) return;
+  const skin::Rect& place = *paint.text;
   GObjectPtr<PangoLayout> layout(
-      gtk_widget_create_pango_layout(widget, FittingText(title, text_right - x).c_str()));
+      gtk_widget_create_pango_layout(widget, FittingText(title, place.width).c_str()));
   PangoFontDescription* font = nullptr;
   gtk_style_context_get(gtk_widget_get_style_context(widget), GTK_STATE_FLAG_NORMAL, "font", &font,
                         nullptr);
@@ -376,21 +401,20 @@ void SkinFrame::PaintCaption(cairo_t* cr, skin::State state, int text_right) {
     pango_layout_set_font_description(layout.get(), font);
   }
   pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
-  pango_layout_set_width(layout.get(), (text_right - x) * PANGO_SCALE);
+  pango_layout_set_width(layout.get(), place.width * PANGO_SCALE);
   pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
   int text_width = 0, text_height = 0;
   pango_layout_get_pixel_size(layout.get(), &text_width, &text_height);
   CairoSaved saved(cr);
-  const auto& color = frame_.Paint(state).font;
-  SetSourceColor(cr, color ? *color : skin::Color{0, 0, 0, 255});
-  cairo_move_to(cr, x, (Metrics().caption_height - text_height) / 2);
+  SetSourceColor(cr, paint.text_color);
+  cairo_move_to(cr, place.x, place.y + (place.height - text_height) / 2);
   pango_cairo_show_layout(cr, layout.get());
 }
 
 // The window's icon at caption size: the smallest image of at least that size, scaled.
 GdkPixbuf* SkinFrame::CaptionIcon() {
   if (icon_) return icon_.get();
-  const int icon_size = layout_.IconSize();
+  const int icon_size = controller_.Layout().IconSize();
   GList* icons = gtk_window_get_icon_list(GTK_WINDOW(window_.get()));
   if (!icons) icons = gtk_window_get_default_icon_list();
   GdkPixbuf* best = nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "skin/frame_controller.h"
 #include "ui/gtk/glib_ptr.h"
 #include "ui/gtk/skin_paint.h"
 
@@ -35,16 +36,17 @@ class SkinFrame {
  private:
   using Part = skin::FramePart;
   static constexpr const auto& kButtons = skin::kCaptionButtons;
-  const skin::FrameMetrics& Metrics() const { return layout_.Metrics(); }
 
-  Part HitTest(int x, int y) const;
-  skin::Rect ButtonRect(Part button) const;
+  skin::Size AllocatedSize() const;  // what is painted
+  skin::Size WindowSize() const;     // where the pointer is
   bool OwnWindow(GdkWindow* window) const;
-  void SetHot(Part part);
-  void UpdateCursor(Part part);
-  void Act(Part button);
+  // Does what the frame answered to `event`; the drags start from its place.
+  void Respond(const skin::FrameResponse& response, GdkEvent* event);
+  void Perform(skin::FrameAction action);
+  void UpdateCursor(Part edge);
+  void Reshape(skin::Size size);
   void Paint(cairo_t* cr);
-  void PaintCaption(cairo_t* cr, skin::State state, int text_right);
+  void PaintCaption(cairo_t* cr, const skin::FramePaint& paint, GdkPixbuf* icon);
   GdkPixbuf* CaptionIcon();
 
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
@@ -53,6 +55,7 @@ class SkinFrame {
   static gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
   static gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self);
+  static gboolean OnGrabBroken(GtkWidget*, GdkEventGrabBroken* event, gpointer self);
   static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
   static void OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self);
   static void OnLookChanged(GObject*, GParamSpec*, gpointer self);
@@ -65,11 +68,7 @@ class SkinFrame {
   GObjectPtr<GtkWidget> window_;
   GObjectPtr<GtkWidget> content_;
   SkinPainter painter_;
-  const skin::Element& frame_;
-  skin::FrameLayout layout_;
-  Part hot_ = Part::kNone;
-  Part pressed_ = Part::kNone;
-  bool maximized_ = false;
+  skin::FrameController controller_;
   std::string cursor_;
   GObjectPtr<GdkPixbuf> icon_;
   GObjectPtr<GtkWidget> caption_layer_;

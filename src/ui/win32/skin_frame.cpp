@@ -48,19 +48,6 @@ LRESULT HitCode(FramePart part) {
   return HTNOWHERE;
 }
 
-FramePart ButtonOf(WPARAM hit) {
-  switch (hit) {
-    case HTCLOSE:
-      return FramePart::kClose;
-    case HTMAXBUTTON:
-      return FramePart::kMaximize;
-    case HTMINBUTTON:
-      return FramePart::kMinimize;
-    default:
-      return FramePart::kNone;
-  }
-}
-
 // The system's caption font, bold, its size taken back to 96 dpi and grown by the layout's scale:
 // the caption's font on Linux.
 GdiHandle<HFONT> CaptionFont(double scale) {
@@ -96,9 +83,9 @@ SkinFrame::SkinFrame(HWND window, SkinPtr skin, std::string_view section,
                      skin::CaptionButtonSet buttons, double scale)
     : window_(window),
       painter_(std::move(skin), scale),
-      frame_(*painter_.Skin().Find(section)),
-      layout_(frame_, scale, buttons),
-      active_(GetActiveWindow() == window) {
+      controller_(painter_.Skin(), section, scale, buttons, 0) {
+  controller_.SetActive(GetActiveWindow() == window);
+  controller_.SetMaximized(IsZoomed(window));
   Reshape();
   Redraw();
 }
@@ -142,17 +129,15 @@ RECT SkinFrame::ScrollBarPlace() const {
   return {client.right, client.top, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom};
 }
 
-skin::Rect SkinFrame::WindowSize() const {
+skin::Size SkinFrame::WindowSize() const {
   RECT outer;
   GetWindowRect(window_, &outer);
-  return {0, 0, outer.right - outer.left, outer.bottom - outer.top};
+  return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
-FramePart SkinFrame::PartAt(POINT screen) const {
-  RECT outer;
-  GetWindowRect(window_, &outer);
-  return layout_.HitTest(screen.x - outer.left, screen.y - outer.top, outer.right - outer.left,
-                         outer.bottom - outer.top, IsZoomed(window_));
+skin::Point SkinFrame::WindowPoint(POINT screen) const {
+  const POINT origin = WindowOrigin();
+  return {screen.x - origin.x, screen.y - origin.y};
 }
 
 bool SkinFrame::OnMessage(UINT message, WPARAM w, LPARAM l, LRESULT& result) {
@@ -161,7 +146,7 @@ bool SkinFrame::OnMessage(UINT message, WPARAM w, LPARAM l, LRESULT& result) {
       // Both forms carry the proposed window rectangle first; it becomes the client's.
       RECT& proposed =
           w ? reinterpret_cast<NCCALCSIZE_PARAMS*>(l)->rgrc[0] : *reinterpret_cast<RECT*>(l);
-      const skin::Margins insets = layout_.Insets();
+      const skin::Margins insets = controller_.Insets();
       proposed.left += insets.left;
       proposed.top += insets.top;
       proposed.right = std::max(proposed.left, proposed.right - insets.right);
@@ -177,7 +162,7 @@ bool SkinFrame::OnMessage(UINT message, WPARAM w, LPARAM l, LRESULT& result) {
       result = 0;
       return true;
     case WM_NCACTIVATE:
-      active_ = w != FALSE;
+      controller_.SetActive(w != FALSE);
       Paint();
       result = TRUE;
       return true;
@@ -197,54 +182,53 @@ bool SkinFrame::OnMessage(UINT message, WPARAM w, LPARAM l, LRESULT& result) {
       const POINT at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
       RECT scroll_bar = ScrollBarPlace();
       OffsetRect(&scroll_bar, WindowOrigin().x, WindowOrigin().y);
-      result = PtInRect(&scroll_bar, at) ? HTVSCROLL : HitCode(PartAt(at));
+      result = PtInRect(&scroll_bar, at)
+                   ? HTVSCROLL
+                   : HitCode(controller_.PartAt(WindowPoint(at), WindowSize()));
       return true;
     }
     case WM_NCMOUSEMOVE: {
-      SetHot(ButtonOf(w));
+      Respond(controller_.Move(WindowPoint({GET_X_LPARAM(l), GET_Y_LPARAM(l)}), WindowSize()));
       TRACKMOUSEEVENT track{sizeof track, TME_LEAVE | TME_NONCLIENT, window_, 0};
       TrackMouseEvent(&track);
       return false;
     }
     case WM_NCMOUSELEAVE:
-      if (pressed_ == FramePart::kNone) SetHot(FramePart::kNone);
+      Respond(controller_.Leave());
       return false;
     case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONDBLCLK:
-      if (ButtonOf(w) == FramePart::kNone) return false;
-      Press(ButtonOf(w));
+    case WM_NCLBUTTONDBLCLK: {
+      if (w == HTVSCROLL) return false;
+      const skin::FrameResponse response = controller_.Press(
+          WindowPoint({GET_X_LPARAM(l), GET_Y_LPARAM(l)}), WindowSize(),
+          message == WM_NCLBUTTONDBLCLK ? skin::Click::kDouble : skin::Click::kPrimary);
+      if (response.capture) SetCapture(window_);
       result = 0;
-      return true;
+      return Respond(response);
+    }
     case WM_MOUSEMOVE:
-      if (pressed_ != FramePart::kNone) {
-        POINT at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-        ClientToScreen(window_, &at);
-        SetHot(PartAt(at) == pressed_ ? pressed_ : FramePart::kNone);
+    case WM_LBUTTONUP: {
+      POINT at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+      ClientToScreen(window_, &at);
+      if (message == WM_MOUSEMOVE) {
         result = 0;
-        return true;
+        return Respond(controller_.Move(WindowPoint(at), WindowSize()));
       }
-      SetHot(FramePart::kNone);
-      return false;
-    case WM_LBUTTONUP:
-      if (pressed_ == FramePart::kNone) return false;
-      {
-        POINT at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-        ClientToScreen(window_, &at);
-        Release(at);
-      }
+      if (controller_.Pressed() == FramePart::kNone) return false;
+      const skin::FrameResponse response = controller_.Release(WindowPoint(at), WindowSize());
+      ReleaseCapture();
       result = 0;
+      Respond(response);
       return true;
+    }
     case WM_CAPTURECHANGED:
-      if (pressed_ != FramePart::kNone && reinterpret_cast<HWND>(l) != window_) {
-        pressed_ = FramePart::kNone;
-        SetHot(FramePart::kNone);
-        Paint();
-      }
+      if (reinterpret_cast<HWND>(l) != window_) Respond(controller_.CaptureLost());
       return false;
     case WM_GETMINMAXINFO:
       FitMaximizedToWorkArea(*reinterpret_cast<MINMAXINFO*>(l));
       return false;
     case WM_SIZE:
+      controller_.SetMaximized(IsZoomed(window_));
       Reshape();
       return false;
     case WM_ERASEBKGND:
@@ -266,51 +250,47 @@ void SkinFrame::FitMaximizedToWorkArea(MINMAXINFO& limits) const {
                       monitor.rcWork.bottom - monitor.rcWork.top};
 }
 
-void SkinFrame::SetHot(FramePart part) {
-  if (part == hot_) return;
-  hot_ = part;
-  Paint();
+// The system moves and resizes the window from the hit codes itself; the frame posts the rest.
+bool SkinFrame::Respond(const skin::FrameResponse& response) {
+  if (response.redraw) Paint();
+  switch (response.action) {
+    case skin::FrameAction::kMoveDrag:
+    case skin::FrameAction::kResizeDrag:
+    case skin::FrameAction::kWindowMenu:
+      return false;
+    case skin::FrameAction::kClose:
+      PostMessageW(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+    case skin::FrameAction::kMinimize:
+      PostMessageW(window_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+      break;
+    case skin::FrameAction::kMaximize:
+      PostMessageW(window_, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+      break;
+    case skin::FrameAction::kRestore:
+      PostMessageW(window_, WM_SYSCOMMAND, SC_RESTORE, 0);
+      break;
+    case skin::FrameAction::kNone:
+      break;
+  }
+  return response.handled;
 }
 
-void SkinFrame::Press(FramePart button) {
-  pressed_ = button;
-  hot_ = button;
-  SetCapture(window_);
-  Paint();
-}
-
-// Released elsewhere: no action, as with any button.
-void SkinFrame::Release(POINT screen) {
-  FramePart pressed = pressed_;
-  pressed_ = FramePart::kNone;
-  ReleaseCapture();
-  hot_ = PartAt(screen) == pressed ? pressed : FramePart::kNone;
-  Paint();
-  if (hot_ == pressed) Act(pressed);
-}
-
-void SkinFrame::Act(FramePart button) {
-  WPARAM command = button == FramePart::kClose      ? SC_CLOSE
-                   : button == FramePart::kMinimize ? SC_MINIMIZE
-                   : IsZoomed(window_)              ? SC_RESTORE
-                                                    : SC_MAXIMIZE;
-  hot_ = FramePart::kNone;
-  PostMessageW(window_, WM_SYSCOMMAND, command, 0);
-}
-
-// The window's region from the frame's opaque pixels, whenever the window's size changes.
+// The window's region from the frame's opaque pixels, whenever the window's size or maximised state
+// changes.
 void SkinFrame::Reshape() {
-  const skin::Rect size = WindowSize();
-  if (size.width == shaped_for_.cx && size.height == shaped_for_.cy) return;
-  shaped_for_ = {size.width, size.height};
-  const skin::Margins insets = layout_.Insets();
-  GdiHandle<HRGN> shape =
-      painter_.SliceShape(frame_.Paint(skin::State::kNormal), size.width, size.height,
-                          {insets.left, insets.top, size.width - insets.left - insets.right,
-                           size.height - insets.top - insets.bottom});
+  const skin::Size size = WindowSize();
+  if (shaped_for_ == std::pair(size, controller_.Maximized())) return;
+  shaped_for_ = std::pair(size, controller_.Maximized());
+  const std::optional<skin::FrameShape> shape = controller_.Shape(size);
+  // The whole window is a region of its own too: under Wine a window without one gets the window
+  // manager's frame, and its maximised client area the screen.
+  GdiHandle<HRGN> region = shape ? painter_.SliceShape(*shape->paint, shape->size.width,
+                                                       shape->size.height, shape->solid)
+                                 : GdiHandle<HRGN>(CreateRectRgn(0, 0, size.width, size.height));
   // A window without a region of its own keeps the system's shape; the region belongs to the
   // system once set.
-  if (shape && SetWindowRgn(window_, shape.get(), TRUE)) shape.release();
+  if (region && SetWindowRgn(window_, region.get(), TRUE)) region.release();
 }
 
 void SkinFrame::Redraw() {
@@ -319,7 +299,7 @@ void SkinFrame::Redraw() {
 
 // The client area's background is the frame's fill, where the fill of the whole window has it.
 void SkinFrame::EraseClient(HDC dc) {
-  const skin::StatePaint& paint = frame_.Paint(skin::FrameState(active_));
+  const skin::StatePaint& paint = controller_.FramePaintNow();
   RECT client;
   GetClientRect(window_, &client);
   if (!paint.fill) {
@@ -329,14 +309,14 @@ void SkinFrame::EraseClient(HDC dc) {
   skin::StatePaint fill;
   fill.fill = paint.fill;
   fill.fill_to = paint.fill_to;
-  const skin::Rect size = WindowSize();
+  const skin::Size size = WindowSize();
   const RECT place = ClientPlace();
   painter_.Paint(dc, fill, {-place.left, -place.top, size.width, size.height});
 }
 
 // Drawn whole in a memory bitmap, then copied around the client area in one go: no flicker.
 void SkinFrame::Paint() {
-  const skin::Rect size = WindowSize();
+  const skin::Size size = WindowSize();
   WindowDc window_dc(window_);
   if (!window_dc.get() || size.width <= 0 || size.height <= 0) return;
   MemoryDcHandle memory(CreateCompatibleDC(window_dc.get()));
@@ -344,17 +324,14 @@ void SkinFrame::Paint() {
   if (!memory || !bitmap) return;
   {
     Selected selected(memory.get(), bitmap.get());
-    const skin::State state = skin::FrameState(active_);
-    painter_.Paint(memory.get(), frame_.Paint(state), size);
-    for (FramePart button : skin::kCaptionButtons) {
-      const skin::Element* look = painter_.Skin().Find(skin::CaptionButtonSection(button));
-      if (!layout_.Shows(button) || !look) continue;
-      painter_.Paint(
-          memory.get(),
-          look->Paint(skin::CaptionButtonState(active_, hot_ == button, pressed_ == button)),
-          layout_.ButtonPlace(button, size.width));
-    }
-    PaintCaption(memory.get(), state, size.width);
+    auto icon = reinterpret_cast<HICON>(SendMessageW(window_, WM_GETICON, ICON_SMALL2, 0));
+    const skin::FramePaint paint = controller_.Paint(size, icon != nullptr);
+    for (const skin::FramePaintItem& item : paint.items)
+      painter_.Paint(memory.get(), *item.paint, item.target);
+    if (icon)
+      DrawIconEx(memory.get(), paint.icon.x, paint.icon.y, icon, paint.icon.width,
+                 paint.icon.height, 0, nullptr, DI_NORMAL);
+    PaintCaption(memory.get(), paint);
 
     for (const RECT& own : {ClientPlace(), ScrollBarPlace()})
       ExcludeClipRect(window_dc.get(), own.left, own.top, own.right, own.bottom);
@@ -370,27 +347,16 @@ void SkinFrame::Paint() {
   }
 }
 
-// The window's small icon and its caption, from the left, clear of the caption buttons.
-void SkinFrame::PaintCaption(HDC dc, skin::State state, int width) {
-  const skin::FrameMetrics& metrics = layout_.Metrics();
-  int x = metrics.title_indent;
-  auto icon = reinterpret_cast<HICON>(SendMessageW(window_, WM_GETICON, ICON_SMALL2, 0));
-  if (icon) {
-    const int icon_size = layout_.IconSize();
-    DrawIconEx(dc, x, (metrics.caption_height - icon_size) / 2, icon, icon_size, icon_size, 0,
-               nullptr, DI_NORMAL);
-    x += icon_size + metrics.title_indent / 2;
-  }
-  const int text_end = layout_.CaptionTextEnd(width);
+void SkinFrame::PaintCaption(HDC dc, const skin::FramePaint& paint) {
   std::wstring text = WindowText(window_);
-  if (text.empty() || text_end <= x) return;
+  if (text.empty() || !paint.text) return;
   GdiHandle<HFONT> font = CaptionFont(painter_.Scale());
   Selected selected(dc, font.get());
-  const skin::Color color = frame_.Paint(state).font.value_or(skin::Color{0, 0, 0, 255});
-  SetTextColor(dc, RGB(color.r, color.g, color.b));
+  SetTextColor(dc, RGB(paint.text_color.r, paint.text_color.g, paint.text_color.b));
   SetBkMode(dc, TRANSPARENT);
-  RECT place{x, 0, text_end, metrics.caption_height};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &place,
+  const skin::Rect& place = *paint.text;
+  RECT rect{place.x, place.y, place.x + place.width, place.y + place.height};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect,
             DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
 }
 

@@ -8,8 +8,11 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string_view>
+#include <utility>
 
+#include "skin/frame_controller.h"
 #include "ui/win32/skin_paint.h"
 
 namespace platform::win32 {
@@ -34,33 +37,27 @@ class SkinFrame {
   bool OnMessage(UINT message, WPARAM w, LPARAM l, LRESULT& result);
 
  private:
-  skin::Rect WindowSize() const;  // 0, 0, outer width, outer height
+  skin::Size WindowSize() const;  // outer
   POINT WindowOrigin() const;     // on the screen
+  skin::Point WindowPoint(POINT screen) const;
   // In window coordinates: the client area, and the system's vertical scroll bar right of it
   // (empty while the window has none).
   RECT ClientPlace() const;
   RECT ScrollBarPlace() const;
   bool HasScrollBar() const;
-  skin::FramePart PartAt(POINT screen) const;
   void Paint();
-  void PaintCaption(HDC dc, skin::State state, int width);
+  void PaintCaption(HDC dc, const skin::FramePaint& paint);
   void EraseClient(HDC dc);
-  void SetHot(skin::FramePart part);
-  void Press(skin::FramePart button);
-  void Release(POINT screen);
-  void Act(skin::FramePart button);
+  // Does what the frame answered; true when the message is the frame's alone.
+  bool Respond(const skin::FrameResponse& response);
   void Reshape();
   void FitMaximizedToWorkArea(MINMAXINFO& limits) const;
   void Redraw();
 
   HWND window_;
   SkinPainter painter_;
-  const skin::Element& frame_;
-  skin::FrameLayout layout_;
-  bool active_;
-  skin::FramePart hot_ = skin::FramePart::kNone;
-  skin::FramePart pressed_ = skin::FramePart::kNone;
-  SIZE shaped_for_{-1, -1};
+  skin::FrameController controller_;
+  std::optional<std::pair<skin::Size, bool>> shaped_for_;  // size, maximised
 };
 
 }  // namespace platform::win32
