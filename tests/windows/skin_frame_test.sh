@@ -200,7 +200,7 @@ CASES
     start_program
     window=$(main_window) || exit 1
     xdotool mousemove $(button_at maximize "$window") click 1
-    for _ in $(seq 40); do
+    for _ in $(seq "$(tries 10 0.25)"); do
       x_state "$window" | grep -q _NET_WM_STATE_MAXIMIZED_HORZ &&
         [ "$(field window "$(probe window)" | cut -d' ' -f3)" -gt 850 ] && break
       sleep 0.25
