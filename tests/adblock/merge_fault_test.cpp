@@ -223,7 +223,8 @@ TEST_P(ListChangedWhileRead, StopsWithSharingViolationAndAppendsNothing) {
                          R"( "$DIR/list" "$CLI" "$DIR/list" "$DIR/hosts")",
                      dir),
             "error 32 I/O error 32\nheld 0\n");
-  EXPECT_EQ(ReadBytes(dir / "hosts"), kHosts);
+  const std::string after = ReadBytes(dir / "hosts");
+  EXPECT_TRUE(after == kHosts) << "hosts file of " << after.size() << " bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Merge, ListChangedWhileRead,
@@ -251,7 +252,8 @@ TEST(FullDisk, TakesBackWhatWasWrittenBeforeTheFailure) {
                                           cp "$DIR/disk/hosts" "$DIR/hosts.after"' "$ROOM")",
                      dir),
             "error 112 I/O error 112\nheld 0\n");
-  EXPECT_EQ(ReadBytes(dir / "hosts.after"), kHosts);
+  const std::string after = ReadBytes(dir / "hosts.after");
+  EXPECT_TRUE(after == kHosts) << "hosts file of " << after.size() << " bytes";
 }
 
 // The helper on a full disk takes its block back the same way, and prints the code.
@@ -272,7 +274,8 @@ TEST(FullDisk, HelperTakesBackWhatItWrote) {
                           cp "$DIR/disk/hosts" "$DIR/hosts.after"')",
                      dir),
             "112\nrc=1\n");
-  EXPECT_EQ(ReadBytes(dir / "hosts.after"), kHosts);
+  const std::string after = ReadBytes(dir / "hosts.after");
+  EXPECT_TRUE(after == kHosts) << "hosts file of " << after.size() << " bytes";
 }
 
 }  // namespace
