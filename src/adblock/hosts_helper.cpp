@@ -1,7 +1,10 @@
 // project1-hosts-helper: run by pkexec with the administrator's rights, it appends its standard
 // input to the system hosts file, the way the merge does (the same lock, the Ctrl+Z cut, one
-// write), and nothing else: it takes no path and no argument. On failure it prints the
+// write, taken back when it fails), and nothing else: it takes no path and no argument. A program
+// that ends while it runs (SIGTERM to its group) finds the block appended whole or not at all: the
+// signals that end a program wait until the helper is done. On failure it prints the
 // Windows-numbered error code and exits with 1; it never uses pkexec's own codes 126 and 127.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,6 +36,10 @@ int main(int argc, char**) {
     std::fprintf(stderr, "usage: project1-hosts-helper < block\n");
     return 2;
   }
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, signal);
+  sigprocmask(SIG_BLOCK, &ending, nullptr);
   try {
     const adblock::ByteBlock block = ReadStandardInput();
     adblock::AppendToTextFile(platform::SystemHostsPath(), block.View());

@@ -32,7 +32,8 @@ class MergeClock {
 
 }  // namespace
 
-void MergeHostsList(const std::string& list_path, const std::string& hosts_path) {
+void MergeHostsList(const std::string& list_path, const std::string& hosts_path,
+                    const platform::WaitForHandle& wait) {
   MergeClock clock;
   const ByteBlock block = ReadLinesBlock(list_path);
   clock.BlockBuilt();
@@ -43,7 +44,7 @@ void MergeHostsList(const std::string& list_path, const std::string& hosts_path)
     // that is already built goes in with the administrator's, if the user gives them.
     if (error.ErrorCode() != platform::file_error::kAccessDenied ||
         hosts_path != platform::SystemHostsPath() ||
-        !platform::AppendToHostsAsAdministrator(block.View()))
+        !platform::AppendToHostsAsAdministrator(block.View(), wait))
       throw;
   }
   clock.Done();

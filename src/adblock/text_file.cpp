@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "adblock/list_text.h"
+#include "os/exceptions.h"
 #include "os/file.h"
 
 namespace adblock {
@@ -20,7 +21,10 @@ constexpr std::int64_t kEndOfTextWindow = 128;
 ByteBlock ReadLinesBlock(const std::string& path, std::size_t buffer_size) {
   platform::NativeFile file = platform::NativeFile::OpenExisting(path, platform::FileAccess::kRead,
                                                                  platform::FileLock::kShared);
-  const std::size_t size = static_cast<std::size_t>(file.Size());
+  // Only what the file holds now is read: a writer that does not heed our lock could otherwise
+  // cut the list short under us, or keep it growing for ever.
+  const platform::NativeFile::State opened = file.CurrentState();
+  const std::size_t size = static_cast<std::size_t>(opened.size);
   buffer_size = std::max<std::size_t>(buffer_size, 1);
   // A piece of the file is read into the block's own free room, past where its lines will go,
   // and converted forward from there: no buffer of its own, and the pages it is read into are the
@@ -33,14 +37,18 @@ ByteBlock ReadLinesBlock(const std::string& path, std::size_t buffer_size) {
   ByteBlock block(2 + ListTextConverter::MaxOutput(size) + room);
   block.Append("\r\n");
   ListTextConverter text;
-  while (!text.Ended()) {
-    // A file that grew since it was opened makes the block grow here.
+  for (std::size_t left = size; left > 0 && !text.Ended();) {
     char* out = block.Reserve(room);
     char* piece = out + piece_offset;
-    const std::size_t got = file.Read(piece, buffer_size);
+    const std::size_t got = file.Read(piece, std::min(buffer_size, left));
     if (got == 0) break;
+    left -= got;
     block.Commit(text.Convert(piece, got, out));
   }
+  // Another program wrote to the list meanwhile (or put another file in its place): it is in use,
+  // as Windows would have refused that writer while we read.
+  if (file.CurrentState() != opened || platform::NativeFile::StateAt(path) != opened)
+    throw platform::EInOutError(platform::file_error::kSharingViolation);
   block.Commit(text.Finish(block.Reserve(ListTextConverter::kMaxFinish)));
   file.Close();
   return block;

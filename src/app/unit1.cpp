@@ -61,7 +61,11 @@ void TForm1::WebBrowser1DocumentComplete(TObject*, platform::IDocument*, std::u1
 
 void TForm1::Button1Click(TObject*) {
   WebBrowser1->SetFocus();
-  adblock::MergeHostsList("hosts.ini", platform::SystemHostsPath());
+  // The administrator's password may be asked for meanwhile: the window stays painted, as
+  // under a modal box, until the merge is over.
+  adblock::MergeHostsList("hosts.ini", platform::SystemHostsPath(), [](std::intptr_t handle) {
+    return Application->backend().WaitModal(handle);
+  });
 }
 
 void FinalizeUnit1() {

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,12 +42,21 @@ std::string SystemHostsPath();
 // another program appends meanwhile are never overwritten.
 enum class FileAccess { kRead, kAppend };
 
+// How the interface thread waits for another process while the user may take long to answer it:
+// returns true once `handle` (a descriptor on Linux) is readable; false when the program is ending
+// first, and the wait is given up. The program's own waits keep its windows painted meanwhile.
+using WaitForHandle = std::function<bool(std::intptr_t handle)>;
+// Waits by blocking the thread, for a caller without windows. Always true.
+bool BlockingWait(std::intptr_t handle);
+
 // Appends `bytes` to the system hosts file with the administrator's rights, asked for the system's
-// way (Linux: pkexec running our helper, which lies beside the executable). False when the system
-// has no such way, the helper is missing, or the rights were not given (the user cancelled);
-// a failure of the append itself throws EInOutError with its code. Windows programs get their
-// rights at start-up instead: there this is always false.
-bool AppendToHostsAsAdministrator(std::string_view bytes);
+// way (Linux: pkexec running our helper, which lies beside the executable), waiting for the answer
+// with `wait`. False when the system has no such way, the helper is missing, or the rights were not
+// given (the user cancelled); a failure of the append itself throws EInOutError with its code. When
+// `wait` gives up (the program is ending), the asking process and what it started are ended and
+// EAbort is thrown: the block went in whole or not at all. Windows programs get their rights at
+// start-up instead: there this is always false.
+bool AppendToHostsAsAdministrator(std::string_view bytes, const WaitForHandle& wait = BlockingWait);
 
 // How the file is shared while we hold it: readers share, a writer is alone. A conflicting lock
 // held elsewhere fails the open with kSharingViolation. kExclusive needs write access.
@@ -78,11 +89,22 @@ class NativeFile {
   std::size_t Read(void* data, std::size_t size);
   // Reads at an offset without moving the position; fewer bytes only at the end.
   std::size_t ReadAt(void* data, std::size_t size, std::int64_t offset);
-  // Writes everything at the end of the file or throws; what was written before a failure stays.
+  // Writes everything at the end of the file or throws. When a write fails (a full disk), what
+  // this call had put there is taken back first, so no cut line is left behind for the next one to
+  // build on, unless something else was appended after it meanwhile, which is not ours to cut.
   // As few system calls as the system allows (Linux takes up to 2 GiB in one).
   void Write(const void* data, std::size_t size);
 
   std::int64_t Size() const;
+  // What tells one state of a file from another: which file it is, its size and its last change.
+  struct State {
+    std::uint64_t volume = 0, index = 0;
+    std::int64_t size = 0, modified = 0;
+    bool operator==(const State&) const = default;
+  };
+  State CurrentState() const;
+  // The state of the file now at `path`; nothing when there is none.
+  static std::optional<State> StateAt(const std::string& path);
   void Truncate(std::int64_t size);
 
   // Releases the file; a failure here (a late write error on some file systems) throws, and the

@@ -132,6 +132,11 @@ class Backend {
   // `owner` null: unowned, task-modal.
   virtual void ShowMessage(NativeForm* owner, const std::string& caption, const std::string& text,
                            MessageIcon icon) = 0;
+  // Waits until `handle` (a descriptor on Linux, a HANDLE on Windows) is readable or signalled.
+  // The windows keep being painted meanwhile but take no input, as while a modal box is open, and
+  // the caller goes on only once the wait is over. False when the program is ending first (a
+  // termination signal): the wait is given up.
+  virtual bool WaitModal(std::intptr_t handle) = 0;
   // The window manager's placement call, with Windows' arguments and meaning.
   virtual bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y,
                             int width, int height, unsigned flags) = 0;

@@ -25,10 +25,12 @@ const std::string kList = "0.0.0.0 ads.example\n0.0.0.0 tracker.example\n";
 const std::string kAdded = "\r\n0.0.0.0 ads.example\r\n0.0.0.0 tracker.example\r\n\r\n";
 const std::string kHosts = "127.0.0.1 localhost\n";
 
-// Runs a shell command with CLI, LOCK and DIR in its environment; returns stdout and stderr.
+// Runs a shell command with CLI, LOCK, WRITER and DIR in its environment; returns stdout and
+// stderr.
 std::string RunShell(const std::string& command, const TempDir& dir) {
   setenv("CLI", MERGE_CLI, 1);
   setenv("LOCK", LOCK_HOLDER, 1);
+  setenv("WRITER", LIST_WRITER, 1);
   setenv("HELPER", HOSTS_HELPER, 1);
   setenv("SCRIPTS", SYSTEM_HOSTS_SCRIPTS, 1);
   setenv("DIR", dir.str().c_str(), 1);
@@ -196,22 +198,54 @@ TEST(HostsHelper, AppendsStandardInputToTheSystemHostsFileOnly) {
   EXPECT_EQ(ReadBytes(dir / "hosts"), kHosts + "x\r\n");
 }
 
-// The disk has room for about half the block. What the write put there before the disk filled
-// stays in the hosts file, in order, nothing after it, nothing taken back.
-TEST(FullDisk, KeepsWhatWasWrittenBeforeTheFailure) {
-  if (const std::string why = Unavailable(Needs::kMountNamespace); !why.empty()) {
-    GTEST_SKIP() << why;
-  }
-  const std::size_t room = 2 * adblock::kTextFileBufferSize + 64 * 1024;
-  TempDir dir;
-  std::string list, added = "\r\n";
-  for (int i = 1000000; list.size() < 2 * room; ++i) {
+// A list of `size` bytes or a little more, in lines of about 26 bytes; `added` gets the block the
+// merge appends for it.
+std::string LargeList(std::size_t size, std::string& added) {
+  std::string list;
+  added = "\r\n";
+  for (int i = 1000000; list.size() < size; ++i) {
     const std::string line = "0.0.0.0 ad" + std::to_string(i) + ".example";
     list += line + "\n";
     added += line + "\r\n";
   }
   added += "\r\n";
-  WriteBytes(dir / "list", list);
+  return list;
+}
+
+// Another program writes to the list while the merge reads it, heedless of its lock: cuts it short
+// mid-line, keeps it growing, or renames another file over it. Windows refuses such a writer while
+// the list is open; here the merge finds the change and stops the same way, with code 32, before
+// anything is appended.
+class ListChangedWhileRead : public testing::TestWithParam<const char*> {};
+
+TEST_P(ListChangedWhileRead, StopsWithSharingViolationAndAppendsNothing) {
+  TempDir dir;
+  std::string added;
+  WriteBytes(dir / "list", LargeList(32 << 20, added));
+  WriteBytes(dir / "hosts", kHosts);
+  EXPECT_EQ(RunShell(std::string("timeout 60 \"$WRITER\" ") + GetParam() +
+                         R"( "$DIR/list" "$CLI" "$DIR/list" "$DIR/hosts")",
+                     dir),
+            "error 32 I/O error 32\nheld 0\n");
+  const std::string after = ReadBytes(dir / "hosts");
+  EXPECT_TRUE(after == kHosts) << "hosts file of " << after.size() << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Merge, ListChangedWhileRead,
+                         testing::Values("truncate", "append", "replace"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// The disk has room for about half the block. The part of it the write put there before the disk
+// filled is taken back: the hosts file is as it was, with no cut line for the next merge to
+// continue, and the error is reported.
+TEST(FullDisk, TakesBackWhatWasWrittenBeforeTheFailure) {
+  if (const std::string why = Unavailable(Needs::kMountNamespace); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  const std::size_t room = 2 * adblock::kTextFileBufferSize + 64 * 1024;
+  TempDir dir;
+  std::string added;
+  WriteBytes(dir / "list", LargeList(2 * room, added));
   WriteBytes(dir / "hosts", kHosts);
   std::filesystem::create_directory(dir / "disk");
 
@@ -222,12 +256,30 @@ TEST(FullDisk, KeepsWhatWasWrittenBeforeTheFailure) {
                                           cp "$DIR/disk/hosts" "$DIR/hosts.after"' "$ROOM")",
                      dir),
             "error 112 I/O error 112\nheld 0\n");
-
   const std::string after = ReadBytes(dir / "hosts.after");
-  const std::string complete = kHosts + added;
-  EXPECT_GE(after.size(), kHosts.size() + 2 * adblock::kTextFileBufferSize);
-  EXPECT_LT(after.size(), complete.size());
-  EXPECT_EQ(after, complete.substr(0, after.size()));
+  EXPECT_TRUE(after == kHosts) << "hosts file of " << after.size() << " bytes";
+}
+
+// The helper on a full disk takes its block back the same way, and prints the code.
+TEST(FullDisk, HelperTakesBackWhatItWrote) {
+  if (const std::string why = Unavailable(Needs::kMountNamespace); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  TempDir dir;
+  std::string added;
+  LargeList(256 * 1024, added);
+  WriteBytes(dir / "block", added);
+  WriteBytes(dir / "hosts", kHosts);
+  std::filesystem::create_directory(dir / "disk");
+  EXPECT_EQ(RunShell(R"(unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs "$DIR/disk" &&
+                          cp "$DIR/hosts" "$DIR/disk/hosts" &&
+                          mount --bind "$DIR/disk/hosts" /etc/hosts &&
+                          "$HELPER" <"$DIR/block"; echo "rc=$?";
+                          cp "$DIR/disk/hosts" "$DIR/hosts.after"')",
+                     dir),
+            "112\nrc=1\n");
+  const std::string after = ReadBytes(dir / "hosts.after");
+  EXPECT_TRUE(after == kHosts) << "hosts file of " << after.size() << " bytes";
 }
 
 }  // namespace

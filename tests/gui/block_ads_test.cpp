@@ -1,5 +1,6 @@
 // "屏蔽广告" on the real window: the list in the current folder appended to the hosts file (a temp
-// file bound over /etc/hosts in a private mount namespace), and a failure in the error box.
+// file bound over /etc/hosts in a private mount namespace), and a failure in the error box; with
+// the hosts file read-only, the administrator's rights asked for through a stand-in pkexec.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -249,6 +250,152 @@ TEST(BlockAds, OutOfMemoryShowsTheErrorAndLeavesTheHostsFile) {
   EXPECT_EQ(ReadAll(merge.hosts), merge.before + merge.block);
   merge.window->Close();
   EXPECT_EQ(merge.program.Wait(), 0);
+}
+
+// Stands in for pkexec while the user takes their time with the password: it leaves its pid and
+// its child's (the real one has its agent's connection) in $STANDIN_DIR and gives the rights once
+// something is written to the FIFO $STANDIN_DIR/answer, never if nothing is.
+const char* kSlowPkexec = R"(#!/bin/sh
+echo $$ >"$STANDIN_DIR/pkexec.pid.new" && mv "$STANDIN_DIR/pkexec.pid.new" "$STANDIN_DIR/pkexec.pid"
+sleep 600 &
+echo $! >"$STANDIN_DIR/child.pid.new" && mv "$STANDIN_DIR/child.pid.new" "$STANDIN_DIR/child.pid"
+read answer <"$STANDIN_DIR/answer"
+kill $!
+exec unshare -m sh -c 'mount --bind "$STANDIN_HOSTS" /etc/hosts && exec "$@"' pkexec "$@"
+)";
+
+// A process that has ended: gone, or a zombie nobody has reaped yet.
+bool Ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string fields;
+  if (!std::getline(stat, fields)) return true;
+  const auto state = fields.rfind(") ");
+  return state != std::string::npos && fields.compare(state + 2, 1, "Z") == 0;
+}
+
+// The program with the hosts file read-only (bound over /etc/hosts in its mount namespace), the
+// hosts helper beside it, and the slow stand-in pkexec first on its PATH.
+struct AdministratorMerge {
+  AdministratorMerge() {
+    folder.Write("index.html", kPage);
+    folder.Write("hosts.ini", "0.0.0.0 ads.example\n0.0.0.0 track.example");
+    std::ofstream(hosts, std::ios::binary) << before;
+    std::filesystem::copy_file(gui::BuildFolder() / "project1-hosts-helper",
+                               folder.path() / "project1-hosts-helper");
+    std::filesystem::create_directory(folder.path() / "bin");
+    folder.Write("bin/pkexec", kSlowPkexec);
+    std::filesystem::permissions(folder.path() / "bin/pkexec", std::filesystem::perms::owner_all);
+    EXPECT_EQ(mkfifo((folder.path() / "answer").c_str(), 0600), 0);
+  }
+  ~AdministratorMerge() {
+    // Whatever the program left behind does not outlive the test.
+    for (const pid_t pid : {pkexec, child})
+      if (pid > 0 && !Ended(pid)) kill(pid, SIGKILL);
+  }
+
+  gui::Process Start() const {
+    return gui::Process(
+        "/usr/bin/unshare",
+        {"-m", "sh", "-c",
+         "mount --bind " + gui::Quote(hosts.string()) +
+             " /etc/hosts && mount -o remount,bind,ro /etc/hosts && exec " +
+             gui::Quote(folder.Program().string())},
+        folder.path(),
+        {"PATH=" + (folder.path() / "bin").string() + ":/usr/bin:/bin",
+         "STANDIN_DIR=" + folder.path().string(), "STANDIN_HOSTS=" + hosts.string()});
+  }
+
+  // True once the stand-in is asking for the password.
+  bool Asking() {
+    auto read_pid = [&](const char* name) {
+      pid_t pid = 0;
+      std::ifstream(folder.path() / name) >> pid;
+      return pid;
+    };
+    pkexec = read_pid("pkexec.pid");
+    child = read_pid("child.pid");
+    return pkexec > 0 && child > 0;
+  }
+
+  // The user gives the rights.
+  bool Answer() const {
+    return gui::WaitUntil([&] {
+      const int fd = open((folder.path() / "answer").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) return false;
+      const bool written = write(fd, "yes\n", 4) == 4;
+      close(fd);
+      return written;
+    });
+  }
+
+  gui::ProgramFolder folder;
+  std::filesystem::path hosts = folder.path() / "hosts";
+  const std::string before = "127.0.0.1 localhost\n";
+  const std::string block = "\r\n0.0.0.0 ads.example\r\n0.0.0.0 track.example\r\n\r\n";
+  pid_t pkexec = 0, child = 0;
+};
+
+// While the password is asked for, the window is as under a modal box: it keeps being laid out and
+// painted (its controls follow a resize), but a click on "置顶" is lost; the merge ends when the
+// rights are given, silently, with the block in the hosts file.
+TEST(BlockAds, WindowStaysPaintedAndModalWhileThePasswordIsAskedFor) {
+  AdministratorMerge merge;
+  gui::Process program = merge.Start();
+  auto window = gui::WaitForWindow("^Ads$");
+  ASSERT_TRUE(window) << program.Stderr();
+  ClickBlockAds(*window);
+  ASSERT_TRUE(gui::WaitUntil([&] { return merge.Asking(); })) << program.Stderr();
+
+  // Resized, the window lays out its controls at the new top right corner and paints them.
+  auto resized_and_painted = [&](int width) {
+    window->MoveResize(50, 60, width, 400);
+    auto pixel = [&](int x, int y) {
+      const std::string shot = window->Capture(merge.folder.path() / "shot.png");
+      return gui::Run("convert " + shot + " -format '%[pixel:p{" + std::to_string(x) + "," +
+                      std::to_string(y) + "}]' info:")
+          .output;
+    };
+    return gui::WaitUntil(
+        [&] {
+          return window->Client().width == width &&
+                 pixel(width - 130 + 32, 8 + 8) != pixel(10, 200);
+        },
+        std::chrono::seconds(10));
+  };
+  EXPECT_TRUE(resized_and_painted(600)) << "not painted during the wait";
+  window->Click(600 - 58 + 6, 8 + 8);
+
+  ASSERT_TRUE(merge.Answer());
+  EXPECT_TRUE(gui::WaitUntil([&] { return ReadAll(merge.hosts) == merge.before + merge.block; }))
+      << ReadAll(merge.hosts);
+  // Once the window has taken what came after the click, the click has been dropped, not kept
+  // for later; the next one checks the box.
+  ASSERT_TRUE(resized_and_painted(700));
+  EXPECT_FALSE(window->HasState("_NET_WM_STATE_ABOVE")) << "the click during the wait was taken";
+  window->Activate();
+  window->Click(700 - 58 + 6, 8 + 8);
+  EXPECT_TRUE(gui::WaitUntil([&] { return window->HasState("_NET_WM_STATE_ABOVE"); }));
+  EXPECT_TRUE(gui::FindWindows("^Project1$").empty()) << "success is silent";
+  window->Close();
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+// SIGTERM while the password is asked for ends the program within a second, as closing its window
+// does, with the stand-in pkexec and what it started; the hosts file is unchanged.
+TEST(BlockAds, SigtermWhileThePasswordIsAskedForEndsTheProgramAndPkexec) {
+  AdministratorMerge merge;
+  gui::Process program = merge.Start();
+  auto window = gui::WaitForWindow("^Ads$");
+  ASSERT_TRUE(window) << program.Stderr();
+  ClickBlockAds(*window);
+  ASSERT_TRUE(gui::WaitUntil([&] { return merge.Asking(); })) << program.Stderr();
+
+  ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
+  EXPECT_EQ(program.Wait(std::chrono::seconds(1)), 0) << program.Stderr();
+  EXPECT_TRUE(gui::WaitUntil([&] { return Ended(merge.pkexec) && Ended(merge.child); },
+                             std::chrono::seconds(1)))
+      << "pkexec " << merge.pkexec << " or its child " << merge.child << " is still running";
+  EXPECT_EQ(ReadAll(merge.hosts), merge.before);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "os/exceptions.h"
+#include "os/file.h"
 #include "ui/backend.h"
 
 namespace fake {
@@ -184,6 +185,8 @@ class FakeBackend : public platform::Backend {
     message_owners.push_back(owner);
     message_icons.push_back(icon);
   }
+  // No windows to keep alive: the thread just waits.
+  bool WaitModal(std::intptr_t handle) override { return platform::BlockingWait(handle); }
   bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y, int width,
                     int height, unsigned flags) override {
     placements.push_back({window, insert_after, x, y, width, height, flags});

@@ -189,12 +189,10 @@ case "$test_case" in
     long_list=
     for i in $(seq 1000 3000); do long_list+="0.0.0.0 ad$i.example"$'\n'; done
     printf '%s' "$long_list" >"$work/current/hosts.ini"
-    complete="$hosts_before"$'\r\n'"$(printf '%s' "$long_list" | sed 's/$/\r/')"$'\r\n\r\n'
     expect_block_ads_error "I/O error 112."
-    # What was written before the drive filled stays, nothing after it.
-    [ "$(hosts_file | wc -c)" -gt "${#hosts_before}" ] || fail "nothing was written"
-    cmp -s <(hosts_file) <(printf '%s' "$complete" | head -c "$(hosts_file | wc -c)") ||
-      fail "the hosts file is not the start of the complete result"
+    # What was written before the drive filled is taken back: no cut line is left behind.
+    cmp -s <(hosts_file) <(printf '%s' "$hosts_before") ||
+      fail "the hosts file is not as it was: $(hosts_file | wc -c) bytes"
     ;;
   broken_definition)
     # The carried definition names a property the form does not have.

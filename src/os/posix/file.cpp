@@ -172,6 +172,8 @@ std::size_t NativeFile::ReadAt(void* data, std::size_t size, std::int64_t offset
 }
 
 void NativeFile::Write(const void* data, std::size_t size) {
+  const std::int64_t start = Size();
+  std::int64_t written = 0;
   const auto* in = static_cast<const char*>(data);
   while (size > 0) {
     // One call for the whole run; Linux takes at most 2 GiB less a page per call. A short count
@@ -179,17 +181,44 @@ void NativeFile::Write(const void* data, std::size_t size) {
     const ssize_t n = write(handle_, in, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      RaiseErrno(errno);
+      const int error = errno;
+      // Ours alone when the file ends where our bytes do.
+      struct stat st;
+      if (written > 0 && fstat(handle_, &st) == 0 && st.st_size == start + written) {
+        while (ftruncate(handle_, start) != 0 && errno == EINTR) {
+        }
+      }
+      RaiseErrno(error);
     }
     in += n;
+    written += n;
     size -= static_cast<std::size_t>(n);
   }
 }
 
 std::int64_t NativeFile::Size() const {
+  return CurrentState().size;
+}
+
+namespace {
+
+NativeFile::State StateOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), st.st_size,
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+NativeFile::State NativeFile::CurrentState() const {
   struct stat st;
   if (fstat(handle_, &st) != 0) RaiseErrno(errno);
-  return st.st_size;
+  return StateOf(st);
+}
+
+std::optional<NativeFile::State> NativeFile::StateAt(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return StateOf(st);
 }
 
 void NativeFile::Truncate(std::int64_t size) {

@@ -34,7 +34,12 @@ std::string SystemHostsPath() {
   return "C:\\WINDOWS\\system32\\drivers\\etc\\hosts";
 }
 
-bool AppendToHostsAsAdministrator(std::string_view) {
+bool BlockingWait(std::intptr_t handle) {
+  WaitForSingleObject(AsHandle(handle), INFINITE);
+  return true;
+}
+
+bool AppendToHostsAsAdministrator(std::string_view, const WaitForHandle&) {
   return false;
 }
 
@@ -78,6 +83,8 @@ std::size_t NativeFile::ReadAt(void* data, std::size_t size, std::int64_t offset
 }
 
 void NativeFile::Write(const void* data, std::size_t size) {
+  const std::int64_t start = Size();
+  std::int64_t written_in_all = 0;
   const auto* in = static_cast<const char*>(data);
   while (size > 0) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
@@ -86,9 +93,22 @@ void NativeFile::Write(const void* data, std::size_t size) {
     // what another program appended meanwhile is not overwritten.
     OVERLAPPED at_end = {};
     at_end.Offset = at_end.OffsetHigh = 0xFFFFFFFF;
-    if (!WriteFile(AsHandle(handle_), in, chunk, &written, &at_end)) RaiseLastError();
+    if (!WriteFile(AsHandle(handle_), in, chunk, &written, &at_end)) {
+      const DWORD error = GetLastError();
+      // Ours alone when the file ends where our bytes do.
+      LARGE_INTEGER now;
+      if (written_in_all + written > 0 && GetFileSizeEx(AsHandle(handle_), &now) &&
+          now.QuadPart == start + written_in_all + written) {
+        LARGE_INTEGER to;
+        to.QuadPart = start;
+        if (SetFilePointerEx(AsHandle(handle_), to, nullptr, FILE_BEGIN))
+          SetEndOfFile(AsHandle(handle_));
+      }
+      throw EInOutError(static_cast<int>(error));
+    }
     in += written;
     size -= written;
+    written_in_all += written;
   }
 }
 
@@ -96,6 +116,40 @@ std::int64_t NativeFile::Size() const {
   LARGE_INTEGER size;
   if (!GetFileSizeEx(AsHandle(handle_), &size)) RaiseLastError();
   return size.QuadPart;
+}
+
+namespace {
+
+bool StateOf(HANDLE file, NativeFile::State& state) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file, &info)) return false;
+  state.volume = info.dwVolumeSerialNumber;
+  state.index = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+  state.size =
+      static_cast<std::int64_t>(std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
+  state.modified =
+      static_cast<std::int64_t>(std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 |
+                                info.ftLastWriteTime.dwLowDateTime);
+  return true;
+}
+
+}  // namespace
+
+NativeFile::State NativeFile::CurrentState() const {
+  State state;
+  if (!StateOf(AsHandle(handle_), state)) RaiseLastError();
+  return state;
+}
+
+std::optional<NativeFile::State> NativeFile::StateAt(const std::string& path) {
+  // No access asked for: this open stands beside any other, whatever it shares.
+  HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  NativeFile opened(reinterpret_cast<std::intptr_t>(file));
+  State state;
+  if (!StateOf(file, state)) return std::nullopt;
+  return state;
 }
 
 void NativeFile::Truncate(std::int64_t size) {

@@ -132,6 +132,8 @@ void GtkBackend::EndFromSignal() {
   Quit();
   // An open message box runs a loop of its own: it is answered so that loop ends too.
   for (GtkDialog* box : open_boxes_) gtk_dialog_response(box, GTK_RESPONSE_CLOSE);
+  // So does a modal wait: it is given up.
+  for (GMainLoop* loop : modal_waits_) g_main_loop_quit(loop);
 }
 
 // The resolution text is drawn at (Xft.dpi times GDK_DPI_SCALE) over the 96 dpi the layout was
@@ -203,6 +205,37 @@ void GtkBackend::ShowMessage(NativeForm* owner, const std::string& caption, cons
   open_boxes_.pop_back();
   skin_frame.reset();
   gtk_widget_destroy(dialog);
+}
+
+bool GtkBackend::WaitModal(std::intptr_t handle) {
+  if (quit_requested_) return false;
+  // A grab held by a widget that is never shown: the windows' clicks and keys go to it, and are
+  // dropped, as under a modal box; drawing and everything else go on in the loop below.
+  GtkWidget* grab = gtk_invisible_new();
+  gtk_grab_add(grab);
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  bool ready = false;
+  struct Wait {
+    GMainLoop* loop;
+    bool* ready;
+  } wait{loop, &ready};
+  const guint source = g_unix_fd_add(
+      static_cast<int>(handle), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+      [](gint, GIOCondition, gpointer data) {
+        auto* wait = static_cast<Wait*>(data);
+        *wait->ready = true;
+        g_main_loop_quit(wait->loop);
+        return gboolean(G_SOURCE_REMOVE);
+      },
+      &wait);
+  modal_waits_.push_back(loop);
+  g_main_loop_run(loop);
+  modal_waits_.pop_back();
+  if (!ready) g_source_remove(source);
+  g_main_loop_unref(loop);
+  gtk_grab_remove(grab);
+  gtk_widget_destroy(grab);
+  return ready;
 }
 
 bool GtkBackend::SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y,

@@ -30,6 +30,7 @@ class GtkBackend : public Backend {
   void Quit() override;
   void ShowMessage(NativeForm* owner, const std::string& caption, const std::string& text,
                    MessageIcon icon) override;
+  bool WaitModal(std::intptr_t handle) override;
   bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y, int width,
                     int height, unsigned flags) override;
   void SetSkin(const SkinnedWindows& windows) override;
@@ -51,6 +52,8 @@ class GtkBackend : public Backend {
   std::vector<guint> signal_sources_;
   // The message boxes shown, innermost last.
   std::vector<GtkDialog*> open_boxes_;
+  // The loops of the modal waits going on, innermost last.
+  std::vector<GMainLoop*> modal_waits_;
   std::vector<GtkForm*> forms_;
   SkinnedWindows skinned_;
   std::unique_ptr<SkinMenus> skin_menus_;

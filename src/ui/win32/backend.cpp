@@ -170,6 +170,30 @@ void Win32Backend::ShowMessage(NativeForm* owner, const std::string& caption,
   if (focus && IsWindow(focus)) SetFocus(focus);
 }
 
+bool Win32Backend::WaitModal(std::intptr_t handle) {
+  // As under a modal box: the windows are disabled, their messages (painting among them) go on.
+  TaskWindowsDisabled disabled(ApplicationWindow());
+  HANDLE awaited = reinterpret_cast<HANDLE>(handle);
+  while (!quit_requested_) {
+    const DWORD woken = MsgWaitForMultipleObjects(1, &awaited, FALSE, INFINITE, QS_ALLINPUT);
+    if (woken == WAIT_OBJECT_0) return true;
+    if (woken != WAIT_OBJECT_0 + 1) return false;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        // For the message loop the wait returns to.
+        PostQuitMessage(static_cast<int>(message.wParam));
+        return false;
+      }
+      Dispatch([&] {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+      });
+    }
+  }
+  return false;
+}
+
 bool Win32Backend::SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y,
                                 int width, int height, unsigned flags) {
   return ::SetWindowPos(reinterpret_cast<HWND>(window), reinterpret_cast<HWND>(insert_after), x, y,

@@ -40,6 +40,7 @@ class Win32Backend : public Backend {
   void Quit() override;
   void ShowMessage(NativeForm* owner, const std::string& caption, const std::string& text,
                    MessageIcon icon) override;
+  bool WaitModal(std::intptr_t handle) override;
   bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y, int width,
                     int height, unsigned flags) override;
   // Popup menus and unowned dialogs in the skin through the thread's window hook, installed with
