@@ -4,16 +4,18 @@
 # locale and umask, and without ccache (a cached object would hide a compiler that differs).
 # On a difference it names the file and shows where it differs (diffoscope if installed, else
 # cmp). The work folder is removed when both agree and kept for a look when they do not.
-#   verify_reproducible.sh                   the release: every file of dist/
-#   verify_reproducible.sh GOAL FILE...      quicker, one part: `make GOAL`, then the FILEs (paths
-#                                            in the clone), e.g. release-win64 build-release/win64/Project1.exe
+#   verify_reproducible.sh               the release: every file of dist/
+#   verify_reproducible.sh GOAL FILE...  one part, quicker: `make GOAL`, then the FILEs (paths in
+#                                        the clone), e.g.
+#                                        release-win64 build-release/win64/Project1.exe
+#   VERIFY_COMMIT=REF                    another commit of this clone than HEAD
 set -euo pipefail
 source=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
-commit=$(git -C "$source" rev-parse HEAD)
+commit=$(git -C "$source" rev-parse --verify "${VERIFY_COMMIT:-HEAD}^{commit}")
 goal=${1:-release}
 [ $# -gt 0 ] && shift
 work=$(mktemp -d "${TMPDIR:-/tmp}/project1-reproducible.XXXXXX")
-if [ -n "$(git -C "$source" status --porcelain --untracked-files=no)" ]; then
+if [ -z "${VERIFY_COMMIT:-}" ] && [ -n "$(git -C "$source" status --porcelain --untracked-files=no)" ]; then
   echo "note: uncommitted changes are not verified; the clones build $commit"
 fi
 
