@@ -27,7 +27,10 @@ gzip_to(${CPACK_PROJECT1_DEBIAN_DIR}/changelog ${doc}/changelog.Debian.gz)
 gzip_to(${root}/share/man/man1/project1.1 ${root}/share/man/man1/project1.1.gz)
 file(REMOVE ${root}/share/man/man1/project1.1)
 
+# Made here, so made with the umask: given the folders' mode, as CPack gives its own folders.
 file(MAKE_DIRECTORY ${root}/share/lintian/overrides)
+file(CHMOD ${root}/share/lintian ${root}/share/lintian/overrides PERMISSIONS OWNER_READ OWNER_WRITE
+     OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 file(COPY_FILE ${CPACK_PROJECT1_DEBIAN_DIR}/lintian-overrides ${root}/share/lintian/overrides/project1)
 file(CHMOD ${root}/share/lintian/overrides/project1 PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ
      WORLD_READ)
