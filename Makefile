@@ -120,6 +120,7 @@ release-linux: deps
 	cmake -S . -B $(RELEASE_BUILD)/linux -DCMAKE_BUILD_TYPE=RelWithDebInfo $(RELEASE_CMAKE) \
 	  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
 	cmake --build $(RELEASE_BUILD)/linux -j $(JOBS)
+	rm -f $(RELEASE_BUILD)/linux/project1_*.deb
 	cd $(RELEASE_BUILD)/linux && cpack -G DEB
 
 release-win32: deps-windows
