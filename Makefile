@@ -104,7 +104,7 @@ install: build
 
 package: deps build
 	$(call install_missing,dpkg-dev)
-	cd $(BUILD) && cpack -G DEB
+	cd $(BUILD) && umask 022 && cpack -G DEB
 
 # The release, in folders of its own under $(RELEASE_BUILD): the Linux build without the tests
 # (CPack builds everything a build folder has), the Windows builds only Project1. Every step sees
@@ -121,7 +121,8 @@ release-linux: deps
 	  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
 	cmake --build $(RELEASE_BUILD)/linux -j $(JOBS)
 	rm -f $(RELEASE_BUILD)/linux/project1_*.deb
-	cd $(RELEASE_BUILD)/linux && cpack -G DEB
+	@# CPack gives the archive's members the modes its files get from the umask.
+	cd $(RELEASE_BUILD)/linux && umask 022 && cpack -G DEB
 
 release-win32: deps-windows
 	cmake -S . -B $(RELEASE_BUILD)/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
