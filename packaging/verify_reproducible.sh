@@ -24,7 +24,7 @@ release() {
   local folder=$1 log=$1.log start=$SECONDS
   git clone -q "$source" "$folder"
   git -C "$folder" checkout -q --detach "$commit"
-  echo "building the release in $folder (TZ=$2 LC_ALL=$3 umask $4); log: $log"
+  echo "make $goal in $folder (TZ=$2 LC_ALL=$3 umask $4); log: $log"
   if ! (umask "$4" && env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u CMAKE_CXX_COMPILER_LAUNCHER \
           -u CMAKE_C_COMPILER_LAUNCHER CCACHE_DISABLE=1 TZ="$2" LC_ALL="$3" \
           make -C "$folder" "$goal" >"$log" 2>&1); then
@@ -59,7 +59,7 @@ for file in "$@"; do
   status=1
   echo "DIFFERS: $file" >&2
   if command -v diffoscope >/dev/null; then
-    diffoscope --text - --max-report-size 200000 "$first/$file" "$second/$file" | head -n 80 >&2 || true
+    diffoscope --text - "$first/$file" "$second/$file" | head -n 80 >&2 || true
   else
     cmp -l "$first/$file" "$second/$file" | head -n 20 >&2 || true
   fi
