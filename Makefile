@@ -1,11 +1,16 @@
 # make        build build/Project1
-# make run    install what building and running need, build, start the program with the sample page
+# make build-program  build only what running needs: build/Project1, its helper, the sample page
+# make run    install what building and running need, build that, start the program with the
+#             sample page (in build/, beside the sample hosts.ini: see README)
 # make test   install what the tests need, build, run every test (GUI tests under Xvfb + openbox)
 # make bench  run the benchmarks under bench/
 # make install  install into PREFIX (/usr/local), under DESTDIR if given
 # make package  build the Debian package build/project1_*.deb
 # make fuzz   run every fuzz target in turn, FUZZ_SECONDS each (default 180)
 # make sanitize  build everything with ASan and UBSan, run the unit, skin, adblock and GUI tests
+# make release  dist/: the .deb, both Windows executables, SHA256SUMS; the same bytes at every
+#               build of a commit (SOURCE_DATE_EPOCH from the commit, no paths, no time stamps)
+# make verify-reproducible  build the release twice in two fresh clones of HEAD and compare
 # make windows       cross-build the 32-bit Windows executable, build-win32/Project1.exe
 # make test-windows  build the x86_64 Windows executable and run its tests under Wine
 BUILD ?= build
@@ -17,11 +22,14 @@ PACKAGES := $(call package_list,deps/debian-packages.txt)
 TEST_PACKAGES := $(call package_list,deps/debian-test-packages.txt)
 BENCH_PACKAGES := $(call package_list,deps/debian-bench-packages.txt)
 WINDOWS_PACKAGES := $(call package_list,deps/windows-packages.txt)
+RELEASE_PACKAGES := $(call package_list,deps/debian-release-packages.txt)
 WIN32_BUILD ?= build-win32
 WIN64_BUILD ?= build-win64
 
-.PHONY: all build configure deps deps-test deps-bench deps-windows run test bench fuzz fuzz-build \
-        fuzz-smoke sanitize format clean install package windows windows-x64 test-windows bench-windows
+.PHONY: all build build-program configure deps deps-test deps-bench deps-windows deps-release run \
+        test bench fuzz fuzz-build fuzz-smoke sanitize format clean install package windows windows-x64 \
+        test-windows bench-windows release release-linux release-win32 release-win64 \
+        verify-reproducible
 
 all: build
 
@@ -49,6 +57,9 @@ deps-bench: deps-test
 deps-windows:
 	$(call install_missing,$(WINDOWS_PACKAGES))
 
+deps-release:
+	$(call install_missing,$(RELEASE_PACKAGES))
+
 # The 32-bit executable for Windows, and the x86_64 one from the same sources that the tests run
 # (this machine cannot execute 32-bit code).
 windows: deps-windows
@@ -69,12 +80,16 @@ $(BUILD)/build.ninja $(BUILD)/Makefile:
 build: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Project1 brings its helper along; the sample page is copied when configuring.
+build-program: $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target Project1
+
 # Configured again once the tests' packages are there: a build folder first made by `make run`
 # left the tests out.
 configure: $(BUILD)/Makefile
 	cmake $(BUILD) >/dev/null
 
-run: deps build
+run: deps build-program
 	cd $(BUILD) && ./Project1
 
 test: deps-test configure build fuzz-smoke test-windows
@@ -90,7 +105,50 @@ install: build
 
 package: deps build
 	$(call install_missing,dpkg-dev)
-	cd $(BUILD) && cpack -G DEB
+	cd $(BUILD) && umask 022 && cpack -G DEB
+
+# The release, in folders of its own under $(RELEASE_BUILD): the Linux build without the tests
+# (CPack builds everything a build folder has), the Windows builds only Project1. Every step sees
+# the commit's time as SOURCE_DATE_EPOCH (CPack dates the .deb's members by it).
+RELEASE_BUILD ?= build-release
+DIST ?= dist
+VERSION := $(shell grep -o '^project.Project1 VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
+RELEASE_CMAKE := -DPROJECT1_REPRODUCIBLE=ON
+release release-linux release-win32 release-win64: export SOURCE_DATE_EPOCH = $(shell git log -1 --format=%ct)
+
+release-linux: deps
+	$(call install_missing,dpkg-dev)
+	cmake -S . -B $(RELEASE_BUILD)/linux -DCMAKE_BUILD_TYPE=RelWithDebInfo $(RELEASE_CMAKE) \
+	  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+	cmake --build $(RELEASE_BUILD)/linux -j $(JOBS)
+	rm -f $(RELEASE_BUILD)/linux/project1_*.deb
+	@# CPack gives the archive's members the modes its files get from the umask.
+	cd $(RELEASE_BUILD)/linux && umask 022 && cpack -G DEB
+
+release-win32: deps-windows
+	cmake -S . -B $(RELEASE_BUILD)/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+	  -DCMAKE_BUILD_TYPE=Release $(RELEASE_CMAKE)
+	cmake --build $(RELEASE_BUILD)/win32 -j $(JOBS) --target Project1
+
+release-win64: deps-windows
+	cmake -S . -B $(RELEASE_BUILD)/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release $(RELEASE_CMAKE)
+	cmake --build $(RELEASE_BUILD)/win64 -j $(JOBS) --target Project1
+
+# dist/ holds what is published and SHA256SUMS over all of it (`sha256sum -c SHA256SUMS`).
+release: release-linux release-win32 release-win64
+	rm -rf $(DIST) && mkdir -p $(DIST)
+	cp $(RELEASE_BUILD)/linux/project1_$(VERSION)-*_amd64.deb $(DIST)/
+	cp $(RELEASE_BUILD)/win32/Project1.exe $(DIST)/Project1-$(VERSION)-i686.exe
+	cp $(RELEASE_BUILD)/win64/Project1.exe $(DIST)/Project1-$(VERSION)-x86_64.exe
+	@# The Windows zip (the executable beside its sample page) is to be copied here.
+	cd $(DIST) && LC_ALL=C sha256sum -- $$(LC_ALL=C ls | grep -vx SHA256SUMS) >SHA256SUMS
+	@cat $(DIST)/SHA256SUMS
+
+# Two releases of HEAD in fresh clones under /tmp, compared file by file (diffoscope on a
+# difference). Uncommitted changes are not part of HEAD, so they are not verified.
+verify-reproducible: deps deps-windows deps-release
+	packaging/verify_reproducible.sh
 
 # Sizes of both Windows executables, and the x86_64 one's start under Wine
 bench-windows: windows windows-x64
@@ -145,4 +203,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-fuzz $(SANITIZE_BUILD) $(WIN32_BUILD) $(WIN64_BUILD)
+	rm -rf $(BUILD) $(BUILD)-fuzz $(SANITIZE_BUILD) $(WIN32_BUILD) $(WIN64_BUILD) $(RELEASE_BUILD) $(DIST)

@@ -3,8 +3,9 @@
 # it changes the machine for everyone on it, so `dpkg -i`, a run of the installed program, `dpkg -r`
 # and the check that nothing is left happen only where asked for: CI=true (a throwaway machine) or
 # PROJECT1_DPKG_TEST=1, as root (or through sudo), and never over a project1 package already installed.
+# Always: the package as a Debian packager judges it (lintian, hardening-check) and its versions.
 #   package_test.sh BUILD_DIR SOURCE_DIR
-set -eu
+set -euo pipefail
 build=$1 source=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -24,6 +25,35 @@ for file in usr/lib/project1/Project1 usr/lib/project1/project1-hosts-helper \
             usr/share/icons/hicolor/256x256/apps/project1.png; do
   grep -q " \./$file\$" <<<"$contents" || fail "the package lacks $file"
 done
+
+# lintian with every tag shown; an error or a warning fails (the info and pedantic tags left are
+# explained in docs/packaging.md).
+if ! report=$(lintian -I -E --pedantic --fail-on error,warning "$deb" 2>&1); then
+  fail "lintian finds errors or warnings:"$'\n'"$report"
+fi
+echo "lintian:"; sed 's/^/  /' <<<"$report"
+# Both executables built with Debian's hardening; the helper runs as root. Not control-flow
+# protection: Debian 12's C start-up files carry no IBT/SHSTK note, so no executable linked here
+# gets one, though our code is compiled with -fcf-protection.
+mkdir "$work/root"
+dpkg-deb -x "$deb" "$work/root"
+for program in Project1 project1-hosts-helper; do
+  if ! report=$(hardening-check --nocfprotection "$work/root/usr/lib/project1/$program" 2>&1); then
+    fail "hardening-check:"$'\n'"$report"
+  fi
+done
+# One version everywhere: the package's (with its Debian revision), the changelog's newest entry,
+# the AppStream release and the manual page.
+version=$(dpkg-deb -f "$deb" Version)
+upstream=${version%-*}
+changelog=$(gzip -dc "$work/root/usr/share/doc/project1/changelog.Debian.gz" | sed -n 1p)
+[[ $changelog == "project1 ($version) "* ]] || fail "changelog's newest entry is not $version: $changelog"
+grep -q "<release version=\"$upstream\" " "$work/root/usr/share/metainfo/org.project1.Project1.metainfo.xml" ||
+  fail "the metainfo's release is not $upstream"
+manual=$(gzip -dc "$work/root/usr/share/man/man1/project1.1.gz")
+grep -q "^\.TH .* \"Project1 $upstream\"" <<<"$manual" ||
+  fail "the manual page is not for $upstream"
+echo "package $version: lintian and hardening-check clean, one version throughout"
 
 if [ "${CI:-}" != true ] && [ "${PROJECT1_DPKG_TEST:-}" != 1 ]; then
   echo "package contents: ok; dpkg -i / -r skipped (set CI=true or PROJECT1_DPKG_TEST=1, as root)"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Checks Project1.exe as a file: the kind of executable, what it imports, what resources it holds.
-#   check_executable.sh PROGRAM.exe i686|x86_64
+#   check_executable.sh PROGRAM.exe i686|x86_64 VERSION
 # i686: PE32; x86_64: PE32+. Both: the GUI subsystem; only the system's own DLLs imported (the
 # compiler's runtimes, winpthreads and zlib are linked in); the resources TFORM1, acSHDA, acSHDI,
-# MAINICON in Chinese (PRC) and the application manifest.
+# MAINICON in Chinese (PRC), the application manifest and the version (VERSION, product Project1,
+# Chinese PRC); no link time in the header, so that two builds of a commit are the same file.
 # Exit status: 0 passed, 1 failed, 77 skipped (the executable has not been built).
 set -euo pipefail
-program=$1 arch=$2
+program=$1 arch=$2 version=$3
 if [ ! -f "$program" ]; then
   echo "SKIPPED: $program has not been built (make windows)" >&2
   exit 77
@@ -26,6 +27,10 @@ headers=$("$tools-objdump" -p "$program") || { fail "objdump cannot read $progra
 grep -q "file format $format\$" <<<"$headers" || fail "not $format"
 grep -qP "^Magic\t+\Q$magic\E" <<<"$headers" || fail "magic is not $magic"
 grep -qP "^Subsystem\t+00000002\t\(Windows GUI\)" <<<"$headers" || fail "not a GUI program"
+# The COFF header's TimeDateStamp: 4 bytes after the PE signature and the machine and section count.
+pe=$(od -An -tu4 -j 60 -N 4 "$program" | tr -d ' ')
+stamp=$(od -An -tu4 -j $((pe + 8)) -N 4 "$program" | tr -d ' ')
+[ "$stamp" = 0 ] || fail "the header carries a time stamp ($stamp, $(date -u -d "@$stamp"))"
 
 # The system's DLLs the backend uses; anything else would have to be shipped beside the program.
 system_dlls='^(KERNEL32|USER32|GDI32|ole32|OLEAUT32|msvcrt|COMCTL32|ADVAPI32|SHELL32|msimg32|UxTheme)\.dll$'
@@ -36,21 +41,30 @@ for dll in $imports; do
 done
 
 # The resource directory as windres reads it back: TYPE NAME LANGUAGE,SUBLANGUAGE a line.
-resources=$("$tools-windres" -J coff -i "$program" -O rc 2>/dev/null | awk '
+resource_script=$("$tools-windres" -J coff -i "$program" -O rc 2>/dev/null)
+resources=$(awk '
   /Type: / { type = $0; sub(/.*Type: /, "", type) }
   /Name: / {
     name = $0; sub(/.*Name: /, "", name); sub(/\.  \*\/$/, "", name)
     if ((getline line) > 0 && line ~ /^LANGUAGE/) { split(line, l, /[ ,]+/); language = l[2] "," l[3] }
     print type " " name " " language
-  }')
+  }' <<<"$resource_script")
 for expected in 'rcdata "TFORM1" 0,0' 'rcdata "ACSHDA" 0,0' 'rcdata "ACSHDI" 0,0' \
-  'group icon "MAINICON" 4,2' '24 1 0,0'; do
+  'group icon "MAINICON" 4,2' '24 1 0,0' 'version 1 4,2'; do
   grep -qxF "$expected" <<<"$resources" || fail "no resource $expected"
 done
 grep -q '^icon ' <<<"$resources" || fail "no icon images"
+# The version resource as windres writes it back: numbers, strings and the translation.
+IFS=. read -r major minor patch <<<"$version"
+for expected in "FILEVERSION $major, $minor, $patch, 0" "PRODUCTVERSION $major, $minor, $patch, 0" \
+  "VALUE \"FileVersion\", \"$version\"" "VALUE \"ProductVersion\", \"$version\"" \
+  'VALUE "ProductName", "Project1"' 'BLOCK "080404B0"' 'VALUE "Translation", 0x804, 1200'; do
+  grep -qxF "$expected" <<<"$(sed 's/^ *//' <<<"$resource_script")" || fail "version resource: no $expected"
+done
 # The definition in the form it is read in, and the manifest that runs the program as its user.
 grep -q '^object Form1: TForm1' < <(strings -a "$program") || fail "TFORM1 is not the window definition"
 grep -aq 'level="asInvoker"' "$program" || fail "the manifest does not ask for asInvoker"
 
-[ "$failures" -eq 0 ] && echo "$program: $format, GUI, imports $(echo $imports), resources complete"
+[ "$failures" -eq 0 ] &&
+  echo "$program: $format, GUI, no time stamp, imports $(echo $imports), resources complete, version $version"
 [ "$failures" -eq 0 ]
