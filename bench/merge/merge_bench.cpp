@@ -259,8 +259,8 @@ class ProgramUnderTest {
     window_->Activate();
     const auto frame = window_->SkinFrame();
     gui::Run("xdotool mousemove --sync --window " + window_->id + " " +
-             std::to_string(frame.left + window_->Client().width - 130 + 32) + " " +
-             std::to_string(frame.top + 16));
+             std::to_string(frame.left + gui::ButtonTarget(window_->Client().width).x) + " " +
+             std::to_string(frame.top + gui::ButtonTarget(window_->Client().width).y));
   }
   Clock::time_point Click() const {
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);

@@ -39,7 +39,7 @@ gui::Process StartWithHostsFile(const gui::ProgramFolder& program,
 
 void ClickBlockAds(const gui::Window& window) {
   window.Activate();
-  window.Click(window.Client().width - 130 + 32, 8 + 8);
+  window.ClickButton();
 }
 
 // Each click shows the error box with `message`, and the box goes with Enter: the
@@ -358,12 +358,12 @@ TEST(BlockAds, WindowStaysPaintedAndModalWhileThePasswordIsAskedFor) {
     return gui::WaitUntil(
         [&] {
           return window->Client().width == width &&
-                 pixel(width - 130 + 32, 8 + 8) != pixel(10, 200);
+                 pixel(gui::ButtonTarget(width).x, gui::ButtonTarget(width).y) != pixel(10, 200);
         },
         std::chrono::seconds(10));
   };
   EXPECT_TRUE(resized_and_painted(600)) << "not painted during the wait";
-  window->Click(600 - 58 + 6, 8 + 8);
+  window->Click(gui::CheckBoxTarget(600).x, gui::CheckBoxTarget(600).y);
 
   ASSERT_TRUE(merge.Answer());
   EXPECT_TRUE(gui::WaitUntil([&] { return ReadAll(merge.hosts) == merge.before + merge.block; }))
@@ -373,7 +373,7 @@ TEST(BlockAds, WindowStaysPaintedAndModalWhileThePasswordIsAskedFor) {
   ASSERT_TRUE(resized_and_painted(700));
   EXPECT_FALSE(window->HasState("_NET_WM_STATE_ABOVE")) << "the click during the wait was taken";
   window->Activate();
-  window->Click(700 - 58 + 6, 8 + 8);
+  window->ClickCheckBox();
   EXPECT_TRUE(gui::WaitUntil([&] { return window->HasState("_NET_WM_STATE_ABOVE"); }));
   EXPECT_TRUE(gui::FindWindows("^Project1$").empty()) << "success is silent";
   window->Close();

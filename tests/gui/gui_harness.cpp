@@ -153,6 +153,34 @@ void Window::Activate() const {
   Run("xdotool windowactivate --sync " + id + " 2>/dev/null");
 }
 
+Geometry ButtonPlace(int client_width) {
+  return {client_width - 130, 8, 65, 17};
+}
+
+Geometry CheckBoxPlace(int client_width) {
+  return {client_width - 58, 8, 49, 17};
+}
+
+Point ButtonTarget(int client_width) {
+  const Geometry place = ButtonPlace(client_width);
+  return {place.x + place.width / 2, place.y + place.height / 2};
+}
+
+Point CheckBoxTarget(int client_width) {
+  const Geometry place = CheckBoxPlace(client_width);
+  return {place.x + 6, place.y + place.height / 2};
+}
+
+void Window::ClickButton() const {
+  const Point target = ButtonTarget(Client().width);
+  Click(target.x, target.y);
+}
+
+void Window::ClickCheckBox() const {
+  const Point target = CheckBoxTarget(Client().width);
+  Click(target.x, target.y);
+}
+
 void Window::Click(int client_x, int client_y) const {
   skin::Margins frame = SkinFrame();
   Run("xdotool mousemove --window " + id + " " + std::to_string(frame.left + client_x) + " " +
@@ -258,6 +286,30 @@ Process::Process(const std::filesystem::path& program, const std::vector<std::st
     _exit(127);
   }
   close(stderr_fd);
+}
+
+RunningProgram::RunningProgram(const std::string& page, const std::vector<std::string>& arguments,
+                               const std::vector<std::string>& environment,
+                               const std::function<void(const ProgramFolder&)>& prepare) {
+  folder.Write("index.html", page);
+  if (prepare) prepare(folder);
+  program = std::make_unique<Process>(folder.Program(), arguments, folder.path(), environment);
+}
+
+bool RunningProgram::WaitForMainWindow(const std::string& title_regex) {
+  window = WaitForWindow(title_regex);
+  if (!window) return false;
+  window->Activate();
+  Run("xdotool mousemove 0 0");
+  return true;
+}
+
+std::string RunningProgram::Look(const Geometry& place) const {
+  const std::string shot = window->Capture(folder.path() / "look.png");
+  return Run("convert " + Quote(shot) + " -crop " + std::to_string(place.width) + "x" +
+             std::to_string(place.height) + "+" + std::to_string(place.x) + "+" +
+             std::to_string(place.y) + " +repage -format '%#' info:")
+      .output;
 }
 
 Process::~Process() {

@@ -39,6 +39,17 @@ bool WaitUntil(const std::function<bool()>& condition,
 struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
 };
+struct Point {
+  int x = 0, y = 0;
+};
+
+// The two small controls where the window definition puts them: anchored to the client area's top
+// right corner, for a client area of any width.
+Geometry ButtonPlace(int client_width);    // "屏蔽广告"
+Geometry CheckBoxPlace(int client_width);  // "置顶"
+// Where a click reaches them: the button's middle, the check box's square.
+Point ButtonTarget(int client_width);
+Point CheckBoxTarget(int client_width);
 
 // The skin the build generated and Project1 carries, and its main window frame.
 std::shared_ptr<const skin::Skin> CarriedSkin();
@@ -59,6 +70,8 @@ struct Window {
   void Close() const;                            // as the close box does
   void Activate() const;
   void Click(int client_x, int client_y) const;  // left click at a client position
+  void ClickButton() const;                      // on "屏蔽广告"
+  void ClickCheckBox() const;                    // on "置顶"
   void Key(const std::string& keys) const;
   // As a user's script does: the window manager places the frame at x, y and sizes the client
   // area to width x height.
@@ -104,6 +117,23 @@ class Process {
   std::optional<int> exit_code_;
   std::filesystem::path stderr_path_;
   std::string stderr_;
+};
+
+// The program in a temp folder of its own with `page` as its index.html (and whatever `prepare`
+// puts there), started from that folder as a user starts it; killed with the object if still
+// running.
+struct RunningProgram {
+  explicit RunningProgram(const std::string& page, const std::vector<std::string>& arguments = {},
+                          const std::vector<std::string>& environment = {},
+                          const std::function<void(const ProgramFolder&)>& prepare = {});
+  // The main window, titled as `title_regex`, once shown; then active, with the pointer off it.
+  bool WaitForMainWindow(const std::string& title_regex);
+  // An image signature of a part of the window's client area.
+  std::string Look(const Geometry& place) const;
+
+  ProgramFolder folder;
+  std::unique_ptr<Process> program;
+  std::optional<Window> window;
 };
 
 // A session bus of the test's own on which Project1 puts its accessible objects (AT-SPI); ends

@@ -14,16 +14,13 @@ const char* kPageWithAField =
     "<!DOCTYPE html><html><head><title>Tabs</title></head>"
     "<body style='margin:0'><p style='margin-top:200px'><input id='field'></p></body></html>";
 
-struct Running {
-  gui::ProgramFolder folder;
+// The bus comes first: the program is started on it.
+struct OwnBus {
   gui::AccessibilityBus bus;
-  std::unique_ptr<gui::Process> program;
-  std::optional<gui::Window> window;
+};
 
-  explicit Running(const std::string& page) {
-    folder.Write("index.html", page);
-    program = std::make_unique<gui::Process>(folder.Program(), std::vector<std::string>{},
-                                             folder.path(), bus.Environment());
+struct Running : OwnBus, gui::RunningProgram {
+  explicit Running(const std::string& page) : RunningProgram(page, {}, bus.Environment()) {
     window = gui::WaitForWindow("^Tabs$");
   }
   // Which of page, check box and button holds the focus, as the accessibility bus tells.
@@ -34,14 +31,6 @@ struct Running {
     if (Bus::FindIn(objects, "push button", "focused")) return "button";
     if (Bus::FindIn(objects, "entry", "focused")) return "page";
     return "nothing";
-  }
-  // An image signature of a part of the client area.
-  std::string Look(int x, int y, int width, int height) const {
-    std::string shot = window->Capture(folder.path() / "look.png");
-    return gui::Run("convert " + gui::Quote(shot) + " -crop " + std::to_string(width) + "x" +
-                    std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y) +
-                    " +repage -format '%#' info:")
-        .output;
   }
 };
 
@@ -78,8 +67,8 @@ TEST(Keyboard, FocusIsShownOnTheControlThatHoldsItAndOnlyThere) {
   ASSERT_TRUE(run.window) << run.program->Stderr();
   run.window->Activate();
   int width = run.window->Client().width;
-  auto button = [&] { return run.Look(width - 130, 8, 65, 17); };
-  auto check_box = [&] { return run.Look(width - 58, 8, 49, 17); };
+  auto button = [&] { return run.Look(gui::ButtonPlace(width)); };
+  auto check_box = [&] { return run.Look(gui::CheckBoxPlace(width)); };
   // The looks without focus, taken once the window is surely active (the focus in the page).
   run.window->Key("Tab");
   ASSERT_TRUE(gui::WaitUntil([&] { return run.Focused() == "page"; }, 5s));
@@ -134,7 +123,7 @@ TEST(Keyboard, ErrorBoxShowsTheStopSign) {
   Running run("<!DOCTYPE html><html><head><title>Tabs</title></head><body></body></html>");
   ASSERT_TRUE(run.window) << run.program->Stderr();
   run.window->Activate();
-  run.window->Click(run.window->Client().width - 130 + 32, 16);  // no hosts.ini: an error
+  run.window->ClickButton();  // no hosts.ini: an error
   auto box = gui::WaitForWindow("^Project1$");
   ASSERT_TRUE(box) << run.program->Stderr();
   std::string shot = box->Capture(run.folder.path() / "box.png");

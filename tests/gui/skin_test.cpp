@@ -47,25 +47,13 @@ const skin::NineSlice& SliceOf(std::string_view section, skin::State state) {
   return *gui::CarriedSkin()->Find(section)->Paint(state).slice;
 }
 
-// The program in a folder of its own with the page; its main window, active, pointer away.
-struct Started {
-  gui::ProgramFolder folder;
-  std::unique_ptr<gui::Process> program;
-  std::optional<gui::Window> window;
-
+// The program with the skin page, in a UTF-8 locale.
+struct Started : gui::RunningProgram {
   explicit Started(const std::vector<std::string>& arguments = {},
-                   const std::function<void(const gui::ProgramFolder&)>& prepare = {}) {
-    folder.Write("index.html", kPage);
-    if (prepare) prepare(folder);
-    program = std::make_unique<gui::Process>(folder.Program(), arguments, folder.path(),
-                                             std::vector<std::string>{"LANG=C.UTF-8"});
-  }
+                   const std::function<void(const gui::ProgramFolder&)>& prepare = {})
+      : RunningProgram(kPage, arguments, {"LANG=C.UTF-8"}, prepare) {}
   bool WaitForMainWindow(const std::string& title_regex = "^Skin page$") {
-    window = gui::WaitForWindow(title_regex);
-    if (!window) return false;
-    window->Activate();
-    gui::Run("xdotool mousemove 0 0");
-    return true;
+    return RunningProgram::WaitForMainWindow(title_regex);
   }
 };
 
@@ -121,7 +109,8 @@ TEST(Skin, ButtonTakesTheSkinsNormalHotAndPressedLooks) {
   // outline there.
   gui::Geometry client = run.window->Client();
   skin::Margins frame = run.window->SkinFrame();
-  int x = frame.left + client.width - 130, y = frame.top + 8 + 17 / 2;
+  const gui::Geometry button = gui::ButtonPlace(client.width);
+  int x = frame.left + button.x, y = frame.top + button.y + button.height / 2;
   auto expected = [](skin::State state) {
     const skin::NineSlice& slice = SliceOf(skin::section::kButton, state);
     return ImagePixel(*slice.image, slice.source.x, slice.source.y + slice.source.height / 2);
@@ -365,8 +354,10 @@ TEST(Skin, VersionBoxOnceBeforeTheWindowForAcverInAnyCase) {
 std::string CheckBoxImage(Started& run, const std::string& name) {
   std::string client = run.window->Capture(run.folder.path() / (name + ".png"));
   std::string box = (run.folder.path() / (name + "-box.png")).string();
-  gui::Run("convert " + gui::Quote(client) + " -crop 49x17+" +
-           std::to_string(run.window->Client().width - 58) + "+8 +repage " + gui::Quote(box));
+  const gui::Geometry place = gui::CheckBoxPlace(run.window->Client().width);
+  gui::Run("convert " + gui::Quote(client) + " -crop " + std::to_string(place.width) + "x" +
+           std::to_string(place.height) + "+" + std::to_string(place.x) + "+" +
+           std::to_string(place.y) + " +repage " + gui::Quote(box));
   return box;
 }
 

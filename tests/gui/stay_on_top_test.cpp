@@ -56,7 +56,7 @@ TEST(StayOnTop, FollowsTheBoxKeepsGeometryAndFocus) {
   for (int click = 0; click < 4; ++click) {
     bool checked = click % 2 == 0;
     window->Activate();
-    window->Click(window->Client().width - 58 + 6, 8 + 8);
+    window->ClickCheckBox();
     ASSERT_TRUE(gui::WaitUntil([&] { return window->HasState("_NET_WM_STATE_ABOVE") == checked; }))
         << "click " << click;
     // Active, with the focus in the page.

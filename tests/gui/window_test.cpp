@@ -68,8 +68,7 @@ TEST(Window, ControlsStayAtTheTopRightWhenResized) {
   window->MoveResize(50, 60, 600, 400);
   ASSERT_TRUE(gui::WaitUntil([&] { return window->Client().width == 600; }));
   int client_width = window->Client().width;
-  // The button sits at client width - 130, the check box at - 58: sample where they must be and
-  // where they must not be.
+  // Sample where the button and the check box must be, and where they must not be.
   std::string shot = window->Capture(folder.path() / "resized.png");
   auto pixel = [&](int x, int y) {
     return gui::Run("convert " + shot + " -format '%[pixel:p{" + std::to_string(x) + "," +
@@ -77,8 +76,10 @@ TEST(Window, ControlsStayAtTheTopRightWhenResized) {
         .output;
   };
   std::string page_colour = pixel(10, 200);
-  EXPECT_NE(pixel(client_width - 130 + 32, 8 + 8), page_colour) << "no button";
-  EXPECT_NE(pixel(client_width - 58 + 47, 8 + 1), page_colour) << "no check box";
+  const gui::Point button = gui::ButtonTarget(client_width);
+  const gui::Geometry check_box = gui::CheckBoxPlace(client_width);
+  EXPECT_NE(pixel(button.x, button.y), page_colour) << "no button";
+  EXPECT_NE(pixel(check_box.x + 47, check_box.y + 1), page_colour) << "no check box";
   EXPECT_EQ(pixel(client_width - 200, 8 + 8), page_colour);
   window->Close();
   EXPECT_EQ(program.Wait(), 0);

@@ -95,9 +95,9 @@ case "$test_case" in
     read -r client_width client_height <<<"$(field client "$window")"
     # Anchored to the top right corner of the client area, as designed for a client 842 wide.
     expect_eq "check box" "$(field checkbox "$window" | cut -d' ' -f1-4,7)" \
-      "$((client_width - 58)) 8 49 17 置顶"
+      "$(check_box_place "$client_width") 置顶"
     expect_eq "button" "$(field button "$window" | cut -d' ' -f1-4,7)" \
-      "$((client_width - 130)) 8 65 17 屏蔽广告"
+      "$(button_place "$client_width") 屏蔽广告"
     [ "$client_height" -gt 400 ] || fail "client height $client_height"
     # Wine's own browser control, hosted by the real code: active in place inside our host
     # window, Navigate and Silent accepted (no box); it has no HTML engine to complete a page.

@@ -85,7 +85,7 @@ case "$test_case" in
     # The client area is what the skin's frame leaves; the controls keep their place in it.
     read -r client_width client_height <<<"$(field client "$window")"
     expect_eq "button" "$(field button "$window" | cut -d' ' -f1-4)" \
-      "$((client_width - 130)) 8 65 17"
+      "$(button_place "$client_width")"
     [ "$client_height" -gt 400 ] || fail "client height $client_height"
     wmctrl -i -c "$(field xid "$window")"
     expect_exit_code 0

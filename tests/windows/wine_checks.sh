@@ -17,6 +17,10 @@ expect_exit_code() {
   program_pid=
   expect_eq "exit code" "$code" "$1"
 }
+# The two small controls where the window definition puts them, anchored to the client area's top
+# right corner: "X Y WIDTH HEIGHT" for a client area CLIENT_WIDTH wide.
+button_place() { echo "$(($1 - 130)) 8 65 17"; }
+check_box_place() { echo "$(($1 - 58)) 8 49 17"; }
 probe() { "${chinese[@]}" wine "$PROBE" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
 field() { sed -n "/^$1 /{s/^$1 //p;q}" <<<"$2"; }
 # The main window's report, once it is shown.
