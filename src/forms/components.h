@@ -33,6 +33,10 @@ struct ReadContext {
   int Scaled(long long value) const;
 };
 
+// A stored font as the backends draw it at the layout scale: its height grows with the layout,
+// rounded to whole pixels, its sign (cell or character height) kept.
+FontSpec ScaledFont(const FontSpec& font, double scale);
+
 class TComponent {
  public:
   TComponent(TComponent* owner, std::string class_name);
@@ -186,6 +190,8 @@ class TForm : public TComponent {
   NativeForm& Native() const { return *native_; }
   bool HasNative() const { return native_ != nullptr; }
   const FontSpec& Font() const { return font_; }
+  // Stored pixel sizes are multiplied by this (Backend::LayoutScale when the form was made).
+  double LayoutScale() const { return layout_scale_; }
 
   void Show();
   TControl* ActiveControl() const { return active_control_; }
@@ -205,6 +211,7 @@ class TForm : public TComponent {
   std::vector<TControl*> controls_;
   std::string caption_;
   FontSpec font_;
+  double layout_scale_ = 1.0;
   Rect stored_bounds_;
   int design_width_ = 0, design_height_ = 0;
   std::vector<std::uint8_t> icon_;

@@ -38,7 +38,8 @@ void TForm::Create(const ObjectDefinition& definition) {
   SetName(definition.name);
   Backend& backend = Application->backend();
   native_ = backend.CreateForm();
-  ReadContext context{*this, backend.LayoutScale()};
+  layout_scale_ = backend.LayoutScale();
+  ReadContext context{*this, layout_scale_};
   BeginLoading();
   for (const auto& property : definition.properties) ReadProperty(property, context);
   for (const auto& child : definition.children) ReadComponent(child, context);
@@ -112,7 +113,7 @@ void TForm::ReadProperty(const Property& property, ReadContext& context) {
 
 void TForm::Loaded() {
   TComponent::Loaded();
-  native_->SetFont(font_);
+  native_->SetFont(ScaledFont(font_, layout_scale_));
   if (!icon_.empty()) native_->SetIcon(icon_);
   native_->SetCaption(caption_);
   native_->SetBounds(stored_bounds_);

@@ -125,6 +125,18 @@ TEST_F(WindowTest, LayoutFollowsTheDisplayResolution) {
   EXPECT_EQ(form->check_box->bounds, (platform::Rect{client - 87, 12, 74, 26}));
 }
 
+// Both backends take the controls' fonts at the layout's scale, rounded to whole pixels.
+TEST_F(WindowTest, FontsFollowTheDisplayResolution) {
+  for (const auto& [scale, height] : {std::pair{1.0, -11}, {1.5, -17}, {2.0, -22}}) {
+    backend.scale = scale;
+    Create();
+    EXPECT_EQ(form->check_box->font.height, height) << scale;
+    EXPECT_EQ(form->button->font.height, height) << scale;
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(WindowTest, FirstActivationFocusesTheBrowser) {
   Create();
   calls().clear();

@@ -1,6 +1,7 @@
 // A small Windows program the Wine tests run beside Project1 in the same prefix: it reports what
 // Win32 says about Project1's windows, and holds files open the way another program would.
-//   probe window            the main window: place, client area, controls, stay-on-top state
+//   probe window            the main window: place, client area, controls and their fonts'
+//                           heights, stay-on-top state
 //   probe box [SECONDS]     the message box on screen: caption, text, where its OK button is
 //   probe hold FILE SECONDS holds FILE open for writing, shared with nobody, then lets go
 // Texts are printed in UTF-8, whatever the ANSI code page. Each command waits for what it looks
@@ -20,18 +21,26 @@ namespace {
 using window_text::ClassOf;
 using window_text::TextOf;
 
+using TopLevelSearch = std::pair<const char*, HWND>;
+
+// Enumeration callbacks are real stdcall functions: the 32-bit compiler takes no lambda for them.
+BOOL CALLBACK CheckTopLevel(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<TopLevelSearch*>(param);
+  if (!IsWindowVisible(window) || ClassOf(window) != search->first) return TRUE;
+  search->second = window;
+  return FALSE;
+}
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
+  reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
+  return TRUE;
+}
+
 // The first visible top-level window of `window_class`, waiting for it to appear.
 HWND WaitForTopLevel(const char* window_class, int seconds = 20) {
   for (int attempt = 0; attempt < seconds * 20; ++attempt) {
-    std::pair<const char*, HWND> search(window_class, nullptr);
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-          auto* s = reinterpret_cast<std::pair<const char*, HWND>*>(param);
-          if (!IsWindowVisible(window) || ClassOf(window) != s->first) return TRUE;
-          s->second = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    TopLevelSearch search(window_class, nullptr);
+    EnumWindows(&CheckTopLevel, reinterpret_cast<LPARAM>(&search));
     if (search.second) return search.second;
     Sleep(50);
   }
@@ -40,14 +49,16 @@ HWND WaitForTopLevel(const char* window_class, int seconds = 20) {
 
 std::vector<HWND> Children(HWND parent) {
   std::vector<HWND> children;
-  EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM param) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&children));
+  EnumChildWindows(parent, &CollectChild, reinterpret_cast<LPARAM>(&children));
   return children;
+}
+
+// The character height (negative) or cell height of the font a control draws its text in.
+long FontHeight(HWND control) {
+  auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+  LOGFONTA description{};
+  if (!font || !GetObjectA(font, sizeof description, &description)) return 0;
+  return description.lfHeight;
 }
 
 // Screen position of a window's centre.
@@ -97,6 +108,7 @@ int ReportWindow() {
     // Place in the client area, then the screen point to click.
     std::printf("%s %ld %ld %ld %ld %ld %ld %s\n", kind, r.left - origin.x, r.top - origin.y,
                 r.right - r.left, r.bottom - r.top, centre.x, centre.y, TextOf(child).c_str());
+    std::printf("%s_font %ld\n", kind, FontHeight(child));
   }
   return 0;
 }
