@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "browser/document.h"
+#include "os/exceptions.h"
 
 namespace skin {
 class Skin;
@@ -142,9 +143,36 @@ class Backend {
   // still to be checked (skin::PreviewQueue).
   virtual bool OfferSkinPreview(NativeForm& window, const std::string& editor_title) = 0;
 
+  // Every entry from the toolkit or the system into our code (a signal, a window message, a
+  // callback) runs through here: whatever it throws reaches on_exception, an exception that is no
+  // std::exception as a generic one, and nothing unwinds into the toolkit's C frames, not even
+  // from an error display that fails itself.
+  template <class Handler>
+  void Dispatch(Handler&& handler) noexcept;
+
   std::function<void(const std::exception&)> on_exception;
   std::function<void(const std::string& message)> on_preview_skin;
+
+ private:
+  void ShowError(const std::exception& error) noexcept {
+    try {
+      if (on_exception) on_exception(error);
+    } catch (...) {
+      // The error display itself failed: nothing more can be shown.
+    }
+  }
 };
+
+template <class Handler>
+void Backend::Dispatch(Handler&& handler) noexcept {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowError(error);
+  } catch (...) {
+    ShowError(Exception("Unknown exception"));
+  }
+}
 
 // The bands SetWindowPos places a window in (Windows values).
 constexpr std::intptr_t kTopmostBand = -1;

@@ -236,14 +236,6 @@ bool GtkBackend::OfferSkinPreview(NativeForm& window, const std::string& editor_
   return preview_ != nullptr;
 }
 
-void GtkBackend::Dispatch(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    if (on_exception) on_exception(error);
-  }
-}
-
 void GtkBackend::Register(GtkForm* form) {
   forms_.push_back(form);
 }

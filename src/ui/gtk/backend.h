@@ -35,9 +35,6 @@ class GtkBackend : public Backend {
   void SetSkin(const SkinnedWindows& windows) override;
   bool OfferSkinPreview(NativeForm& window, const std::string& editor_title) override;
 
-  // Runs an event handler; an exception goes to the error display instead of through GTK.
-  void Dispatch(const std::function<void()>& handler);
-
   static GtkBackend& Instance();
   void Register(GtkForm* form);
   void Unregister(GtkForm* form);

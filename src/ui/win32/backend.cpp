@@ -205,19 +205,6 @@ std::optional<LRESULT> Win32Backend::PreviewMessage(HWND form, UINT message, WPA
   return preview_->OnMessage(message, w, l);
 }
 
-void Win32Backend::Dispatch(const std::function<void()>& handler) noexcept {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    try {
-      if (on_exception) on_exception(error);
-    } catch (...) {
-      // The error display itself failed: nothing more can be shown.
-    }
-  } catch (...) {
-  }
-}
-
 void Win32Backend::ShowForm(Win32Form& form) {
   const bool main = !forms_.empty() && forms_.front() == &form;
   if (!main) {

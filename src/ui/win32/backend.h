@@ -48,10 +48,6 @@ class Win32Backend : public Backend {
   void SetSkin(const SkinnedWindows& windows) override;
   bool OfferSkinPreview(NativeForm& window, const std::string& editor_title) override;
 
-  // Runs an event handler; an exception goes to the error display and never unwinds through a
-  // system frame.
-  void Dispatch(const std::function<void()>& handler) noexcept;
-
   static Win32Backend& Instance();
   HWND ApplicationWindow() const { return application_window_.get(); }
   // The show command the process was started with (SW_SHOWNORMAL when none was given).
