@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "os/exceptions.h"
+#include "os/icon_file.h"
 #include "os/system.h"
 #include "ui/gtk/form.h"
 #include "ui/gtk/skin_frame.h"
@@ -26,13 +27,6 @@ GObjectPtr<GdkPixbuf> LoadImage(std::span<const std::uint8_t> bytes) {
   ok = gdk_pixbuf_loader_close(loader.get(), nullptr) && ok;
   GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
   return pixbuf ? GObjectPtr<GdkPixbuf>(GDK_PIXBUF(g_object_ref(pixbuf))) : nullptr;
-}
-
-unsigned Read16(const std::uint8_t* at) {
-  return at[0] | at[1] << 8;
-}
-unsigned Read32(const std::uint8_t* at) {
-  return Read16(at) | Read16(at + 2) << 16;
 }
 
 // The text a message box copies with Ctrl+C, laid out as the system's boxes do.
@@ -59,17 +53,8 @@ std::string ToGtk(const std::string& ansi) {
 
 IconList::IconList(std::span<const std::uint8_t> icon_file) {
   // The loader takes one image of an icon file: hand it each image as an icon file of its own.
-  if (icon_file.size() < 6) return;
-  unsigned count = Read16(icon_file.data() + 4);
-  for (unsigned i = 0; i < count && 6 + 16 * (i + 1) <= icon_file.size(); ++i) {
-    const std::uint8_t* entry = icon_file.data() + 6 + 16 * i;
-    size_t size = Read32(entry + 8), offset = Read32(entry + 12);
-    if (offset > icon_file.size() || size > icon_file.size() - offset) continue;
-    std::vector<std::uint8_t> single(entry, entry + 16);
-    single[12] = 22, single[13] = single[14] = single[15] = 0;  // the image follows at 6 + 16
-    single.insert(single.begin(), {0, 0, 1, 0, 1, 0});
-    single.insert(single.end(), icon_file.begin() + offset, icon_file.begin() + offset + size);
-    if (auto pixbuf = LoadImage(single)) {
+  for (const IconImage& image : IconImages(icon_file)) {
+    if (auto pixbuf = LoadImage(SingleImageIconFile(image))) {
       list_ = g_list_append(list_, pixbuf.get());
       pixbufs_.push_back(std::move(pixbuf));
     }
