@@ -15,7 +15,8 @@
 
 namespace skin {
 class Skin;
-}
+class PreviewQueue;
+}  // namespace skin
 
 namespace platform {
 
@@ -139,9 +140,10 @@ class Backend {
   virtual void SetSkin(const SkinnedWindows& windows) = 0;
   // The skin editor's preview exchange (docs/skin-format.md): offers `window` to the top-level
   // window titled `editor_title`; false when there is none. What that window (and no other)
-  // sends afterwards arrives at on_preview_skin as it was sent, UTF-8 by the exchange's rules,
-  // still to be checked (skin::PreviewQueue).
-  virtual bool OfferSkinPreview(NativeForm& window, const std::string& editor_title) = 0;
+  // sends afterwards goes to `queue`, which loads from the message loop through Dispatch and
+  // must outlive the window.
+  virtual bool OfferSkinPreview(NativeForm& window, const std::string& editor_title,
+                                skin::PreviewQueue& queue) = 0;
 
   // Every entry from the toolkit or the system into our code (a signal, a window message, a
   // callback) runs through here: whatever it throws reaches on_exception, an exception that is no
@@ -151,7 +153,6 @@ class Backend {
   void Dispatch(Handler&& handler) noexcept;
 
   std::function<void(const std::exception&)> on_exception;
-  std::function<void(const std::string& message)> on_preview_skin;
 
  private:
   void ShowError(const std::exception& error) noexcept {

@@ -190,7 +190,8 @@ class FakeBackend : public platform::Backend {
     return true;
   }
   void SetSkin(const platform::SkinnedWindows& windows) override { skinned = windows; }
-  bool OfferSkinPreview(platform::NativeForm&, const std::string& editor_title) override {
+  bool OfferSkinPreview(platform::NativeForm&, const std::string& editor_title,
+                        skin::PreviewQueue&) override {
     journal.calls.push_back("Offer preview to " + editor_title);
     return false;
   }

@@ -10,6 +10,7 @@
 #include "os/exceptions.h"
 #include "os/icon_file.h"
 #include "os/system.h"
+#include "skin/preview_exchange.h"
 #include "ui/gtk/form.h"
 #include "ui/gtk/skin_frame.h"
 #include "ui/gtk/skin_menus.h"
@@ -209,14 +210,11 @@ void GtkBackend::SetSkin(const SkinnedWindows& windows) {
   if (skin_menus_) skin_menus_->SetSkin(std::move(menu_skin));
 }
 
-bool GtkBackend::OfferSkinPreview(NativeForm& window, const std::string& editor_title) {
-  preview_ =
-      std::make_unique<SkinPreviewLink>(static_cast<GtkForm&>(window).Window(), ToGtk(editor_title),
-                                        [this](const std::string& message) {
-                                          Dispatch([&] {
-                                            if (on_preview_skin) on_preview_skin(message);
-                                          });
-                                        });
+bool GtkBackend::OfferSkinPreview(NativeForm& window, const std::string& editor_title,
+                                  skin::PreviewQueue& queue) {
+  preview_ = std::make_unique<SkinPreviewLink>(
+      static_cast<GtkForm&>(window).Window(), ToGtk(editor_title),
+      [this, &queue](const std::string& message) { Dispatch([&] { queue.Receive(message); }); });
   if (!preview_->Offered()) preview_.reset();
   return preview_ != nullptr;
 }

@@ -33,7 +33,8 @@ class GtkBackend : public Backend {
   bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y, int width,
                     int height, unsigned flags) override;
   void SetSkin(const SkinnedWindows& windows) override;
-  bool OfferSkinPreview(NativeForm& window, const std::string& editor_title) override;
+  bool OfferSkinPreview(NativeForm& window, const std::string& editor_title,
+                        skin::PreviewQueue& queue) override;
 
   static GtkBackend& Instance();
   void Register(GtkForm* form);

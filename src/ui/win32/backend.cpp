@@ -185,13 +185,10 @@ void Win32Backend::SetSkin(const SkinnedWindows& windows) {
   if (!windows.skin) skin_hook_.reset();
 }
 
-bool Win32Backend::OfferSkinPreview(NativeForm& window, const std::string& editor_title) {
+bool Win32Backend::OfferSkinPreview(NativeForm& window, const std::string& editor_title,
+                                    skin::PreviewQueue& queue) {
   preview_ = std::make_unique<SkinPreviewLink>(static_cast<Win32Form&>(window).window(),
-                                               editor_title, [this](const std::string& message) {
-                                                 Dispatch([&] {
-                                                   if (on_preview_skin) on_preview_skin(message);
-                                                 });
-                                               });
+                                               editor_title, queue);
   if (!preview_->FoundEditor()) {
     preview_.reset();
     return false;

@@ -46,7 +46,8 @@ class Win32Backend : public Backend {
   // the first skin and removed with the last; the forms and their controls take theirs from
   // the component layer.
   void SetSkin(const SkinnedWindows& windows) override;
-  bool OfferSkinPreview(NativeForm& window, const std::string& editor_title) override;
+  bool OfferSkinPreview(NativeForm& window, const std::string& editor_title,
+                        skin::PreviewQueue& queue) override;
 
   static Win32Backend& Instance();
   HWND ApplicationWindow() const { return application_window_.get(); }
