@@ -1,5 +1,6 @@
 #include "os/icon_file.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform {
@@ -42,12 +43,12 @@ std::optional<IconImage> BestIconImage(std::span<const std::uint8_t> file, int s
 }
 
 std::vector<std::uint8_t> SingleImageIconFile(const IconImage& image) {
-  std::vector<std::uint8_t> file{0, 0, 1, 0, 1, 0};
-  file.insert(file.end(), image.entry.begin(), image.entry.end());
-  // The image follows the one entry.
-  file[kHeaderSize + 12] = kHeaderSize + kEntrySize;
-  file[kHeaderSize + 13] = file[kHeaderSize + 14] = file[kHeaderSize + 15] = 0;
-  file.insert(file.end(), image.data.begin(), image.data.end());
+  std::vector<std::uint8_t> file(kHeaderSize + kEntrySize + image.data.size());
+  file[2] = 1;  // an icon
+  file[4] = 1;  // of one image
+  std::copy(image.entry.begin(), image.entry.begin() + 12, file.begin() + kHeaderSize);
+  file[kHeaderSize + 12] = kHeaderSize + kEntrySize;  // the image follows its entry
+  std::copy(image.data.begin(), image.data.end(), file.begin() + kHeaderSize + kEntrySize);
   return file;
 }
 
