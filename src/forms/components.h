@@ -198,6 +198,9 @@ class TForm : public TComponent {
   void SetActiveControl(TControl* control) { active_control_ = control; }
   // Lays the controls out by their Align and Anchors for the current client size.
   void Realign();
+  // Moves the focus from the control whose native side is `from` (null: from none) to the next
+  // one in tab order that can take it, round; backwards to the one before.
+  void SelectNext(const NativeControl* from, bool backwards);
 
   TNotifyEvent OnCreate;
 

@@ -47,6 +47,9 @@ class NativeControl {
   virtual void SetBounds(const Rect& bounds) = 0;
   virtual void SetFocus() = 0;
   virtual bool CanFocus() const = 0;
+  // The focus arrives by Tab (by Shift+Tab: `backwards`). A control with parts of its own gives
+  // it to its first (last) part.
+  virtual void FocusFromTab(bool /*backwards*/) { SetFocus(); }
   // Draws the control from the skin. A control the backend cannot draw in a skin keeps the
   // standard look.
   virtual void SetSkin(SkinPtr) {}
@@ -105,6 +108,9 @@ class NativeForm {
   std::function<void()> on_close;
   std::function<void()> on_resize;  // client size changed
   std::function<void()> on_activate;
+  // Tab (Shift+Tab: `backwards`) in the form, while `from` holds the focus (null: none of the
+  // controls does): the component layer moves the focus on.
+  std::function<void(NativeControl* from, bool backwards)> on_tab;
 };
 
 enum class MessageIcon { kNone, kError, kInformation };

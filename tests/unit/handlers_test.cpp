@@ -137,6 +137,33 @@ TEST_F(WindowTest, FontsFollowTheDisplayResolution) {
   }
 }
 
+// Tab and Shift+Tab go round the controls in tab order, past those that cannot take the focus;
+// from none of them, to the first or the last.
+TEST_F(WindowTest, TabGoesRoundTheControlsInTabOrder) {
+  Create();
+  form->check_box->can_focus = false;
+  struct Case {
+    platform::NativeControl* from;
+    bool backwards;
+    const char* to;
+  } cases[] = {{nullptr, false, "Tab to WebBrowser"},
+               {nullptr, true, "Tab to 屏蔽广告 backwards"},
+               {form->web_view, false, "Tab to 屏蔽广告"},
+               {form->button, false, "Tab to WebBrowser"},
+               {form->web_view, true, "Tab to 屏蔽广告 backwards"},
+               {form->button, true, "Tab to WebBrowser backwards"}};
+  for (const Case& c : cases) {
+    calls().clear();
+    form->on_tab(c.from, c.backwards);
+    EXPECT_EQ(calls(), (std::vector<std::string>{c.to})) << c.to;
+  }
+  // Only the control that has the focus can take it: it keeps it.
+  form->web_view->can_focus = false;
+  calls().clear();
+  form->on_tab(form->button, false);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"Tab to 屏蔽广告"}));
+}
+
 TEST_F(WindowTest, FirstActivationFocusesTheBrowser) {
   Create();
   calls().clear();

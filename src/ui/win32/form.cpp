@@ -173,17 +173,8 @@ NativeControl* Win32Form::ControlOf(HWND child) const {
 
 bool Win32Form::MoveFocus(HWND focus, bool backwards) {
   if (focus != window() && !IsChild(window(), focus)) return false;
-  if (tab_order_.empty()) return true;
-  const auto count = static_cast<std::ptrdiff_t>(tab_order_.size());
-  auto at = std::find(tab_order_.begin(), tab_order_.end(), ControlOf(focus));
-  std::ptrdiff_t index = at == tab_order_.end() ? (backwards ? 0 : -1) : at - tab_order_.begin();
-  for (std::ptrdiff_t step = 0; step < count; ++step) {
-    index = (index + (backwards ? count - 1 : 1)) % count;
-    if (tab_order_[index]->CanFocus()) {
-      tab_order_[index]->SetFocus();
-      return true;
-    }
-  }
+  if (!tab_order_.empty() && on_tab)
+    Win32Backend::Instance().Dispatch([&] { on_tab(ControlOf(focus), backwards); });
   return true;
 }
 
