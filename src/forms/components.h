@@ -92,7 +92,6 @@ class TControl : public TComponent {
   int Top() const { return bounds_.top; }
   int Width() const { return bounds_.width; }
   int Height() const { return bounds_.height; }
-  const Rect& BoundsRect() const { return bounds_; }
   void SetBounds(const Rect& bounds);
   TAlign Align() const { return align_; }
   const TAnchors& Anchors() const { return anchors_; }

@@ -128,7 +128,6 @@ class Backend {
   virtual ~Backend() = default;
   // Connects to the display; throws when there is none.
   virtual void Open(const std::string& application_title) = 0;
-  virtual bool IsOpen() const = 0;
   // Stored pixel sizes are multiplied by this (display resolution / 96).
   virtual double LayoutScale() const = 0;
   virtual void SetApplicationIcon(std::span<const std::uint8_t> icon_file) = 0;

@@ -180,7 +180,6 @@ struct PlacementCall {
 class FakeBackend : public platform::Backend {
  public:
   void Open(const std::string& title) override { opened_title = title; }
-  bool IsOpen() const override { return !opened_title.empty(); }
   double LayoutScale() const override { return scale; }
   void SetApplicationIcon(std::span<const std::uint8_t>) override {}
   std::unique_ptr<platform::NativeForm> CreateForm() override {

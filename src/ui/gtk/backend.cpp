@@ -89,7 +89,6 @@ void GtkBackend::Open(const std::string& application_title) {
     const char* display = g_getenv("DISPLAY");
     throw Exception(std::string("Cannot open display ") + (display ? display : "(none)"));
   }
-  open_ = true;
   WatchTerminationSignals();
 }
 

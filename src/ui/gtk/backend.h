@@ -22,7 +22,6 @@ class GtkBackend : public Backend {
   ~GtkBackend() override;
 
   void Open(const std::string& application_title) override;
-  bool IsOpen() const override { return open_; }
   double LayoutScale() const override;
   void SetApplicationIcon(std::span<const std::uint8_t> icon_file) override;
   std::unique_ptr<NativeForm> CreateForm() override;
@@ -44,7 +43,6 @@ class GtkBackend : public Backend {
   void WatchTerminationSignals();
   void EndFromSignal();
 
-  bool open_ = false;
   bool quit_requested_ = false;
   std::vector<guint> signal_sources_;
   // The message boxes shown, innermost last.

@@ -32,7 +32,6 @@ class Win32Backend : public Backend {
   ~Win32Backend() override;
 
   void Open(const std::string& application_title) override;
-  bool IsOpen() const override { return application_window_ != nullptr; }
   double LayoutScale() const override;
   void SetApplicationIcon(std::span<const std::uint8_t> icon_file) override;
   std::unique_ptr<NativeForm> CreateForm() override;
@@ -51,8 +50,6 @@ class Win32Backend : public Backend {
 
   static Win32Backend& Instance();
   HWND ApplicationWindow() const { return application_window_.get(); }
-  // The show command the process was started with (SW_SHOWNORMAL when none was given).
-  int StartupShowCommand() const { return startup_show_command_; }
   // The first form shown becomes the main window: its showing follows the show command, and the
   // application window's taskbar button stands for it.
   void ShowForm(Win32Form& form);
