@@ -66,19 +66,28 @@ std::string AnsiPath(const std::filesystem::path& path) {
   return platform::AnsiFromUtf16(path.u16string());
 }
 
-// A skin folder is looked for beside the executable, whose name may end in a trail byte "\".
+// A skin folder is looked for beside the executable: the executable's name, or its folder's, may
+// end in a trail byte "\\".
 TEST_F(ChineseCodePage, SkinFolderBesideTheExecutable) {
-  test_support::TempFolder folder("codepage");
-  const std::filesystem::path skin = folder.Path() / "Skins" / "Tiny";
-  skin_test::WriteFile(skin / "Options.dat", skin_test::Bytes(skin_test::TinyOptions("Tiny")));
-  skin_test::WriteFile(skin / "Master.bmp", skin_test::TinyBitmap());
-  fake::FakeBackend backend;
-  platform::forms::TApplication application(backend,
-                                            AnsiPath(folder.Path()) + "\\a\x81\x5CProject1.exe");
-  platform::forms::TsSkinManager manager(nullptr);
-  manager.SetSkinDirectory("Skins");
-  manager.SetSkinName("Tiny");
-  EXPECT_TRUE(manager.Core().LoadedSkin()) << testing::PrintToString(backend.journal.calls);
+  const std::string trail_backslash = "\x81\x5C";
+  struct Case {
+    std::string folder, name;
+  } cases[] = {{"", "a" + trail_backslash + "Project1.exe"}, {trail_backslash, "Project1.exe"}};
+  for (const Case& c : cases) {
+    test_support::TempFolder temp("codepage");
+    const std::filesystem::path folder =
+        c.folder.empty() ? temp.Path() : temp.Path() / platform::Utf16FromAnsi(c.folder);
+    const std::filesystem::path skin = folder / "Skins" / "Tiny";
+    skin_test::WriteFile(skin / "Options.dat", skin_test::Bytes(skin_test::TinyOptions("Tiny")));
+    skin_test::WriteFile(skin / "Master.bmp", skin_test::TinyBitmap());
+    fake::FakeBackend backend;
+    platform::forms::TApplication application(backend, AnsiPath(folder) + "\\" + c.name);
+    platform::forms::TsSkinManager manager(nullptr);
+    manager.SetSkinDirectory("Skins");
+    manager.SetSkinName("Tiny");
+    EXPECT_TRUE(manager.Core().LoadedSkin())
+        << application.ExeName() << ": " << testing::PrintToString(backend.journal.calls);
+  }
 }
 
 // The fallback report names the module an address lies in by its file name, trail bytes and all.
