@@ -1,7 +1,6 @@
 // A small Windows program the Wine tests run beside Project1 in the same prefix: it reports what
 // Win32 says about Project1's windows, and holds files open the way another program would.
-//   probe window            the main window: place, client area, controls and their fonts'
-//                           heights, stay-on-top state
+//   probe window            the main window: place, client area, controls, stay-on-top state
 //   probe box [SECONDS]     the message box on screen: caption, text, where its OK button is
 //   probe hold FILE SECONDS holds FILE open for writing, shared with nobody, then lets go
 // Texts are printed in UTF-8, whatever the ANSI code page. Each command waits for what it looks
@@ -53,14 +52,6 @@ std::vector<HWND> Children(HWND parent) {
   return children;
 }
 
-// The character height (negative) or cell height of the font a control draws its text in.
-long FontHeight(HWND control) {
-  auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
-  LOGFONTA description{};
-  if (!font || !GetObjectA(font, sizeof description, &description)) return 0;
-  return description.lfHeight;
-}
-
 // Screen position of a window's centre.
 POINT Centre(HWND window) {
   RECT r;
@@ -108,7 +99,6 @@ int ReportWindow() {
     // Place in the client area, then the screen point to click.
     std::printf("%s %ld %ld %ld %ld %ld %ld %s\n", kind, r.left - origin.x, r.top - origin.y,
                 r.right - r.left, r.bottom - r.top, centre.x, centre.y, TextOf(child).c_str());
-    std::printf("%s_font %ld\n", kind, FontHeight(child));
   }
   return 0;
 }

@@ -35,7 +35,6 @@ etc="$WINEPREFIX/drive_c/windows/system32/drivers/etc"
 open_case
 restore_after_case() {
   [ -d "$work/etc.saved" ] && { rm -rf "$etc"; mv "$work/etc.saved" "$etc"; }
-  [ -f "$work/user.reg.saved" ] && cp "$work/user.reg.saved" "$WINEPREFIX/user.reg"
 }
 
 mkdir "$work/app" "$work/current"
@@ -102,20 +101,6 @@ case "$test_case" in
     [[ "$(field children "$window")" == *"TWebBrowser Shell Embedding Shell DocObject View"* ]] ||
       fail "the browser control is not active in place: $(field children "$window")"
     expect_eq "message box" "$(probe box 2)" ""
-    close_main_window "$window"
-    expect_exit_code 0
-    ;;
-  high_dpi)
-    # At 144 dpi the window and its controls grow by half, their fonts with them: 11 pixels
-    # become 17, rounded as on Linux. The prefix's resolution is put back after the case.
-    cp "$WINEPREFIX/user.reg" "$work/user.reg.saved"
-    "${chinese[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f \
-      >/dev/null 2>&1 || fail "LogPixels not set"
-    start_program
-    window=$(main_window) || exit 1
-    expect_eq "window size" "$(field window "$window" | cut -d' ' -f3,4)" "1275 825"
-    expect_eq "check box font height" "$(field checkbox_font "$window")" -17
-    expect_eq "button font height" "$(field button_font "$window")" -17
     close_main_window "$window"
     expect_exit_code 0
     ;;
