@@ -33,8 +33,7 @@ void StartSkinLayer(platform::Backend& backend, const TApplication& application,
 void OfferSkinPreview(platform::Backend& backend, const skin::StartupSwitches& switches,
                       skin::PreviewQueue& queue) {
   if (!switches.preview || !Form1) return;
-  backend.on_preview_skin = [&queue](const std::string& message) { queue.Receive(message); };
-  backend.OfferSkinPreview(Form1->Native(), kSkinEditorTitle);
+  backend.OfferSkinPreview(Form1->Native(), kSkinEditorTitle, queue);
 }
 
 }  // namespace
@@ -44,6 +43,10 @@ int RunProgram(platform::Backend& backend, const std::vector<std::string>& argum
   platform::RaiseOpenFilesLimit();
   const skin::StartupSwitches switches = skin::ParseStartupSwitches(arguments);
   int exit_code = 0;
+  // The skins the editor names, loaded one at a time; it outlives the window it was offered with.
+  skin::PreviewQueue preview([](const std::string& packed_skin_path) {
+    if (Form1) Form1->sSkinManager1->LoadSkinFile(platform::AnsiFromUtf8(packed_skin_path));
+  });
   {
     TApplication application(backend, platform::ExecutablePath());
     try {
@@ -66,12 +69,8 @@ int RunProgram(platform::Backend& backend, const std::vector<std::string>& argum
       exit_code = 1;
     }
     if (exit_code == 0) {
-      skin::PreviewQueue preview([](const std::string& packed_skin_path) {
-        if (Form1) Form1->sSkinManager1->LoadSkinFile(platform::AnsiFromUtf8(packed_skin_path));
-      });
       OfferSkinPreview(backend, switches, preview);
       application.Run();
-      backend.on_preview_skin = nullptr;
     }
   }
   // The window and its web view are gone: now the module state goes.

@@ -5,23 +5,8 @@
 
 namespace browser {
 
-std::string FolderPart(std::string_view path) {
-  // Walk character by character so that a trail byte of a double-byte character is never taken
-  // for a separator. The code page's own rule decides what a character is (the process's ANSI
-  // code page on Windows, where the C library's locale knows nothing of it).
-  std::string_view separators = platform::PathSeparators();
-  size_t folder_end = 0;
-  for (size_t position = 0; position < path.size();) {
-    const size_t length = platform::FirstCharacterLength(path.substr(position));
-    if (length == 1 && separators.find(path[position]) != std::string_view::npos)
-      folder_end = position + 1;
-    position += length;
-  }
-  return std::string(path.substr(0, folder_end));
-}
-
 std::u16string StartPageUrl(std::string_view executable_path) {
-  return platform::Utf16FromAnsi(FolderPart(executable_path) + "index.html");
+  return platform::Utf16FromAnsi(platform::FolderPart(executable_path) + "index.html");
 }
 
 std::u16string KeptTitle(std::u16string title) {

@@ -10,9 +10,6 @@
 
 namespace browser {
 
-// The folder part of a path: up to and including its last separator; empty without one.
-std::string FolderPart(std::string_view path);
-
 // "index.html" beside the executable, as the web view takes it.
 std::u16string StartPageUrl(std::string_view executable_path);
 

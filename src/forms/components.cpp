@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "forms/error_display.h"
 #include "forms/skin_manager_component.h"
@@ -53,6 +54,13 @@ bool ReadFontProperty(const std::string& prefix, const Property& property, FontS
 
 int ReadContext::Scaled(long long value) const {
   return static_cast<int>(std::lround(static_cast<double>(value) * scale));
+}
+
+FontSpec ScaledFont(const FontSpec& font, double scale) {
+  FontSpec scaled = font;
+  const int pixels = static_cast<int>(std::lround(std::abs(font.height) * scale));
+  scaled.height = font.height < 0 ? -pixels : pixels;
+  return scaled;
 }
 
 void RegisterComponentClass(const std::string& class_name, ComponentFactory factory) {
@@ -214,7 +222,7 @@ void TButtonControl::ReadProperty(const Property& property, ReadContext& context
 
 void TButtonControl::Loaded() {
   TControl::Loaded();
-  button_.SetFont(own_font_ ? *own_font_ : form_.Font());
+  button_.SetFont(ScaledFont(own_font_ ? *own_font_ : form_.Font(), form_.LayoutScale()));
   button_.on_click = [this] {
     if (OnClick) OnClick(this);
   };

@@ -33,6 +33,10 @@ struct ReadContext {
   int Scaled(long long value) const;
 };
 
+// A stored font as the backends draw it at the layout scale: its height grows with the layout,
+// rounded to whole pixels, its sign (cell or character height) kept.
+FontSpec ScaledFont(const FontSpec& font, double scale);
+
 class TComponent {
  public:
   TComponent(TComponent* owner, std::string class_name);
@@ -88,7 +92,6 @@ class TControl : public TComponent {
   int Top() const { return bounds_.top; }
   int Width() const { return bounds_.width; }
   int Height() const { return bounds_.height; }
-  const Rect& BoundsRect() const { return bounds_; }
   void SetBounds(const Rect& bounds);
   TAlign Align() const { return align_; }
   const TAnchors& Anchors() const { return anchors_; }
@@ -186,12 +189,17 @@ class TForm : public TComponent {
   NativeForm& Native() const { return *native_; }
   bool HasNative() const { return native_ != nullptr; }
   const FontSpec& Font() const { return font_; }
+  // Stored pixel sizes are multiplied by this (Backend::LayoutScale when the form was made).
+  double LayoutScale() const { return layout_scale_; }
 
   void Show();
   TControl* ActiveControl() const { return active_control_; }
   void SetActiveControl(TControl* control) { active_control_ = control; }
   // Lays the controls out by their Align and Anchors for the current client size.
   void Realign();
+  // Moves the focus from the control whose native side is `from` (null: from none) to the next
+  // one in tab order that can take it, round; backwards to the one before.
+  void SelectNext(const NativeControl* from, bool backwards);
 
   TNotifyEvent OnCreate;
 
@@ -205,6 +213,7 @@ class TForm : public TComponent {
   std::vector<TControl*> controls_;
   std::string caption_;
   FontSpec font_;
+  double layout_scale_ = 1.0;
   Rect stored_bounds_;
   int design_width_ = 0, design_height_ = 0;
   std::vector<std::uint8_t> icon_;

@@ -10,7 +10,7 @@
 namespace platform::forms {
 namespace {
 
-std::u16string Utf16FromUtf8(std::string_view utf8, int line);
+std::u16string TextFromUtf8(std::string_view utf8, int line);
 
 class DefinitionParser {
  public:
@@ -187,7 +187,7 @@ class DefinitionParser {
           }
           utf8 += ch;
         }
-        result += Utf16FromUtf8(utf8, line_);
+        result += TextFromUtf8(utf8, line_);
       } else if (c == '#') {
         ++position_;
         long long unit = ParseInteger();
@@ -268,7 +268,8 @@ class DefinitionParser {
   int depth_ = 0;
 };
 
-std::u16string Utf16FromUtf8(std::string_view utf8, int line) {
+// A quoted text of the definition; one that is not UTF-8 fails the definition at its line.
+std::u16string TextFromUtf8(std::string_view utf8, int line) {
   std::optional<std::u16string> converted = platform::Utf16FromUtf8(utf8);
   if (!converted)
     throw EReadError("Invalid window definition, line " + std::to_string(line) +

@@ -49,9 +49,8 @@ std::string FallbackReportText(const std::exception& error) {
 }
 
 std::string ApplicationTitle(std::string_view executable_path) {
-  std::string_view name = executable_path;
-  size_t separator = name.find_last_of(PathSeparators());
-  if (separator != std::string_view::npos) name.remove_prefix(separator + 1);
+  const std::string file_name = FileNamePart(executable_path);
+  std::string_view name = file_name;
   name = name.substr(0, name.find('.'));
 
   // The first character stays as it is; the rest go to lower case in the locale's code page.

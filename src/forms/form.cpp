@@ -38,7 +38,8 @@ void TForm::Create(const ObjectDefinition& definition) {
   SetName(definition.name);
   Backend& backend = Application->backend();
   native_ = backend.CreateForm();
-  ReadContext context{*this, backend.LayoutScale()};
+  layout_scale_ = backend.LayoutScale();
+  ReadContext context{*this, layout_scale_};
   BeginLoading();
   for (const auto& property : definition.properties) ReadProperty(property, context);
   for (const auto& child : definition.children) ReadComponent(child, context);
@@ -112,7 +113,7 @@ void TForm::ReadProperty(const Property& property, ReadContext& context) {
 
 void TForm::Loaded() {
   TComponent::Loaded();
-  native_->SetFont(font_);
+  native_->SetFont(ScaledFont(font_, layout_scale_));
   if (!icon_.empty()) native_->SetIcon(icon_);
   native_->SetCaption(caption_);
   native_->SetBounds(stored_bounds_);
@@ -123,6 +124,7 @@ void TForm::Loaded() {
 
   native_->on_resize = [this] { Realign(); };
   native_->on_activate = [this] { FocusFirstControl(); };
+  native_->on_tab = [this](NativeControl* from, bool backwards) { SelectNext(from, backwards); };
   native_->on_close = [this] {
     if (Application->MainForm() == this) Application->Terminate();
   };
@@ -154,6 +156,23 @@ int TForm::VerticalScrollRange() const {
     if (control->Align() == TAlign::alNone && !control->Anchors().bottom)
       range = std::max(range, control->Top() + control->Height());
   return range;
+}
+
+void TForm::SelectNext(const NativeControl* from, bool backwards) {
+  const std::vector<TControl*> order = ControlsInTabOrder();
+  const auto count = static_cast<std::ptrdiff_t>(order.size());
+  auto at = std::find_if(order.begin(), order.end(),
+                         [from](TControl* control) { return &control->Native() == from; });
+  // From none of them, forwards starts at the first, backwards at the last.
+  std::ptrdiff_t index = at == order.end() ? (backwards ? count : -1) : at - order.begin();
+  for (std::ptrdiff_t step = 0; step < count; ++step) {
+    index = (index + (backwards ? count - 1 : 1)) % count;
+    if (TControl* next = order[index]; next->CanFocus()) {
+      active_control_ = next;
+      next->Native().FocusFromTab(backwards);
+      return;
+    }
+  }
 }
 
 // On the first activation with no active control, the focus goes to the first control in tab

@@ -10,10 +10,11 @@ namespace {
 
 skin::StartupSwitches startup_switches;
 
+// The folder without its closing separator, unless that is all there is ("/").
 std::string FolderOf(const std::string& path) {
-  size_t separator = path.find_last_of(PathSeparators());
-  if (separator == std::string::npos) return {};
-  return path.substr(0, separator == 0 ? 1 : separator);
+  std::string folder = FolderPart(path);
+  if (folder.size() > 1) folder.pop_back();
+  return folder;
 }
 
 std::string ExecutableFolder() {
@@ -118,9 +119,8 @@ void TsSkinManager::Loaded() {
 }
 
 void TsSkinManager::LoadSkinFile(const std::string& path) {
-  size_t separator = path.find_last_of(PathSeparators());
   core_.SetSkinDirectory(FolderOf(path));
-  core_.SetSkinName(separator == std::string::npos ? path : path.substr(separator + 1));
+  core_.SetSkinName(FileNamePart(path));
 }
 
 // Owned by the application, not by a window: the box appears with or without the main window.

@@ -20,6 +20,10 @@ std::string ExecutablePath();
 std::string_view PathSeparators();
 // The separator put between a folder and a name.
 char PathSeparator();
+// The folder part of a path, up to and including its last separator (empty without one), and the
+// name after it. A trail byte of a double-byte character is never a separator.
+std::string FolderPart(std::string_view path);
+std::string FileNamePart(std::string_view path);
 
 // The file name (without folder) of the module that holds `address`, and the address's offset
 // from the module's start; nothing when no module holds it.

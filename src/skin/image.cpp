@@ -93,6 +93,18 @@ Image Image::Blank(int width, int height) {
   return image;
 }
 
+void CopyPremultipliedArgb(const Image& image, std::uint32_t* target, std::size_t row_words) {
+  for (int y = 0; y < image.height; ++y) {
+    std::uint32_t* row = target + static_cast<std::size_t>(y) * row_words;
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint8_t* p = image.At(x, y);
+      const std::uint32_t a = p[3];
+      row[x] = a << 24 | Premultiplied(p[0], a) << 16 | Premultiplied(p[1], a) << 8 |
+               Premultiplied(p[2], a);
+    }
+  }
+}
+
 Image DecodeBitmap(std::span<const std::uint8_t> bytes) {
   const bool opaque = CheckBitmapSize(bytes);
   if (bytes.size() > static_cast<std::size_t>(INT32_MAX))

@@ -16,9 +16,17 @@ std::optional<std::string> PreviewSkinPath(std::string_view message) {
 }
 
 void PreviewQueue::Receive(std::string_view message) {
+  if (Keep(message)) LoadKept();
+}
+
+bool PreviewQueue::Keep(std::string_view message) {
   std::optional<std::string> path = PreviewSkinPath(message);
-  if (!path) return;
+  if (!path) return false;
   waiting_ = std::move(path);
+  return true;
+}
+
+void PreviewQueue::LoadKept() {
   if (loading_) return;  // the running load takes it when it ends
   loading_ = true;
   struct Running {

@@ -28,9 +28,16 @@ class PreviewQueue {
   PreviewQueue(const PreviewQueue&) = delete;
   PreviewQueue& operator=(const PreviewQueue&) = delete;
 
-  // Handles one message; messages that name no skin are dropped. Exceptions from a load go to
-  // the caller, and what waits is kept for the next message.
+  // Handles one message (Keep, then LoadKept); messages that name no skin are dropped.
+  // Exceptions from a load go to the caller, and what waits is kept for the next message.
   void Receive(std::string_view message);
+  // For a transport that must not load where a message arrives (its sender waits for the
+  // answer): keeps the skin the message names to be loaded later, in place of any kept before;
+  // false when it names none.
+  bool Keep(std::string_view message);
+  // Loads what is kept, and what is kept meanwhile, unless a load runs already: that load takes
+  // it when it ends.
+  void LoadKept();
   bool Loading() const { return loading_; }
 
  private:

@@ -12,9 +12,12 @@ std::string NormalizeSkinName(std::string name) {
   return name;
 }
 
+// A folder that ends in a double-byte character whose trail byte is the separator's still needs
+// one: the last character, not the last byte, decides.
 std::string SkinLookup::Join(std::string_view folder, std::string_view name) const {
   std::string path(folder);
-  if (path.empty() || path.back() != separator_) path += separator_;
+  if (path.empty() || path.substr(platform::LastCharacterStart(path)) != std::string(1, separator_))
+    path += separator_;
   return path + std::string(name);
 }
 

@@ -20,8 +20,6 @@ namespace skin {
 
 struct ExtraLineFont {
   enum Style : std::uint8_t { kBold = 1, kItalic = 2, kUnderline = 4, kStrikeOut = 8 };
-  int charset = 1;          // DEFAULT_CHARSET
-  std::uint32_t color = 0;  // 0x00BBGGRR
   int height = -11;
   std::string name = "Tahoma";
   std::uint8_t style = 0;  // Style bits
@@ -34,28 +32,13 @@ struct MenuSupport {
 // Skinning rules: which windows take the skin.
 enum SkinningRule : std::uint8_t { kStdForms = 1, kStdDialogs = 2, kThirdParty = 4 };
 
-// Window effect times in milliseconds, kept as data for the renderer.
-struct AnimationTimes {
-  int minimizing = 200;
-  int skin_changing = 100;  // a fade
-  int dialog_show = 0;
-  int dialog_hide = 0;
-  int form_show = 0;
-  int form_hide = 0;
-  bool blend_on_moving = false;
-};
-
-// The plain settings: stored and handed out, no behaviour behind them.
+// The stored settings: the carried skins, the menu font the definition holds, and which windows
+// take the skin.
 struct SkinSettings {
   std::vector<CarriedSkin> internal_skins;
   MenuSupport menu_support;
   std::uint8_t skinning_rules = kStdForms | kStdDialogs | kThirdParty;
   bool skinned_popups = true;
-  bool extended_borders = false;
-  int hue_offset = 0;
-  int saturation = 0;
-  int menu_alpha = 255;
-  AnimationTimes animation;
 };
 
 enum class WindowKind { kForm, kUnownedDialog, kPopupMenu };

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "browser/document.h"
+#include "os/exceptions.h"
 
 namespace skin {
 class Skin;
-}
+class PreviewQueue;
+}  // namespace skin
 
 namespace platform {
 
@@ -45,6 +47,9 @@ class NativeControl {
   virtual void SetBounds(const Rect& bounds) = 0;
   virtual void SetFocus() = 0;
   virtual bool CanFocus() const = 0;
+  // The focus arrives by Tab (by Shift+Tab: `backwards`). A control with parts of its own gives
+  // it to its first (last) part.
+  virtual void FocusFromTab(bool /*backwards*/) { SetFocus(); }
   // Draws the control from the skin. A control the backend cannot draw in a skin keeps the
   // standard look.
   virtual void SetSkin(SkinPtr) {}
@@ -103,6 +108,9 @@ class NativeForm {
   std::function<void()> on_close;
   std::function<void()> on_resize;  // client size changed
   std::function<void()> on_activate;
+  // Tab (Shift+Tab: `backwards`) in the form, while `from` holds the focus (null: none of the
+  // controls does): the component layer moves the focus on.
+  std::function<void(NativeControl* from, bool backwards)> on_tab;
 };
 
 enum class MessageIcon { kNone, kError, kInformation };
@@ -120,7 +128,6 @@ class Backend {
   virtual ~Backend() = default;
   // Connects to the display; throws when there is none.
   virtual void Open(const std::string& application_title) = 0;
-  virtual bool IsOpen() const = 0;
   // Stored pixel sizes are multiplied by this (display resolution / 96).
   virtual double LayoutScale() const = 0;
   virtual void SetApplicationIcon(std::span<const std::uint8_t> icon_file) = 0;
@@ -143,13 +150,40 @@ class Backend {
   virtual void SetSkin(const SkinnedWindows& windows) = 0;
   // The skin editor's preview exchange (docs/skin-format.md): offers `window` to the top-level
   // window titled `editor_title`; false when there is none. What that window (and no other)
-  // sends afterwards arrives at on_preview_skin as it was sent, UTF-8 by the exchange's rules,
-  // still to be checked (skin::PreviewQueue).
-  virtual bool OfferSkinPreview(NativeForm& window, const std::string& editor_title) = 0;
+  // sends afterwards goes to `queue`, which loads from the message loop through Dispatch and
+  // must outlive the window.
+  virtual bool OfferSkinPreview(NativeForm& window, const std::string& editor_title,
+                                skin::PreviewQueue& queue) = 0;
+
+  // Every entry from the toolkit or the system into our code (a signal, a window message, a
+  // callback) runs through here: whatever it throws reaches on_exception, an exception that is no
+  // std::exception as a generic one, and nothing unwinds into the toolkit's C frames, not even
+  // from an error display that fails itself.
+  template <class Handler>
+  void Dispatch(Handler&& handler) noexcept;
 
   std::function<void(const std::exception&)> on_exception;
-  std::function<void(const std::string& message)> on_preview_skin;
+
+ private:
+  void ShowError(const std::exception& error) noexcept {
+    try {
+      if (on_exception) on_exception(error);
+    } catch (...) {
+      // The error display itself failed: nothing more can be shown.
+    }
+  }
 };
+
+template <class Handler>
+void Backend::Dispatch(Handler&& handler) noexcept {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowError(error);
+  } catch (...) {
+    ShowError(Exception("Unknown exception"));
+  }
+}
 
 // The bands SetWindowPos places a window in (Windows values).
 constexpr std::intptr_t kTopmostBand = -1;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "fixtures.h"
@@ -7,6 +9,29 @@
 #include "skin/image.h"
 
 namespace {
+
+// Straight RGBA to the premultiplied 0xAARRGGBB words both backends draw from, rounded to nearest,
+// into rows as far apart as the target's.
+TEST(Bitmap, PremultipliedArgbWords) {
+  struct Case {
+    std::uint8_t rgba[4];
+    std::uint32_t argb;
+  } cases[] = {{{0x12, 0x34, 0x56, 0xFF}, 0xFF123456},
+               {{0xFF, 0x80, 0x01, 0x80}, 0x80804001},
+               {{0xFF, 0xFF, 0xFF, 0x00}, 0x00000000},
+               {{0xC8, 0x64, 0x02, 0x01}, 0x01010000}};
+  skin::Image image = skin::Image::Blank(static_cast<int>(std::size(cases)), 2);
+  for (int x = 0; x < image.width; ++x)
+    for (int y = 0; y < 2; ++y) std::copy_n(cases[x].rgba, 4, image.At(x, y));
+  const std::size_t row_words = image.width + 3;
+  std::vector<std::uint32_t> words(row_words * 2, 0xDEADBEEF);
+  skin::CopyPremultipliedArgb(image, words.data(), row_words);
+  for (int x = 0; x < image.width; ++x) {
+    EXPECT_EQ(words[x], cases[x].argb) << x;
+    EXPECT_EQ(words[row_words + x], cases[x].argb) << x;
+  }
+  EXPECT_EQ(words[image.width], 0xDEADBEEF);  // the padding stays
+}
 
 TEST(Bitmap, KeepsAlphaOf32BitBitmaps) {
   const skin::Image image = skin::DecodeBitmap(skin_test::TinyBitmap());

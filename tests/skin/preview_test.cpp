@@ -53,4 +53,28 @@ TEST(PreviewQueue, MessagesDuringALoadWaitAndTheLastOneWins) {
   EXPECT_FALSE(queue.Loading());
 }
 
+// A transport that answers before loading keeps messages, last one winning, until it loads;
+// what is kept during a load waits for that load's end.
+TEST(PreviewQueue, KeptMessagesLoadLaterAndTheLastOneWins) {
+  std::vector<std::string> loaded;
+  skin::PreviewQueue* self = nullptr;
+  skin::PreviewQueue queue([&](const std::string& path) {
+    loaded.push_back(path);
+    if (path == "/b.asz") {
+      EXPECT_TRUE(self->Keep("/c.asz"));
+      self->LoadKept();  // inside a load: only kept
+      EXPECT_EQ(loaded.size(), 1u);
+    }
+  });
+  self = &queue;
+  EXPECT_TRUE(queue.Keep("/a.asz"));
+  EXPECT_FALSE(queue.Keep("not a skin"));
+  EXPECT_TRUE(queue.Keep("/b.asz"));
+  EXPECT_TRUE(loaded.empty());
+  queue.LoadKept();
+  EXPECT_EQ(loaded, (std::vector<std::string>{"/b.asz", "/c.asz"}));
+  queue.LoadKept();  // nothing kept: nothing loaded
+  EXPECT_EQ(loaded.size(), 2u);
+}
+
 }  // namespace

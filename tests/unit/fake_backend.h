@@ -36,6 +36,9 @@ class FakeWebView : public platform::NativeWebView {
   void SetBounds(const platform::Rect& bounds) override { this->bounds = bounds; }
   void SetFocus() override { journal_.calls.push_back("Focus WebBrowser"); }
   bool CanFocus() const override { return can_focus; }
+  void FocusFromTab(bool backwards) override {
+    journal_.calls.push_back(std::string("Tab to WebBrowser") + (backwards ? " backwards" : ""));
+  }
   void Navigate(const std::u16string& url) override {
     if (fail_navigate) throw platform::EOleError("Navigation refused");
     journal_.calls.push_back("Navigate " + std::string(url.begin(), url.end()));
@@ -61,9 +64,13 @@ class FakeWebView : public platform::NativeWebView {
 template <class Interface>
 class FakeButtonOf : public Interface {
  public:
+  explicit FakeButtonOf(Journal& journal) : journal_(journal) {}
   void SetBounds(const platform::Rect& bounds) override { this->bounds = bounds; }
   void SetFocus() override {}
-  bool CanFocus() const override { return true; }
+  bool CanFocus() const override { return can_focus; }
+  void FocusFromTab(bool backwards) override {
+    journal_.calls.push_back("Tab to " + caption + (backwards ? " backwards" : ""));
+  }
   void SetCaption(const std::string& caption) override { this->caption = caption; }
   void SetFont(const platform::FontSpec& font) override { this->font = font; }
   void SetSkin(platform::SkinPtr skin) override { this->skin = std::move(skin); }
@@ -71,10 +78,15 @@ class FakeButtonOf : public Interface {
   std::string caption;
   platform::FontSpec font;
   platform::SkinPtr skin;
+  bool can_focus = true;
+
+ private:
+  Journal& journal_;
 };
 
 class FakeCheckBox : public FakeButtonOf<platform::NativeCheckBox> {
  public:
+  using FakeButtonOf::FakeButtonOf;
   bool Checked() const override { return checked; }
   void SetChecked(bool value) override { checked = value; }
   // A user's click: the box takes its new state, then the event fires.
@@ -87,6 +99,7 @@ class FakeCheckBox : public FakeButtonOf<platform::NativeCheckBox> {
 
 class FakeButton : public FakeButtonOf<platform::NativeButton> {
  public:
+  using FakeButtonOf::FakeButtonOf;
   void Click() { on_click(); }
 };
 
@@ -116,12 +129,12 @@ class FakeForm : public platform::NativeForm {
     return view;
   }
   std::unique_ptr<platform::NativeCheckBox> CreateCheckBox() override {
-    auto box = std::make_unique<FakeCheckBox>();
+    auto box = std::make_unique<FakeCheckBox>(journal_);
     check_box = box.get();
     return box;
   }
   std::unique_ptr<platform::NativeButton> CreateButton() override {
-    auto button = std::make_unique<FakeButton>();
+    auto button = std::make_unique<FakeButton>(journal_);
     this->button = button.get();
     return button;
   }
@@ -168,7 +181,6 @@ struct PlacementCall {
 class FakeBackend : public platform::Backend {
  public:
   void Open(const std::string& title) override { opened_title = title; }
-  bool IsOpen() const override { return !opened_title.empty(); }
   double LayoutScale() const override { return scale; }
   void SetApplicationIcon(std::span<const std::uint8_t>) override {}
   std::unique_ptr<platform::NativeForm> CreateForm() override {
@@ -193,7 +205,8 @@ class FakeBackend : public platform::Backend {
     return true;
   }
   void SetSkin(const platform::SkinnedWindows& windows) override { skinned = windows; }
-  bool OfferSkinPreview(platform::NativeForm&, const std::string& editor_title) override {
+  bool OfferSkinPreview(platform::NativeForm&, const std::string& editor_title,
+                        skin::PreviewQueue&) override {
     journal.calls.push_back("Offer preview to " + editor_title);
     return false;
   }

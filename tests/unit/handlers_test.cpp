@@ -125,6 +125,45 @@ TEST_F(WindowTest, LayoutFollowsTheDisplayResolution) {
   EXPECT_EQ(form->check_box->bounds, (platform::Rect{client - 87, 12, 74, 26}));
 }
 
+// Both backends take the controls' fonts at the layout's scale, rounded to whole pixels.
+TEST_F(WindowTest, FontsFollowTheDisplayResolution) {
+  for (const auto& [scale, height] : {std::pair{1.0, -11}, {1.5, -17}, {2.0, -22}}) {
+    backend.scale = scale;
+    Create();
+    EXPECT_EQ(form->check_box->font.height, height) << scale;
+    EXPECT_EQ(form->button->font.height, height) << scale;
+    TearDown();
+    SetUp();
+  }
+}
+
+// Tab and Shift+Tab go round the controls in tab order, past those that cannot take the focus;
+// from none of them, to the first or the last.
+TEST_F(WindowTest, TabGoesRoundTheControlsInTabOrder) {
+  Create();
+  form->check_box->can_focus = false;
+  struct Case {
+    platform::NativeControl* from;
+    bool backwards;
+    const char* to;
+  } cases[] = {{nullptr, false, "Tab to WebBrowser"},
+               {nullptr, true, "Tab to 屏蔽广告 backwards"},
+               {form->web_view, false, "Tab to 屏蔽广告"},
+               {form->button, false, "Tab to WebBrowser"},
+               {form->web_view, true, "Tab to 屏蔽广告 backwards"},
+               {form->button, true, "Tab to WebBrowser backwards"}};
+  for (const Case& c : cases) {
+    calls().clear();
+    form->on_tab(c.from, c.backwards);
+    EXPECT_EQ(calls(), (std::vector<std::string>{c.to})) << c.to;
+  }
+  // Only the control that has the focus can take it: it keeps it.
+  form->web_view->can_focus = false;
+  calls().clear();
+  form->on_tab(form->button, false);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"Tab to 屏蔽广告"}));
+}
+
 TEST_F(WindowTest, FirstActivationFocusesTheBrowser) {
   Create();
   calls().clear();

@@ -106,10 +106,10 @@ TEST(FallbackReport, NamesTheClassAndModuleOfAnException) {
 TEST(FolderPart, EndsAtTheLastSeparator) {
   LocaleScope utf8("C.UTF-8");
   using test_support::NativePath;
-  EXPECT_EQ(browser::FolderPart(NativePath("/opt/app/Project1")), NativePath("/opt/app/"));
-  EXPECT_EQ(browser::FolderPart(NativePath("/Project1")), NativePath("/"));
-  EXPECT_EQ(browser::FolderPart("Project1"), "");
-  EXPECT_EQ(browser::FolderPart(NativePath("/共享/虚拟机/Project1")), NativePath("/共享/虚拟机/"));
+  EXPECT_EQ(platform::FolderPart(NativePath("/opt/app/Project1")), NativePath("/opt/app/"));
+  EXPECT_EQ(platform::FolderPart(NativePath("/Project1")), NativePath("/"));
+  EXPECT_EQ(platform::FolderPart("Project1"), "");
+  EXPECT_EQ(platform::FolderPart(NativePath("/共享/虚拟机/Project1")), NativePath("/共享/虚拟机/"));
   EXPECT_EQ(browser::StartPageUrl(NativePath("/opt/app/Project1")),
             NativePath(u"/opt/app/index.html"));
   EXPECT_EQ(browser::StartPageUrl(NativePath("/Project1")), NativePath(u"/index.html"));
@@ -185,7 +185,7 @@ TEST_F(CodePageLocales, DoubleByteCodePage) {
   // The last character of a double-byte message is found by its lead byte.
   EXPECT_EQ(ErrorBoxText("\xD6\xC3\xB6\xA5"), "\xD6\xC3\xB6\xA5.");
   EXPECT_EQ(platform::LastCharacterStart("a\xD6\xC3"), 1u);
-  EXPECT_EQ(browser::FolderPart("/\xB9\xB2\xCF\xED/Project1"), "/\xB9\xB2\xCF\xED/");
+  EXPECT_EQ(platform::FolderPart("/\xB9\xB2\xCF\xED/Project1"), "/\xB9\xB2\xCF\xED/");
 }
 
 #endif

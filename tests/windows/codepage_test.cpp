@@ -4,9 +4,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "browser/page_view.h"
+#include <filesystem>
+#include <string>
+
+#include "common/temp_folder.h"
 #include "forms/error_display.h"
+#include "forms/skin_manager_component.h"
 #include "os/system.h"
+#include "skin/fixtures.h"
+#include "skin/skin_lookup.h"
+#include "unit/fake_backend.h"
 
 namespace {
 
@@ -37,11 +44,51 @@ TEST_F(ChineseCodePage, FullStopFollowsTheLastWholeCharacter) {
 }
 
 TEST_F(ChineseCodePage, TrailBytesAreNoSeparatorsAndNoCapitals) {
-  EXPECT_EQ(browser::FolderPart("C:\\\xB9\xB2\xCF\xED\\Project1.exe"), "C:\\\xB9\xB2\xCF\xED\\");
-  EXPECT_EQ(browser::FolderPart("C:\\\x81\x5C"
-                                "Project1.exe"),
+  EXPECT_EQ(platform::FolderPart("C:\\\xB9\xB2\xCF\xED\\Project1.exe"), "C:\\\xB9\xB2\xCF\xED\\");
+  EXPECT_EQ(platform::FolderPart("C:\\\x81\x5C"
+                                 "Project1.exe"),
             "C:\\");
   EXPECT_EQ(ApplicationTitle("C:\\x\\PROJECT\x81\x41.exe"), "Project\x81\x41");
+  struct Split {
+    const char* path;
+    const char* folder;
+    const char* name;
+  };
+  for (const Split& split : {Split{"C:\\x\\\x81\x5C.exe", "C:\\x\\", "\x81\x5C.exe"},
+                             Split{"a\x81\x5C\x81\x5C", "", "a\x81\x5C\x81\x5C"},
+                             Split{"C:\x81\x5C", "C:", "\x81\x5C"}, Split{"\\", "\\", ""}}) {
+    EXPECT_EQ(platform::FolderPart(split.path), split.folder) << split.path;
+    EXPECT_EQ(platform::FileNamePart(split.path), split.name) << split.path;
+  }
+}
+
+// The folder of an 8-bit path from the file system (ANSI code page).
+std::string AnsiPath(const std::filesystem::path& path) {
+  return platform::AnsiFromUtf16(path.u16string());
+}
+
+// A skin folder is looked for beside the executable, whose name may hold a trail byte "\". (No
+// file can be made with such a name here: Wine's Unix side has no Chinese locale to name it in.)
+TEST_F(ChineseCodePage, SkinFolderBesideTheExecutable) {
+  test_support::TempFolder folder("codepage");
+  const std::filesystem::path skin = folder.Path() / "Skins" / "Tiny";
+  skin_test::WriteFile(skin / "Options.dat", skin_test::Bytes(skin_test::TinyOptions("Tiny")));
+  skin_test::WriteFile(skin / "Master.bmp", skin_test::TinyBitmap());
+  fake::FakeBackend backend;
+  platform::forms::TApplication application(backend,
+                                            AnsiPath(folder.Path()) + "\\a\x81\x5CProject1.exe");
+  platform::forms::TsSkinManager manager(nullptr);
+  manager.SetSkinDirectory("Skins");
+  manager.SetSkinName("Tiny");
+  EXPECT_TRUE(manager.Core().LoadedSkin()) << testing::PrintToString(backend.journal.calls);
+}
+
+// A folder ending in a character whose trail byte is "\" still gets a separator before the name.
+TEST_F(ChineseCodePage, SkinPathsAfterATrailByteBackslash) {
+  const skin::SkinLookup lookup("C:\\\x81\x5C", '\\');
+  EXPECT_EQ(lookup.PackedFilePath("Tiny", "D:\\\x81\x5C"), "D:\\\x81\x5C\\Tiny.asz");
+  EXPECT_EQ(lookup.FolderPath("Tiny", "Skins"), "C:\\\x81\x5C\\Skins\\Tiny");
+  EXPECT_EQ(lookup.FolderPath("Tiny", "C:\\Skins\\"), "C:\\Skins\\Tiny");
 }
 
 }  // namespace

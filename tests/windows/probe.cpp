@@ -20,18 +20,26 @@ namespace {
 using window_text::ClassOf;
 using window_text::TextOf;
 
+using TopLevelSearch = std::pair<const char*, HWND>;
+
+// Enumeration callbacks are real stdcall functions: the 32-bit compiler takes no lambda for them.
+BOOL CALLBACK CheckTopLevel(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<TopLevelSearch*>(param);
+  if (!IsWindowVisible(window) || ClassOf(window) != search->first) return TRUE;
+  search->second = window;
+  return FALSE;
+}
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
+  reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
+  return TRUE;
+}
+
 // The first visible top-level window of `window_class`, waiting for it to appear.
 HWND WaitForTopLevel(const char* window_class, int seconds = 20) {
   for (int attempt = 0; attempt < seconds * 20; ++attempt) {
-    std::pair<const char*, HWND> search(window_class, nullptr);
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-          auto* s = reinterpret_cast<std::pair<const char*, HWND>*>(param);
-          if (!IsWindowVisible(window) || ClassOf(window) != s->first) return TRUE;
-          s->second = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    TopLevelSearch search(window_class, nullptr);
+    EnumWindows(&CheckTopLevel, reinterpret_cast<LPARAM>(&search));
     if (search.second) return search.second;
     Sleep(50);
   }
@@ -40,13 +48,7 @@ HWND WaitForTopLevel(const char* window_class, int seconds = 20) {
 
 std::vector<HWND> Children(HWND parent) {
   std::vector<HWND> children;
-  EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM param) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&children));
+  EnumChildWindows(parent, &CollectChild, reinterpret_cast<LPARAM>(&children));
   return children;
 }
 

@@ -16,6 +16,9 @@ test_case=$1
 : "${WINE_TEST_BUILD:?}" "${PROGRAM:?}" "${PROBE:?}" "${SKIN_PROBE:?}" "${HOOK_PROGRAM:?}" "${SKIN:?}"
 
 open_case
+restore_after_case() {
+  [ -f "$work/user.reg.saved" ] && cp "$work/user.reg.saved" "$WINEPREFIX/user.reg"
+}
 
 mkdir "$work/app" "$work/current"
 cp "$SKIN" "$work/skin.asz"
@@ -110,6 +113,22 @@ case "$test_case" in
     }
     wait_until 10 menu_gone || fail "the popup menu stayed open"
     xdotool key Escape
+    close_main_window "$window"
+    expect_exit_code 0
+    ;;
+  high_dpi)
+    # At 144 dpi the window and its controls grow by half, their fonts with them: 11 pixels
+    # become 17, rounded as on Linux. The prefix's resolution is put back after the case.
+    cp "$WINEPREFIX/user.reg" "$work/user.reg.saved"
+    "${chinese[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f \
+      >/dev/null 2>&1 || fail "LogPixels not set"
+    start_program "$HOOK_PROGRAM"
+    window=$(main_window) || exit 1
+    expect_eq "window size" "$(field window "$window" | cut -d' ' -f3,4)" "1275 825"
+    skin_probe trigger 4 >/dev/null || fail "no trigger window"
+    for _ in $(seq 50); do grep -q '^font button' "$work/program.out" && break; sleep 0.1; done
+    fonts=$(tr -d '\r' <"$work/program.out" | grep '^font ' | sort | tr '\n' ';')
+    expect_eq "font heights" "$fonts" "font button -17;font checkbox -17;"
     close_main_window "$window"
     expect_exit_code 0
     ;;

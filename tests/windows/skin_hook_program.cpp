@@ -4,6 +4,7 @@
 //   WM_APP + 1  an unowned message box ("#32770" without parent or owner), caption "Unowned"
 //   WM_APP + 2  the error display's kind of box: owned by the application window, caption "Owned"
 //   WM_APP + 3  prints whether a popup menu window made now is subclassed (the hook's frame)
+//   WM_APP + 4  prints the height of the main window's controls' fonts: "font checkbox|button H"
 // After the program has ended, the same check runs once more: with the hook gone, nothing of the
 // skin's may reach a new window, and no hook of the thread sees it made. Lines go to standard
 // output.
@@ -41,6 +42,20 @@ void Report(const char* when) {
   std::fflush(stdout);
 }
 
+// Fonts are read where they were made: another process cannot read this one's font handles.
+BOOL CALLBACK ReportFont(HWND control, LPARAM) {
+  char window_class[16] = {};
+  GetClassNameA(control, window_class, sizeof window_class);
+  LOGFONTA font{};
+  auto handle = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+  if (lstrcmpiA(window_class, "Button") == 0 && handle && GetObjectA(handle, sizeof font, &font)) {
+    const bool check_box = (GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK) == BS_AUTOCHECKBOX;
+    std::printf("font %s %ld\n", check_box ? "checkbox" : "button", font.lfHeight);
+    std::fflush(stdout);
+  }
+  return TRUE;
+}
+
 LRESULT CALLBACK TriggerProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   auto& backend = platform::win32::Win32Backend::Instance();
   switch (message) {
@@ -53,6 +68,9 @@ LRESULT CALLBACK TriggerProc(HWND window, UINT message, WPARAM w, LPARAM l) {
       return 0;
     case WM_APP + 3:
       Report("while skinned");
+      return 0;
+    case WM_APP + 4:
+      if (HWND form = FindWindowA("TForm", nullptr)) EnumChildWindows(form, &ReportFont, 0);
       return 0;
   }
   return DefWindowProcA(window, message, w, l);

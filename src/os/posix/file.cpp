@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "os/exceptions.h"
+#include "os/system.h"
 
 namespace platform {
 
@@ -28,10 +29,10 @@ int ErrorCodeFromErrno(int error);
 // ENOENT means the file is missing when its folder is there, and the folder is missing otherwise;
 // the two get different codes (and messages) so the user knows which one to look for.
 int MissingPathCode(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string(".")
-                             : slash == 0               ? std::string("/")
-                                                        : path.substr(0, slash);
+  const std::string part = FolderPart(path);
+  const std::string folder = part.empty()       ? std::string(".")
+                             : part.size() == 1 ? part
+                                                : part.substr(0, part.size() - 1);
   struct stat st;
   if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return file_error::kFileNotFound;
   return file_error::kPathNotFound;

@@ -48,9 +48,8 @@ std::optional<ModuleAddress> ModuleOfAddress(const void* address) {
   Dl_info info{};
   if (!dladdr(address, &info) || !info.dli_fname) return std::nullopt;
   const std::string_view path = info.dli_fname;
-  return ModuleAddress{
-      std::string(path.substr(path.find_last_of('/') + 1)),
-      reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(info.dli_fbase)};
+  return ModuleAddress{FileNamePart(path), reinterpret_cast<std::uintptr_t>(address) -
+                                               reinterpret_cast<std::uintptr_t>(info.dli_fbase)};
 }
 
 bool IsRegularFile(const std::string& path) {

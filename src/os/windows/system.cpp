@@ -34,9 +34,8 @@ std::optional<ModuleAddress> ModuleOfAddress(const void* address) {
     return std::nullopt;
   char path[MAX_PATH + 1] = {};
   const DWORD length = GetModuleFileNameA(module, path, MAX_PATH + 1);
-  const std::string_view name(path, length);
   return ModuleAddress{
-      std::string(name.substr(name.find_last_of("\\/:") + 1)),
+      FileNamePart(std::string_view(path, length)),
       reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(module)};
 }
 

@@ -9,7 +9,9 @@
 
 #include "os/exceptions.h"
 #include "os/file.h"
+#include "os/icon_file.h"
 #include "os/system.h"
+#include "skin/preview_exchange.h"
 #include "ui/gtk/form.h"
 #include "ui/gtk/skin_frame.h"
 #include "ui/gtk/skin_menus.h"
@@ -27,13 +29,6 @@ GObjectPtr<GdkPixbuf> LoadImage(std::span<const std::uint8_t> bytes) {
   ok = gdk_pixbuf_loader_close(loader.get(), nullptr) && ok;
   GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
   return pixbuf ? GObjectPtr<GdkPixbuf>(GDK_PIXBUF(g_object_ref(pixbuf))) : nullptr;
-}
-
-unsigned Read16(const std::uint8_t* at) {
-  return at[0] | at[1] << 8;
-}
-unsigned Read32(const std::uint8_t* at) {
-  return Read16(at) | Read16(at + 2) << 16;
 }
 
 // The text a message box copies with Ctrl+C, laid out as the system's boxes do.
@@ -60,17 +55,8 @@ std::string ToGtk(const std::string& ansi) {
 
 IconList::IconList(std::span<const std::uint8_t> icon_file) {
   // The loader takes one image of an icon file: hand it each image as an icon file of its own.
-  if (icon_file.size() < 6) return;
-  unsigned count = Read16(icon_file.data() + 4);
-  for (unsigned i = 0; i < count && 6 + 16 * (i + 1) <= icon_file.size(); ++i) {
-    const std::uint8_t* entry = icon_file.data() + 6 + 16 * i;
-    size_t size = Read32(entry + 8), offset = Read32(entry + 12);
-    if (offset > icon_file.size() || size > icon_file.size() - offset) continue;
-    std::vector<std::uint8_t> single(entry, entry + 16);
-    single[12] = 22, single[13] = single[14] = single[15] = 0;  // the image follows at 6 + 16
-    single.insert(single.begin(), {0, 0, 1, 0, 1, 0});
-    single.insert(single.end(), icon_file.begin() + offset, icon_file.begin() + offset + size);
-    if (auto pixbuf = LoadImage(single)) {
+  for (const IconImage& image : IconImages(icon_file)) {
+    if (auto pixbuf = LoadImage(SingleImageIconFile(image))) {
       list_ = g_list_append(list_, pixbuf.get());
       pixbufs_.push_back(std::move(pixbuf));
     }
@@ -109,7 +95,6 @@ void GtkBackend::Open(const std::string& application_title) {
     const char* display = g_getenv("DISPLAY");
     throw Exception(std::string("Cannot open display ") + (display ? display : "(none)"));
   }
-  open_ = true;
   WatchTerminationSignals();
 }
 
@@ -263,24 +248,13 @@ void GtkBackend::SetSkin(const SkinnedWindows& windows) {
   if (skin_menus_) skin_menus_->SetSkin(std::move(menu_skin));
 }
 
-bool GtkBackend::OfferSkinPreview(NativeForm& window, const std::string& editor_title) {
-  preview_ =
-      std::make_unique<SkinPreviewLink>(static_cast<GtkForm&>(window).Window(), ToGtk(editor_title),
-                                        [this](const std::string& message) {
-                                          Dispatch([&] {
-                                            if (on_preview_skin) on_preview_skin(message);
-                                          });
-                                        });
+bool GtkBackend::OfferSkinPreview(NativeForm& window, const std::string& editor_title,
+                                  skin::PreviewQueue& queue) {
+  preview_ = std::make_unique<SkinPreviewLink>(
+      static_cast<GtkForm&>(window).Window(), ToGtk(editor_title),
+      [this, &queue](const std::string& message) { Dispatch([&] { queue.Receive(message); }); });
   if (!preview_->Offered()) preview_.reset();
   return preview_ != nullptr;
-}
-
-void GtkBackend::Dispatch(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    if (on_exception) on_exception(error);
-  }
 }
 
 void GtkBackend::Register(GtkForm* form) {

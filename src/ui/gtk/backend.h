@@ -22,7 +22,6 @@ class GtkBackend : public Backend {
   ~GtkBackend() override;
 
   void Open(const std::string& application_title) override;
-  bool IsOpen() const override { return open_; }
   double LayoutScale() const override;
   void SetApplicationIcon(std::span<const std::uint8_t> icon_file) override;
   std::unique_ptr<NativeForm> CreateForm() override;
@@ -34,10 +33,8 @@ class GtkBackend : public Backend {
   bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y, int width,
                     int height, unsigned flags) override;
   void SetSkin(const SkinnedWindows& windows) override;
-  bool OfferSkinPreview(NativeForm& window, const std::string& editor_title) override;
-
-  // Runs an event handler; an exception goes to the error display instead of through GTK.
-  void Dispatch(const std::function<void()>& handler);
+  bool OfferSkinPreview(NativeForm& window, const std::string& editor_title,
+                        skin::PreviewQueue& queue) override;
 
   static GtkBackend& Instance();
   void Register(GtkForm* form);
@@ -47,7 +44,6 @@ class GtkBackend : public Backend {
   void WatchTerminationSignals();
   void EndFromSignal();
 
-  bool open_ = false;
   bool quit_requested_ = false;
   std::vector<guint> signal_sources_;
   // The message boxes shown, innermost last.

@@ -21,15 +21,15 @@ void GtkButtonBase<Interface>::SetCaption(const std::string& caption) {
   gtk_button_set_label(GTK_BUTTON(widget()), ToGtk(caption).c_str());
 }
 
-// The stored controls are small (17 pixels high): the font is sized in pixels as stored, and the
-// theme's padding is taken away so that the caption fits. At a high resolution the font, the
-// check box's square and the spacings grow as the layout does.
+// The stored controls are small (17 pixels high): the font is sized in pixels as given (already at
+// the layout's scale), and the theme's padding is taken away so that the caption fits. At a high
+// resolution the check box's square and the spacings grow as the layout does.
 template <class Interface>
 void GtkButtonBase<Interface>::SetFont(const FontSpec& font) {
   double scale = GtkBackend::Instance().LayoutScale();
   auto px = [scale](int pixels) { return std::to_string(std::lround(pixels * scale)) + "px"; };
   std::string css = "* { font-family: \"" + ToGtk(font.name) +
-                    "\", sans-serif; font-size: " + px(std::abs(font.height)) +
+                    "\", sans-serif; font-size: " + std::to_string(std::abs(font.height)) + "px" +
                     "; font-weight: " + (font.bold ? "bold" : "normal") +
                     "; min-height: 0; min-width: 0; padding: 0 " + px(1) + "; margin: 0; }" +
                     " check { min-width: " + px(11) + "; min-height: " + px(11) + "; margin: 0 " +

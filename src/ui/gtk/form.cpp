@@ -157,26 +157,15 @@ void GtkForm::SetTabOrder(const std::vector<NativeControl*>& controls) {
       if (child.control == control) tab_order_.push_back(widget);
 }
 
+// The component layer decides where the focus goes; the focus is shown from then on.
 void GtkForm::MoveFocus(bool backwards) {
+  if (tab_order_.empty()) return;
   GtkWidget* focus = gtk_window_get_focus(Window());
-  auto holds_focus = [focus](GtkWidget* widget) {
-    return focus && (focus == widget || gtk_widget_is_ancestor(focus, widget));
-  };
-  const int count = static_cast<int>(tab_order_.size());
-  int current = static_cast<int>(std::find_if(tab_order_.begin(), tab_order_.end(), holds_focus) -
-                                 tab_order_.begin());
-  if (current == count) current = backwards ? 0 : count - 1;
-  for (int step = 1; step <= count; ++step) {
-    GtkWidget* next = tab_order_[((current + (backwards ? -step : step)) % count + count) % count];
-    if (!gtk_widget_is_visible(next) || !gtk_widget_is_sensitive(next)) continue;
-    // The page takes the focus at its first or last part.
-    if (auto* page = dynamic_cast<GtkWebView*>(children_[next].control))
-      page->FocusFromTab(backwards);
-    else
-      gtk_widget_grab_focus(next);
-    gtk_window_set_focus_visible(Window(), TRUE);
-    return;
-  }
+  NativeControl* from = nullptr;
+  for (auto& [widget, child] : children_)
+    if (focus && (focus == widget || gtk_widget_is_ancestor(focus, widget))) from = child.control;
+  if (on_tab) GtkBackend::Instance().Dispatch([&] { on_tab(from, backwards); });
+  gtk_window_set_focus_visible(Window(), TRUE);
 }
 
 // Tab on a control of ours moves to the next; inside the page it is the page's, until the page

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "skin/image.h"
+
 namespace platform::gtk {
 
 void SetSourceColor(cairo_t* cr, const skin::Color& color) {
@@ -25,17 +27,10 @@ cairo_surface_t* SkinPainter::SurfaceOf(const skin::Image& image) {
   if (surface) return surface.get();
   surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height));
   cairo_surface_flush(surface.get());
-  unsigned char* data = cairo_image_surface_get_data(surface.get());
-  int stride = cairo_image_surface_get_stride(surface.get());
-  for (int y = 0; y < image.height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < image.width; ++x) {
-      const std::uint8_t* p = image.At(x, y);
-      std::uint32_t a = p[3];
-      auto premultiplied = [a](std::uint32_t channel) { return (channel * a + 127) / 255; };
-      row[x] = a << 24 | premultiplied(p[0]) << 16 | premultiplied(p[1]) << 8 | premultiplied(p[2]);
-    }
-  }
+  // An ARGB32 surface's rows are whole words apart.
+  skin::CopyPremultipliedArgb(
+      image, reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface.get())),
+      static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get())) / 4);
   cairo_surface_mark_dirty(surface.get());
   return surface.get();
 }

@@ -40,7 +40,6 @@ class SkinPainter {
   explicit SkinPainter(SkinPtr skin, double scale = 1.0) : skin_(std::move(skin)), scale_(scale) {}
 
   const skin::Skin& Skin() const { return *skin_; }
-  const SkinPtr& Shared() const { return skin_; }
   double Scale() const { return scale_; }
   int Scaled(int pixels) const;
   // Fill, 9-slice, outline and glyph of a state, back to front, in `target`.

@@ -31,14 +31,10 @@ class UnreadableHtmlDocument : public IHtmlDocument {
   std::string error_;
 };
 
-// Whatever is not UTF-8 becomes U+FFFD and the rest is kept.
-std::u16string Utf16FromUtf8(const char* utf8) {
+// A title from the web process: whatever is not UTF-8 becomes U+FFFD and the rest is kept.
+std::u16string TitleFromUtf8(const char* utf8) {
   GCharPtr valid(g_utf8_make_valid(utf8, -1));
-  glong units = 0;
-  OwningPtr<gunichar2, g_free> converted(
-      g_utf8_to_utf16(valid.get(), -1, nullptr, &units, nullptr));
-  return converted ? std::u16string(reinterpret_cast<const char16_t*>(converted.get()), units)
-                   : std::u16string();
+  return Utf16FromUtf8(valid.get()).value_or(std::u16string());
 }
 
 // Trailing blanks, line breaks and full stops are cut from an error's description.
@@ -232,7 +228,7 @@ void GtkWebView::OnDocumentRead(GObject* view, GAsyncResult* result, gpointer se
     GObjectPtr<JSCValue> title(jsc_value_object_get_property_at_index(value.get(), 1));
     if (jsc_value_to_boolean(is_html.get())) {
       GCharPtr text(jsc_value_to_string(title.get()));
-      web_view->document_ = std::make_shared<HtmlDocument>(Utf16FromUtf8(text.get()));
+      web_view->document_ = std::make_shared<HtmlDocument>(TitleFromUtf8(text.get()));
     } else {
       web_view->document_ = std::make_shared<OtherDocument>();
     }

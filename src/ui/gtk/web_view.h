@@ -19,8 +19,8 @@ class GtkWebView : public NativeWebView {
   void Navigate(const std::u16string& url) override;
   void SetSilent(bool silent) override { silent_ = silent; }
   std::shared_ptr<IDocument> Document() override { return document_; }
-  // Tab from another control: the focus goes to the page's first part (its last, backwards).
-  void FocusFromTab(bool backwards);
+  // The focus goes to the page's first part (its last, backwards).
+  void FocusFromTab(bool backwards) override;
 
  private:
   WebKitWebView* View() const { return WEBKIT_WEB_VIEW(child_.get()); }

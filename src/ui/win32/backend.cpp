@@ -209,13 +209,10 @@ void Win32Backend::SetSkin(const SkinnedWindows& windows) {
   if (!windows.skin) skin_hook_.reset();
 }
 
-bool Win32Backend::OfferSkinPreview(NativeForm& window, const std::string& editor_title) {
+bool Win32Backend::OfferSkinPreview(NativeForm& window, const std::string& editor_title,
+                                    skin::PreviewQueue& queue) {
   preview_ = std::make_unique<SkinPreviewLink>(static_cast<Win32Form&>(window).window(),
-                                               editor_title, [this](const std::string& message) {
-                                                 Dispatch([&] {
-                                                   if (on_preview_skin) on_preview_skin(message);
-                                                 });
-                                               });
+                                               editor_title, queue);
   if (!preview_->FoundEditor()) {
     preview_.reset();
     return false;
@@ -227,19 +224,6 @@ bool Win32Backend::OfferSkinPreview(NativeForm& window, const std::string& edito
 std::optional<LRESULT> Win32Backend::PreviewMessage(HWND form, UINT message, WPARAM w, LPARAM l) {
   if (!preview_ || preview_->Target() != form) return std::nullopt;
   return preview_->OnMessage(message, w, l);
-}
-
-void Win32Backend::Dispatch(const std::function<void()>& handler) noexcept {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    try {
-      if (on_exception) on_exception(error);
-    } catch (...) {
-      // The error display itself failed: nothing more can be shown.
-    }
-  } catch (...) {
-  }
 }
 
 void Win32Backend::ShowForm(Win32Form& form) {

@@ -32,7 +32,6 @@ class Win32Backend : public Backend {
   ~Win32Backend() override;
 
   void Open(const std::string& application_title) override;
-  bool IsOpen() const override { return application_window_ != nullptr; }
   double LayoutScale() const override;
   void SetApplicationIcon(std::span<const std::uint8_t> icon_file) override;
   std::unique_ptr<NativeForm> CreateForm() override;
@@ -47,16 +46,11 @@ class Win32Backend : public Backend {
   // the first skin and removed with the last; the forms and their controls take theirs from
   // the component layer.
   void SetSkin(const SkinnedWindows& windows) override;
-  bool OfferSkinPreview(NativeForm& window, const std::string& editor_title) override;
-
-  // Runs an event handler; an exception goes to the error display and never unwinds through a
-  // system frame.
-  void Dispatch(const std::function<void()>& handler) noexcept;
+  bool OfferSkinPreview(NativeForm& window, const std::string& editor_title,
+                        skin::PreviewQueue& queue) override;
 
   static Win32Backend& Instance();
   HWND ApplicationWindow() const { return application_window_.get(); }
-  // The show command the process was started with (SW_SHOWNORMAL when none was given).
-  int StartupShowCommand() const { return startup_show_command_; }
   // The first form shown becomes the main window: its showing follows the show command, and the
   // application window's taskbar button stands for it.
   void ShowForm(Win32Form& form);

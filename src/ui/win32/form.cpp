@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "os/exceptions.h"
+#include "os/icon_file.h"
 #include "ui/win32/backend.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/skin_button.h"
@@ -13,34 +14,13 @@ namespace {
 
 constexpr const char* kFormClass = "TForm";
 
-std::uint32_t Read16(const std::uint8_t* at) {
-  return at[0] | at[1] << 8;
-}
-std::uint32_t Read32(const std::uint8_t* at) {
-  return Read16(at) | Read16(at + 2) << 16;
-}
-
-// The image of an icon file that fits `size` best (that size, the most colours), as an icon.
+// The image of an icon file that fits `size` best, as an icon.
 HICON IconFromFile(std::span<const std::uint8_t> file, int size) {
-  if (file.size() < 6) return nullptr;
-  const std::uint32_t count = Read16(file.data() + 4);
-  const std::uint8_t* best = nullptr;
-  for (std::uint32_t i = 0; i < count && 6 + 16 * (i + 1) <= file.size(); ++i) {
-    const std::uint8_t* entry = file.data() + 6 + 16 * i;
-    const std::uint32_t length = Read32(entry + 8), offset = Read32(entry + 12);
-    if (offset > file.size() || length > file.size() - offset) continue;
-    // Width 0 stands for 256.
-    const auto misfit = [size](const std::uint8_t* e) {
-      return std::abs((e[0] ? e[0] : 256) - size);
-    };
-    const auto depth = [](const std::uint8_t* e) { return Read16(e + 6); };
-    if (!best || misfit(entry) < misfit(best) ||
-        (misfit(entry) == misfit(best) && depth(entry) > depth(best)))
-      best = entry;
-  }
+  const auto best = BestIconImage(file, size);
   if (!best) return nullptr;
-  return CreateIconFromResourceEx(const_cast<std::uint8_t*>(file.data()) + Read32(best + 12),
-                                  Read32(best + 8), TRUE, 0x00030000, size, size, 0);
+  return CreateIconFromResourceEx(const_cast<std::uint8_t*>(best->data.data()),
+                                  static_cast<DWORD>(best->data.size()), TRUE, 0x00030000, size,
+                                  size, 0);
 }
 
 }  // namespace
@@ -193,17 +173,8 @@ NativeControl* Win32Form::ControlOf(HWND child) const {
 
 bool Win32Form::MoveFocus(HWND focus, bool backwards) {
   if (focus != window() && !IsChild(window(), focus)) return false;
-  if (tab_order_.empty()) return true;
-  const auto count = static_cast<std::ptrdiff_t>(tab_order_.size());
-  auto at = std::find(tab_order_.begin(), tab_order_.end(), ControlOf(focus));
-  std::ptrdiff_t index = at == tab_order_.end() ? (backwards ? 0 : -1) : at - tab_order_.begin();
-  for (std::ptrdiff_t step = 0; step < count; ++step) {
-    index = (index + (backwards ? count - 1 : 1)) % count;
-    if (tab_order_[index]->CanFocus()) {
-      tab_order_[index]->SetFocus();
-      return true;
-    }
-  }
+  if (!tab_order_.empty() && on_tab)
+    Win32Backend::Instance().Dispatch([&] { on_tab(ControlOf(focus), backwards); });
   return true;
 }
 

@@ -25,7 +25,8 @@ class Win32Form : public NativeForm {
   void SetBounds(const Rect& outer) override;
   Rect ClientRect() const override;
   void SetIcon(std::span<const std::uint8_t> icon_file) override;
-  void SetFont(const FontSpec& font) override { font_ = font; }
+  // The form draws no text of its own; its controls get their fonts from the component layer.
+  void SetFont(const FontSpec&) override {}
   void Show() override;
   void Hide() override { ShowWindow(window(), SW_HIDE); }
   std::uintptr_t Handle() const override { return reinterpret_cast<std::uintptr_t>(window()); }
@@ -54,7 +55,6 @@ class Win32Form : public NativeForm {
   WindowHandle window_;
   std::unique_ptr<SkinFrame> skin_frame_;  // null: the system's frame
   IconHandle big_icon_, small_icon_;
-  FontSpec font_;
   std::map<HWND, NativeControl*> children_;
   std::vector<NativeControl*> tab_order_;
   HWND last_focus_ = nullptr;

@@ -4,16 +4,13 @@
 #include <vector>
 
 #include "os/exceptions.h"
+#include "skin/image.h"
 
 namespace platform::win32 {
 namespace {
 
-std::uint32_t Premultiplied(std::uint32_t channel, std::uint32_t alpha) {
-  return (channel * alpha + 127) / 255;
-}
-
 COLOR16 Channel16(std::uint32_t channel, std::uint32_t alpha) {
-  return static_cast<COLOR16>(Premultiplied(channel, alpha) << 8);
+  return static_cast<COLOR16>(skin::Premultiplied(channel, alpha) << 8);
 }
 
 TRIVERTEX Vertex(int x, int y, const skin::Color& color) {
@@ -46,13 +43,7 @@ AlphaBitmap::AlphaBitmap(int width, int height)
 }
 
 AlphaBitmap::AlphaBitmap(const skin::Image& image) : AlphaBitmap(image.width, image.height) {
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) {
-      const std::uint8_t* p = image.At(x, y);
-      std::uint32_t a = p[3];
-      pixels_[y * width_ + x] = a << 24 | Premultiplied(p[0], a) << 16 |
-                                Premultiplied(p[1], a) << 8 | Premultiplied(p[2], a);
-    }
+  skin::CopyPremultipliedArgb(image, pixels_, static_cast<std::size_t>(width_));
 }
 
 // The bitmap leaves its DC before either goes.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "skin/preview_exchange.h"
+#include "ui/win32/backend.h"
 
 namespace platform::win32 {
 namespace {
@@ -37,9 +38,9 @@ HWND FindEditor(const std::string& title) {
 }  // namespace
 
 SkinPreviewLink::SkinPreviewLink(HWND window, const std::string& editor_title,
-                                 MessageHandler on_message)
+                                 skin::PreviewQueue& queue)
     : window_(window),
-      on_message_(std::move(on_message)),
+      queue_(queue),
       editor_(FindEditor(editor_title)),
       deliver_message_(RegisterWindowMessageA("Project1 skin preview delivery")) {
   if (editor_) editor_thread_ = GetWindowThreadProcessId(editor_, &editor_process_);
@@ -74,26 +75,22 @@ bool SkinPreviewLink::FromEditor(HWND sender) const {
   return thread == editor_thread_ && process == editor_process_;
 }
 
-// The sender waits until this returns and the data lives only until then: it is copied, and the
-// load runs later from our own message loop, where an error box may take as long as it likes.
-// TRUE tells the editor its message named a skin and was taken.
+// The sender waits until this returns and the data lives only until then: the queue keeps a
+// copy, and the load runs later from our own message loop, where an error box may take as long as
+// it likes. TRUE tells the editor its message named a skin and was taken.
 LRESULT SkinPreviewLink::TakeMessage(const COPYDATASTRUCT& data) {
   if (!data.lpData || data.cbData == 0 || data.cbData > skin::kMaxPreviewMessage) return FALSE;
-  std::string message(static_cast<const char*>(data.lpData), data.cbData);
-  if (!skin::PreviewSkinPath(message)) return FALSE;
-  pending_ = std::move(message);
+  if (!queue_.Keep(std::string_view(static_cast<const char*>(data.lpData), data.cbData)))
+    return FALSE;
   if (!delivery_posted_) delivery_posted_ = PostMessageA(window_, deliver_message_, 0, 0) != 0;
   return TRUE;
 }
 
+// The load may open a box whose message loop ends this link: nothing of it is used after.
 void SkinPreviewLink::Deliver() {
   delivery_posted_ = false;
-  if (!pending_) return;
-  const std::string message = std::move(*pending_);
-  pending_.reset();
-  // The handler may open a box whose message loop ends this link: it runs on a copy.
-  MessageHandler handler = on_message_;
-  handler(message);
+  skin::PreviewQueue& queue = queue_;
+  Win32Backend::Instance().Dispatch([&queue] { queue.LoadKept(); });
 }
 
 }  // namespace platform::win32

@@ -6,9 +6,12 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
+
+namespace skin {
+class PreviewQueue;
+}
 
 namespace platform::win32 {
 
@@ -18,12 +21,11 @@ inline constexpr std::uint32_t kPreviewSkinTag = 0x53503150;    // a skin's path
 
 class SkinPreviewLink {
  public:
-  using MessageHandler = std::function<void(const std::string& message)>;
-
   // Finds the top-level window titled `editor_title` (of another process), if there is one.
-  // Once offered, what that window (and no other) sends `window` goes to `on_message`, one
-  // message at a time from our own message loop. The handler may destroy this object.
-  SkinPreviewLink(HWND window, const std::string& editor_title, MessageHandler on_message);
+  // Once offered, what that window (and no other) sends `window` goes to `queue`: kept while the
+  // editor waits for our answer, loaded later from our own message loop. A load may destroy this
+  // object.
+  SkinPreviewLink(HWND window, const std::string& editor_title, skin::PreviewQueue& queue);
   SkinPreviewLink(const SkinPreviewLink&) = delete;
   SkinPreviewLink& operator=(const SkinPreviewLink&) = delete;
 
@@ -42,12 +44,10 @@ class SkinPreviewLink {
   void Deliver();
 
   HWND window_;
-  MessageHandler on_message_;
+  skin::PreviewQueue& queue_;
   HWND editor_ = nullptr;
   DWORD editor_process_ = 0, editor_thread_ = 0;
   UINT deliver_message_;
-  // The last message taken and not yet delivered; a newer one replaces it.
-  std::optional<std::string> pending_;
   bool delivery_posted_ = false;
 };
 
