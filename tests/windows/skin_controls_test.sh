@@ -126,8 +126,8 @@ case "$test_case" in
     window=$(main_window) || exit 1
     expect_eq "window size" "$(field window "$window" | cut -d' ' -f3,4)" "1275 825"
     skin_probe trigger 4 >/dev/null || fail "no trigger window"
-    for _ in $(seq 50); do grep -q '^font button' "$work/program.out" && break; sleep 0.1; done
-    fonts=$(tr -d '\r' <"$work/program.out" | grep '^font ' | sort | tr '\n' ';')
+    for _ in $(seq "$(tries 5 0.1)"); do grep -q '^font button' "$work/program.out" && break; sleep 0.1; done
+    fonts=$(tr -d '\r' <"$work/program.out" | { grep '^font ' || true; } | sort | tr '\n' ';')
     expect_eq "font heights" "$fonts" "font button -17;font checkbox -17;"
     close_main_window "$window"
     expect_exit_code 0
