@@ -193,11 +193,12 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_odr_violation
   LSAN_OPTIONS=suppressions=$(abspath tests/sanitize/lsan.supp):print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# The sanitizers make the program several times slower: every time-out of the tests is tripled.
 sanitize: deps-test
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+	PROJECT1_TEST_TIME_SCALE=3 cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
 	  "-DCMAKE_C_FLAGS_DEBUG=-g -O1" -DPROJECT1_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j 1 -LE bench -E '^(install|layers)'
+	cd $(SANITIZE_BUILD) && PROJECT1_TEST_TIME_SCALE=3 $(SANITIZE_ENV) ctest --output-on-failure -j 1 -LE bench -E '^(install|layers)'
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
