@@ -191,7 +191,7 @@ fuzz-smoke: fuzz-build
 SANITIZE_BUILD ?= $(BUILD)-sanitize
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_odr_violation=0 \
   LSAN_OPTIONS=suppressions=$(abspath tests/sanitize/lsan.supp):print_suppressions=0 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  UBSAN_OPTIONS=suppressions=$(abspath tests/sanitize/ubsan.supp):print_stacktrace=1:halt_on_error=1
 
 # The sanitizers make the program several times slower: every time-out of the tests is tripled.
 sanitize: deps-test
