@@ -14,23 +14,13 @@
 #include <cstring>
 #include <string>
 
+#include "common/fd.h"
+
 extern char** environ;
 
 namespace {
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using test_support::Fd;
 
 bool CommandRunning(pid_t command) {
   siginfo_t info = {};

@@ -8,23 +8,9 @@
 #include <cstring>
 #include <string>
 
-namespace {
+#include "common/fd.h"
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
+using test_support::Fd;
 
 int main(int argc, char** argv) {
   if (argc < 4) {
