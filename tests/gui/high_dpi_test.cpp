@@ -177,7 +177,9 @@ TEST(HighDpi, EachResolutionAsTheTableHasIt) {
     EXPECT_EQ(std::tie(looks.border, looks.caption), std::tie(c.inset_x, c.inset_y));
     ExpectScaled(base, looks, c.Scale(), false);
     // A copy of each pixel twice would show the shades the border has; smoothing blends more.
-    if (c.dpi == 192) EXPECT_GT(looks.border_shades, base.border_shades);
+    if (c.dpi == 192) {
+      EXPECT_GT(looks.border_shades, base.border_shades);
+    }
   }
 }
 
