@@ -52,8 +52,22 @@ bool ReadFontProperty(const std::string& prefix, const Property& property, FontS
   return true;
 }
 
-int ReadContext::Scaled(long long value) const {
-  return static_cast<int>(std::lround(static_cast<double>(value) * scale));
+int Scaled(int pixels, double scale) {
+  return static_cast<int>(std::lround(pixels * scale));
+}
+
+double LayoutScale(const Backend& backend, const FontSpec& form_font, int design_resolution,
+                   int design_text_height, int resolution) {
+  if (design_text_height <= 0 || design_resolution <= 0 || resolution <= 0) return 1.0;
+  FontSpec here = form_font;
+  // As MulDiv rounds: half a pixel up, away from zero.
+  const long long pixels =
+      (std::abs(static_cast<long long>(form_font.height)) * resolution * 2 + design_resolution) /
+      (2LL * design_resolution);
+  here.height = static_cast<int>(form_font.height < 0 ? -pixels : pixels);
+  const int text_height = backend.TextHeight(here);
+  if (text_height <= 0) return 1.0;
+  return static_cast<double>(text_height) / design_text_height;
 }
 
 FontSpec ScaledFont(const FontSpec& font, double scale) {
@@ -123,12 +137,11 @@ void TControl::ReadProperty(const Property& property, ReadContext& context) {
   const std::string& name = property.name;
   if (name == "Left" || name == "Top" || name == "Width" || name == "Height") {
     if (value.kind != PropertyValue::Kind::kInteger) InvalidValue(property);
-    int scaled = context.Scaled(value.integer);
-    (name == "Left"    ? bounds_.left
-     : name == "Top"   ? bounds_.top
-     : name == "Width" ? bounds_.width
-                       : bounds_.height) = scaled;
-    anchor_origin_ = bounds_;
+    (name == "Left"    ? stored_bounds_.left
+     : name == "Top"   ? stored_bounds_.top
+     : name == "Width" ? stored_bounds_.width
+                       : stored_bounds_.height) = static_cast<int>(value.integer);
+    bounds_ = anchor_origin_ = stored_bounds_;
   } else if (name == "Align") {
     if (value.identifier == "alClient")
       align_ = TAlign::alClient;
@@ -157,6 +170,12 @@ void TControl::ReadProperty(const Property& property, ReadContext& context) {
   } else {
     TComponent::ReadProperty(property, context);
   }
+}
+
+void TControl::ApplyLayoutScale(double scale) {
+  bounds_ =
+      anchor_origin_ = {Scaled(stored_bounds_.left, scale), Scaled(stored_bounds_.top, scale),
+                        Scaled(stored_bounds_.width, scale), Scaled(stored_bounds_.height, scale)};
 }
 
 void TControl::SetBounds(const Rect& bounds) {
@@ -222,10 +241,14 @@ void TButtonControl::ReadProperty(const Property& property, ReadContext& context
 
 void TButtonControl::Loaded() {
   TControl::Loaded();
-  button_.SetFont(ScaledFont(own_font_ ? *own_font_ : form_.Font(), form_.LayoutScale()));
+  LayoutScaleChanged();
   button_.on_click = [this] {
     if (OnClick) OnClick(this);
   };
+}
+
+void TButtonControl::LayoutScaleChanged() {
+  button_.SetFont(ScaledFont(own_font_ ? *own_font_ : form_.Font(), form_.LayoutScale()));
 }
 
 TButton::TButton(TForm& owner) : TButtonControl(owner, "TButton", owner.Native().CreateButton()) {}

@@ -26,16 +26,26 @@ using TWebBrowserDocumentComplete =
 using PublishedMethod = std::variant<TNotifyEvent, TWebBrowserDocumentComplete>;
 using MethodTable = std::map<std::string, PublishedMethod>;
 
-// State while a window definition is read into a form.
+// State while a window definition is read into a form. Sizes are read as stored; the form scales
+// them once the whole definition is in.
 struct ReadContext {
   TForm& form;
-  double scale = 1.0;
-  int Scaled(long long value) const;
 };
+
+// A stored size at the layout scale, rounded to whole pixels.
+int Scaled(int pixels, double scale);
 
 // A stored font as the backends draw it at the layout scale: its height grows with the layout,
 // rounded to whole pixels, its sign (cell or character height) kept.
 FontSpec ScaledFont(const FontSpec& font, double scale);
+
+// The layout's scale on a screen of `resolution` pixels per inch. A definition is laid out for a
+// form font whose text is `design_text_height` pixels high at `design_resolution`; the form's
+// font is taken to the running resolution, its text measured there by the backend, and every
+// stored size grows by the new text height over the old. Without a stored text height, nothing
+// is scaled.
+double LayoutScale(const Backend& backend, const FontSpec& form_font, int design_resolution,
+                   int design_text_height, int resolution);
 
 class TComponent {
  public:
@@ -60,6 +70,9 @@ class TComponent {
   virtual void ReadProperty(const Property& property, ReadContext& context);
   // Called once the whole definition has been read.
   virtual void Loaded() { loading_ = false; }
+  // The form's layout scale changed after loading (a screen of another resolution): what the
+  // component sized by it takes the new one.
+  virtual void LayoutScaleChanged() {}
   void BeginLoading() { loading_ = true; }
 
  protected:
@@ -102,6 +115,8 @@ class TControl : public TComponent {
   void SetFocus();
   bool CanFocus() const { return native_->CanFocus(); }
 
+  // Places the control at its stored bounds grown by `scale`, from where Align and Anchors keep it.
+  void ApplyLayoutScale(double scale);
   // Keeps the control in place when the form's client area changes, by its Align and Anchors.
   void AdjustToClient(int client_width, int client_height, int design_width, int design_height);
 
@@ -111,7 +126,8 @@ class TControl : public TComponent {
  private:
   std::unique_ptr<NativeControl> native_;
   Rect bounds_;
-  Rect anchor_origin_;  // bounds as read, against the design client size
+  Rect stored_bounds_;  // as the definition gives them, at its resolution
+  Rect anchor_origin_;  // bounds as read and scaled, against the design client size
   TAlign align_ = TAlign::alNone;
   TAnchors anchors_;
   int tab_order_ = -1;
@@ -122,6 +138,7 @@ class TButtonControl : public TControl {
   TButtonControl(TForm& owner, std::string class_name, std::unique_ptr<NativeButton> native);
   void ReadProperty(const Property& property, ReadContext& context) override;
   void Loaded() override;
+  void LayoutScaleChanged() override;
   const std::string& Caption() const { return caption_; }
 
   TNotifyEvent OnClick;
@@ -189,8 +206,11 @@ class TForm : public TComponent {
   NativeForm& Native() const { return *native_; }
   bool HasNative() const { return native_ != nullptr; }
   const FontSpec& Font() const { return font_; }
-  // Stored pixel sizes are multiplied by this (Backend::LayoutScale when the form was made).
+  // Stored pixel sizes are multiplied by this (forms::LayoutScale for the screen it is on).
   double LayoutScale() const { return layout_scale_; }
+  // The window went to a screen of `resolution` pixels per inch: it takes the outer rectangle
+  // `suggested` and lays itself out again at that screen's scale.
+  void ChangeResolution(int resolution, const Rect& suggested);
 
   void Show();
   TControl* ActiveControl() const { return active_control_; }
@@ -205,6 +225,8 @@ class TForm : public TComponent {
 
  private:
   void ReadComponent(const ObjectDefinition& definition, ReadContext& context);
+  // Sets the scale for a screen of `resolution` and sizes the form and its controls by it.
+  void ApplyLayoutScale(int resolution);
   void FocusFirstControl();
   int VerticalScrollRange() const;
   std::vector<TControl*> ControlsInTabOrder() const;
@@ -214,8 +236,11 @@ class TForm : public TComponent {
   std::string caption_;
   FontSpec font_;
   double layout_scale_ = 1.0;
-  Rect stored_bounds_;
-  int design_width_ = 0, design_height_ = 0;
+  Rect stored_bounds_;  // the outer size as stored, at the definition's resolution
+  int stored_design_width_ = 0, stored_design_height_ = 0;
+  int design_width_ = 0, design_height_ = 0;  // scaled
+  int pixels_per_inch_ = 96;                  // the definition's resolution
+  int text_height_ = 0;  // of the form's font at that resolution; 0: not stored
   std::vector<std::uint8_t> icon_;
   TControl* active_control_ = nullptr;
   bool activated_once_ = false;

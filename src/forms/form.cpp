@@ -38,11 +38,11 @@ void TForm::Create(const ObjectDefinition& definition) {
   SetName(definition.name);
   Backend& backend = Application->backend();
   native_ = backend.CreateForm();
-  layout_scale_ = backend.LayoutScale();
-  ReadContext context{*this, layout_scale_};
+  ReadContext context{*this};
   BeginLoading();
   for (const auto& property : definition.properties) ReadProperty(property, context);
   for (const auto& child : definition.children) ReadComponent(child, context);
+  ApplyLayoutScale(backend.ScreenResolution());
   TraceStartup("components made");
   for (const auto& component : Components()) component->Loaded();
   Loaded();
@@ -79,19 +79,15 @@ void TForm::ReadProperty(const Property& property, ReadContext& context) {
   };
   if (name == "Left" || name == "Top" || name == "Width" || name == "Height") {
     need(Kind::kInteger);
-    // The window's place is in screen pixels; only its size follows the display's resolution.
     int stored = static_cast<int>(value.integer);
-    if (name == "Left")
-      stored_bounds_.left = stored;
-    else if (name == "Top")
-      stored_bounds_.top = stored;
-    else if (name == "Width")
-      stored_bounds_.width = context.Scaled(value.integer);
-    else
-      stored_bounds_.height = context.Scaled(value.integer);
+    (name == "Left"    ? stored_bounds_.left
+     : name == "Top"   ? stored_bounds_.top
+     : name == "Width" ? stored_bounds_.width
+                       : stored_bounds_.height) = stored;
   } else if (name == "DesignSize.Width" || name == "DesignSize.Height") {
     need(Kind::kInteger);
-    (name == "DesignSize.Width" ? design_width_ : design_height_) = context.Scaled(value.integer);
+    (name == "DesignSize.Width" ? stored_design_width_ : stored_design_height_) =
+        static_cast<int>(value.integer);
   } else if (name == "Caption") {
     need(Kind::kString);
     caption_ = AnsiFromUtf16(value.text);
@@ -104,6 +100,7 @@ void TForm::ReadProperty(const Property& property, ReadContext& context) {
     need(Kind::kIdentifier);
   } else if (name == "PixelsPerInch" || name == "TextHeight") {
     need(Kind::kInteger);
+    (name == "PixelsPerInch" ? pixels_per_inch_ : text_height_) = static_cast<int>(value.integer);
   } else if (name == "OnCreate") {
     OnCreate = BindHandler<TNotifyEvent>(*this, property);
   } else {
@@ -111,12 +108,33 @@ void TForm::ReadProperty(const Property& property, ReadContext& context) {
   }
 }
 
+// The window's place is in screen pixels; its size, the design size the anchors refer to and the
+// controls' places and sizes grow by the scale.
+void TForm::ApplyLayoutScale(int resolution) {
+  Backend& backend = Application->backend();
+  layout_scale_ = forms::LayoutScale(backend, font_, pixels_per_inch_, text_height_, resolution);
+  backend.SetLayoutScale(layout_scale_);
+  design_width_ = Scaled(stored_design_width_, layout_scale_);
+  design_height_ = Scaled(stored_design_height_, layout_scale_);
+  for (TControl* control : controls_) control->ApplyLayoutScale(layout_scale_);
+}
+
+void TForm::ChangeResolution(int resolution, const Rect& suggested) {
+  ApplyLayoutScale(resolution);
+  native_->SetFont(ScaledFont(font_, layout_scale_));
+  for (const auto& component : Components()) component->LayoutScaleChanged();
+  native_->SetBounds(suggested);
+  Realign();
+}
+
 void TForm::Loaded() {
   TComponent::Loaded();
   native_->SetFont(ScaledFont(font_, layout_scale_));
   if (!icon_.empty()) native_->SetIcon(icon_);
   native_->SetCaption(caption_);
-  native_->SetBounds(stored_bounds_);
+  native_->SetBounds({stored_bounds_.left, stored_bounds_.top,
+                      Scaled(stored_bounds_.width, layout_scale_),
+                      Scaled(stored_bounds_.height, layout_scale_)});
 
   std::vector<NativeControl*> natives;
   for (TControl* control : ControlsInTabOrder()) natives.push_back(&control->Native());
@@ -124,6 +142,9 @@ void TForm::Loaded() {
 
   native_->on_resize = [this] { Realign(); };
   native_->on_activate = [this] { FocusFirstControl(); };
+  native_->on_resolution_changed = [this](int resolution, const Rect& suggested) {
+    ChangeResolution(resolution, suggested);
+  };
   native_->on_tab = [this](NativeControl* from, bool backwards) { SelectNext(from, backwards); };
   native_->on_close = [this] {
     if (Application->MainForm() == this) Application->Terminate();

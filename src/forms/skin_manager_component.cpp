@@ -135,6 +135,15 @@ void TsSkinManager::ApplyToWindows(const SkinPtr& skin) {
   if (skin && startup_switches.old_skin_notice && skin::NeedsOldSkinNotice(skin->Version()))
     backend.ShowMessage(nullptr, Application->Title(), skin::OldSkinNoticeText(skin->Version()),
                         MessageIcon::kInformation);
+  ApplyToAllWindows(skin);
+}
+
+void TsSkinManager::LayoutScaleChanged() {
+  if (Application) ApplyToAllWindows(core_.AppliedSkin());
+}
+
+void TsSkinManager::ApplyToAllWindows(const SkinPtr& skin) {
+  Backend& backend = Application->backend();
   backend.SetSkin({skin, core_.WindowTakesSkin(skin::WindowKind::kUnownedDialog),
                    core_.WindowTakesSkin(skin::WindowKind::kPopupMenu)});
   // The form this manager sits on is not the application's yet while it is being made.

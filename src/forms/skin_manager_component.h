@@ -20,6 +20,8 @@ class TsSkinManager : public TComponent {
   void ReadProperty(const Property& property, ReadContext& context) override;
   // Turns the ThirdParty texts into class lists and applies the loaded skin.
   void Loaded() override;
+  // The skin again on every window, drawn at the new scale.
+  void LayoutScaleChanged() override;
 
   const std::string& SkinDirectory() const { return core_.SkinDirectory(); }
   void SetSkinDirectory(std::string directory) { core_.SetSkinDirectory(std::move(directory)); }
@@ -42,6 +44,7 @@ class TsSkinManager : public TComponent {
   void ReadCarriedSkins(const Property& property);
   void ShowError(const std::string& message);
   void ApplyToWindows(const SkinPtr& skin);
+  void ApplyToAllWindows(const SkinPtr& skin);
   void ApplyToForm(TForm& form, const SkinPtr& skin);
 
   skin::SkinManager core_;

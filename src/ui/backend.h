@@ -108,6 +108,9 @@ class NativeForm {
   std::function<void()> on_close;
   std::function<void()> on_resize;  // client size changed
   std::function<void()> on_activate;
+  // The window went to a screen of another resolution (pixels per inch); the system suggests the
+  // outer rectangle `suggested` for it there.
+  std::function<void(int resolution, const Rect& suggested)> on_resolution_changed;
   // Tab (Shift+Tab: `backwards`) in the form, while `from` holds the focus (null: none of the
   // controls does): the component layer moves the focus on.
   std::function<void(NativeControl* from, bool backwards)> on_tab;
@@ -128,8 +131,16 @@ class Backend {
   virtual ~Backend() = default;
   // Connects to the display; throws when there is none.
   virtual void Open(const std::string& application_title) = 0;
-  // Stored pixel sizes are multiplied by this (display resolution / 96).
-  virtual double LayoutScale() const = 0;
+  // The resolution the program's text is drawn at, in pixels per inch.
+  virtual int ScreenResolution() const = 0;
+  // The height of `font`'s text on the running system: its ascent and descent, each in whole
+  // pixels, for a font `font.height` pixels high.
+  virtual int TextHeight(const FontSpec& font) const = 0;
+  // The scale the component layer lays the program's windows out at (forms::LayoutScale). What
+  // the backend draws by itself at that size, popup menus and skinned boxes among it, takes it
+  // from here.
+  double LayoutScale() const { return layout_scale_; }
+  void SetLayoutScale(double scale) { layout_scale_ = scale; }
   virtual void SetApplicationIcon(std::span<const std::uint8_t> icon_file) = 0;
   virtual std::unique_ptr<NativeForm> CreateForm() = 0;
   // Runs the message loop until Quit. Exceptions from event handlers go to `on_exception`.
@@ -165,6 +176,7 @@ class Backend {
   std::function<void(const std::exception&)> on_exception;
 
  private:
+  double layout_scale_ = 1.0;
   void ShowError(const std::exception& error) noexcept {
     try {
       if (on_exception) on_exception(error);

@@ -1,10 +1,12 @@
 // The main window at a high resolution (Xft.dpi in the display's X resources): the window, its
-// skin frame, the controls and their text grow by Xft.dpi / 96 together, the skin's art smoothly;
-// under GDK_SCALE=2, which doubles the pixels itself, nothing grows a second time.
+// skin frame, the controls and their text grow together by the form font's text height there
+// over 13, as the table both builds' tests read gives them, the skin's art smoothly; under
+// GDK_SCALE=2, which doubles the pixels itself, nothing grows a second time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -14,6 +16,27 @@
 namespace {
 
 const char* kPage = "<html><head><title>Dpi page</title></head><body></body></html>";
+
+// One line of tests/common/high_dpi_cases.txt.
+struct DpiCase {
+  int dpi = 0, text_height = 0, width = 0, height = 0, inset_x = 0, inset_y = 0;
+  int check_box_width = 0, check_box_height = 0, button_width = 0, button_height = 0, font = 0;
+  double Scale() const { return text_height / 13.0; }
+};
+
+std::vector<DpiCase> DpiCases() {
+  std::ifstream table(HIGH_DPI_CASES);
+  std::vector<DpiCase> cases;
+  for (std::string line; std::getline(table, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    DpiCase c;
+    std::istringstream(line) >> c.dpi >> c.text_height >> c.width >> c.height >> c.inset_x >>
+        c.inset_y >> c.check_box_width >> c.check_box_height >> c.button_width >> c.button_height >>
+        c.font;
+    cases.push_back(c);
+  }
+  return cases;
+}
 
 struct Box {
   int x = 0, y = 0, width = 0, height = 0;
@@ -109,12 +132,14 @@ Looks Measure(int dpi, const std::vector<std::string>& environment = {}) {
   return looks;
 }
 
-void ExpectScaled(const Looks& base, const Looks& scaled, double factor) {
+void ExpectScaled(const Looks& base, const Looks& scaled, double factor, bool outer = true) {
   auto near = [factor](int base_size, int size, int slack) {
     return std::abs(size - base_size * factor) <= slack;
   };
-  EXPECT_EQ(scaled.outer.width, base.outer.width * factor);
-  EXPECT_EQ(scaled.outer.height, base.outer.height * factor);
+  if (outer) {
+    EXPECT_EQ(scaled.outer.width, base.outer.width * factor);
+    EXPECT_EQ(scaled.outer.height, base.outer.height * factor);
+  }
   EXPECT_TRUE(near(base.border, scaled.border, 1)) << scaled.border;
   EXPECT_TRUE(near(base.caption, scaled.caption, 1)) << scaled.caption;
   const Box &controls = scaled.controls, &base_controls = base.controls;
@@ -133,22 +158,29 @@ void ExpectScaled(const Looks& base, const Looks& scaled, double factor) {
   }
 }
 
-TEST(HighDpi, At192DpiEverythingIsTwiceAsLargeAndTheFrameSmooth) {
+// Outer size and client inset exactly as the table has them (the Windows build's test reads the
+// same lines); the controls and their text grow by the table's scale.
+TEST(HighDpi, EachResolutionAsTheTableHasIt) {
+  const std::vector<DpiCase> cases = DpiCases();
+  ASSERT_EQ(cases.size(), 4u);
+  ASSERT_EQ(cases[0].dpi, 96);
   Looks base = Measure(96);
-  EXPECT_EQ(std::tie(base.outer.x, base.outer.y, base.outer.width, base.outer.height),
-            std::make_tuple(192, 115, 850, 550));
+  EXPECT_EQ(std::tie(base.outer.x, base.outer.y), std::make_tuple(192, 115));
   const skin::FrameMetrics frame = gui::CarriedFrame();
   EXPECT_EQ(base.caption, frame.caption_height);
   EXPECT_EQ(base.border, frame.border_width);
   ASSERT_GT(base.border_shades, 1) << "a border of one colour shows no filtering";
-
-  Looks doubled = Measure(192);
-  ExpectScaled(base, doubled, 2);
-  // A copy of each pixel twice would show the shades the border has; smoothing blends more.
-  EXPECT_GT(doubled.border_shades, base.border_shades);
-
-  Looks half_again = Measure(144);
-  ExpectScaled(base, half_again, 1.5);
+  for (const DpiCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dpi) + " dpi");
+    Looks looks = c.dpi == 96 ? base : Measure(c.dpi);
+    EXPECT_EQ(std::tie(looks.outer.width, looks.outer.height), std::tie(c.width, c.height));
+    EXPECT_EQ(std::tie(looks.border, looks.caption), std::tie(c.inset_x, c.inset_y));
+    ExpectScaled(base, looks, c.Scale(), false);
+    // A copy of each pixel twice would show the shades the border has; smoothing blends more.
+    if (c.dpi == 192) {
+      EXPECT_GT(looks.border_shades, base.border_shades);
+    }
+  }
 }
 
 // GDK doubles every pixel: the layout, the frame and the fonts do not double once more, whether

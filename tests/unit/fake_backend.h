@@ -181,7 +181,13 @@ struct PlacementCall {
 class FakeBackend : public platform::Backend {
  public:
   void Open(const std::string& title) override { opened_title = title; }
-  double LayoutScale() const override { return scale; }
+  int ScreenResolution() const override { return resolution; }
+  // As the form's font measures on the running system: a text height for each character height.
+  int TextHeight(const platform::FontSpec& font) const override {
+    measured_fonts.push_back(font);
+    auto found = text_heights.find(std::abs(font.height));
+    return found != text_heights.end() ? found->second : 0;
+  }
   void SetApplicationIcon(std::span<const std::uint8_t>) override {}
   std::unique_ptr<platform::NativeForm> CreateForm() override {
     auto form = std::make_unique<FakeForm>(journal);
@@ -222,7 +228,9 @@ class FakeBackend : public platform::Backend {
 
   Journal journal;
   std::string opened_title;
-  double scale = 1.0;
+  int resolution = 96;
+  std::map<int, int> text_heights{{11, 13}};
+  mutable std::vector<platform::FontSpec> measured_fonts;
   bool fail_navigate = false;
   FakeForm* form = nullptr;
   std::vector<PlacementCall> placements;

@@ -117,24 +117,53 @@ TEST_F(WindowTest, StoredGeometryAndLayout) {
   }
 }
 
-TEST_F(WindowTest, LayoutFollowsTheDisplayResolution) {
-  backend.scale = 1.5;
+// The layout grows by the form font's text height at the running resolution over the 13 pixels
+// the definition was laid out for: at 144 dpi its 11 pixels become 17 (16.5 rounded as MulDiv
+// does), whose text here is 20 pixels high.
+TEST_F(WindowTest, LayoutScaleIsTheFormFontsTextHeightOverThirteen) {
+  backend.resolution = 144;
+  backend.text_heights = {{17, 20}};
   Create();
-  EXPECT_EQ(form->outer, (platform::Rect{192, 115, 1275, 825}));
-  int client = 1275 - form->frame_width;
-  EXPECT_EQ(form->check_box->bounds, (platform::Rect{client - 87, 12, 74, 26}));
+  ASSERT_FALSE(backend.measured_fonts.empty());
+  EXPECT_EQ(backend.measured_fonts.back(), (platform::FontSpec{"MS Sans Serif", -17, false}));
+  EXPECT_DOUBLE_EQ(backend.LayoutScale(), 20.0 / 13);
+  EXPECT_EQ(form->outer, (platform::Rect{192, 115, 1308, 846}));
+  int client = 1308 - form->frame_width;
+  // Right gap 9 and width 49 of the design client width 842 (1295 scaled), top 8, height 17.
+  EXPECT_EQ(form->check_box->bounds, (platform::Rect{client - 89, 12, 75, 26}));
 }
 
 // Both backends take the controls' fonts at the layout's scale, rounded to whole pixels.
 TEST_F(WindowTest, FontsFollowTheDisplayResolution) {
-  for (const auto& [scale, height] : {std::pair{1.0, -11}, {1.5, -17}, {2.0, -22}}) {
-    backend.scale = scale;
+  // The form's font at the resolution, its text height there, the controls' font.
+  struct Case {
+    int resolution, form_font, text_height, font_height;
+  } cases[] = {{96, 11, 13, -11}, {120, 14, 16, -14}, {144, 17, 20, -17}, {192, 22, 26, -22}};
+  for (const Case& c : cases) {
+    backend.resolution = c.resolution;
+    backend.text_heights = {{c.form_font, c.text_height}};
     Create();
-    EXPECT_EQ(form->check_box->font.height, height) << scale;
-    EXPECT_EQ(form->button->font.height, height) << scale;
+    EXPECT_EQ(form->check_box->font.height, c.font_height) << c.resolution;
+    EXPECT_EQ(form->button->font.height, c.font_height) << c.resolution;
     TearDown();
     SetUp();
   }
+}
+
+// Moved to a screen of another resolution, the window takes the rectangle the system suggests and
+// lays itself out again at that screen's scale: controls, fonts and the skin's frame.
+TEST_F(WindowTest, ResolutionChangeTakesTheSuggestedRectangleAndScalesAgain) {
+  backend.text_heights = {{11, 13}, {22, 26}};
+  Create();
+  ASSERT_NE(form->on_resolution_changed, nullptr);
+  form->on_resolution_changed(192, {300, 200, 1700, 1100});
+  EXPECT_DOUBLE_EQ(backend.LayoutScale(), 2.0);
+  EXPECT_EQ(form->outer, (platform::Rect{300, 200, 1700, 1100}));
+  int client = 1700 - form->frame_width;
+  EXPECT_EQ(form->check_box->bounds, (platform::Rect{client - 116, 16, 98, 34}));
+  EXPECT_EQ(form->button->bounds, (platform::Rect{client - 260, 16, 130, 34}));
+  EXPECT_EQ(form->check_box->font.height, -22);
+  EXPECT_EQ(form->button->font.height, -22);
 }
 
 // Tab and Shift+Tab go round the controls in tab order, past those that cannot take the focus;

@@ -70,6 +70,8 @@ int ReportWindow() {
   std::printf("window %ld %ld %ld %ld\n", outer.left, outer.top, outer.right - outer.left,
               outer.bottom - outer.top);
   std::printf("client %ld %ld\n", client.right, client.bottom);
+  // Where the client area starts in the window: the frame's left edge and its caption bar.
+  std::printf("inset %ld %ld\n", origin.x - outer.left, origin.y - outer.top);
   std::printf("caption %s\n", TextOf(form).c_str());
   const LONG_PTR exstyle = GetWindowLongPtrA(form, GWL_EXSTYLE);
   std::printf("topmost %d\n", (exstyle & WS_EX_TOPMOST) ? 1 : 0);

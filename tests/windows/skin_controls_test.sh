@@ -11,6 +11,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_env.sh"
 chinese=(env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8)
+# The resolution cases run where the form's font is DejaVu Sans on both builds, as the Linux
+# build's own test runs: a Chinese locale gives it a Chinese font, a pixel higher at some sizes.
+neutral=(env LANG=C.UTF-8 LC_ALL=C.UTF-8)
+program_locale=("${chinese[@]}")
 . "$here/wine_checks.sh"
 test_case=$1
 : "${WINE_TEST_BUILD:?}" "${PROGRAM:?}" "${PROBE:?}" "${SKIN_PROBE:?}" "${HOOK_PROGRAM:?}" "${SKIN:?}"
@@ -26,7 +30,7 @@ printf '<html><head><title>Wine</title></head><body>page</body></html>' >"$work/
 
 start_program() {  # EXECUTABLE
   cp "$1" "$work/app/Project1.exe"
-  (cd "$work/current" && exec "${chinese[@]}" WINEDEBUG="${program_debug:-$WINEDEBUG}" wine "$work/app/Project1.exe" </dev/null >"$work/program.out" 2>&1) &
+  (cd "$work/current" && exec "${program_locale[@]}" WINEDEBUG="${program_debug:-$WINEDEBUG}" wine "$work/app/Project1.exe" </dev/null >"$work/program.out" 2>&1) &
   program_pid=$!
 }
 skin_probe() { "${chinese[@]}" wine "$SKIN_PROBE" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
@@ -42,6 +46,39 @@ expect_look() {  # DESCRIPTION LOOK...
   fail "$what: $verdict"
 }
 close_main_window() { wmctrl -i -c "$(field xid "$1")"; }
+# The prefix's screen resolution for the programs started after it.
+set_resolution() {  # DPI
+  cp "$WINEPREFIX/user.reg" "$work/user.reg.saved"
+  "${chinese[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+    >/dev/null 2>&1 || fail "LogPixels not set"
+}
+# The probe's report of the main window against one line of the resolution table: outer size,
+# client inset, the two controls' sizes at the client area's top right, their fonts.
+expect_window_at() {  # WHEN REPORT "W H" "X Y" "CHECK_W CHECK_H" "BUTTON_W BUTTON_H" FONT
+  local report=$2 client_width
+  expect_eq "$1: outer size" "$(field window "$report" | cut -d' ' -f3,4)" "$3"
+  expect_eq "$1: client inset" "$(field inset "$report")" "$4"
+  client_width=$(field client "$report" | cut -d' ' -f1)
+  expect_eq "$1: check box size" "$(field checkbox "$report" | cut -d' ' -f3,4)" "$5"
+  expect_eq "$1: button size" "$(field button "$report" | cut -d' ' -f3,4)" "$6"
+  # Anchored to the top right as the design size, scaled, says: the check box's right edge 9
+  # scaled pixels from the client area's, as far as its left edge from the button's right one.
+  local check_left button_left
+  check_left=$(field checkbox "$report" | cut -d' ' -f1)
+  button_left=$(field button "$report" | cut -d' ' -f1)
+  [ -n "$check_left" ] && [ -n "$button_left" ] &&
+    [ "$((check_left + ${5% *}))" -lt "$client_width" ] &&
+    [ "$((button_left + ${6% *}))" -lt "$check_left" ] ||
+    fail "$1: controls not at the top right: $report"
+  skin_probe trigger 4 >/dev/null || fail "no trigger window"
+  local fonts=
+  for _ in $(seq "$(tries 5 0.1)"); do
+    fonts=$(tr -d '\r' <"$work/program.out" | { grep '^font ' || true; } | tail -n 2 | sort | tr '\n' ';')
+    [ "$(grep -o ';' <<<"$fonts" | wc -l)" -ge 2 ] && break
+    sleep 0.1
+  done
+  expect_eq "$1: font heights" "$fonts" "font button $7;font checkbox $7;"
+}
 
 case "$test_case" in
   button_states)
@@ -116,19 +153,41 @@ case "$test_case" in
     close_main_window "$window"
     expect_exit_code 0
     ;;
-  high_dpi)
-    # At 144 dpi the window and its controls grow by half, their fonts with them: 11 pixels
-    # become 17, rounded as on Linux. The prefix's resolution is put back after the case.
-    cp "$WINEPREFIX/user.reg" "$work/user.reg.saved"
-    "${chinese[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f \
-      >/dev/null 2>&1 || fail "LogPixels not set"
+  high_dpi_*)
+    # At each resolution of the table both builds share, the window, its frame, its controls and
+    # their fonts grow by the form font's text height there over 13. The prefix's resolution is
+    # put back after the case.
+    dpi=${test_case#high_dpi_}
+    read -r _ _ width height inset_x inset_y check_width check_height button_width button_height \
+      font < <(grep "^$dpi " "$here/../common/high_dpi_cases.txt") || { fail "no case for $dpi dpi"; exit 1; }
+    set_resolution "$dpi"
+    program_locale=("${neutral[@]}")
     start_program "$HOOK_PROGRAM"
     window=$(main_window) || exit 1
-    expect_eq "window size" "$(field window "$window" | cut -d' ' -f3,4)" "1275 825"
-    skin_probe trigger 4 >/dev/null || fail "no trigger window"
-    for _ in $(seq "$(tries 5 0.1)"); do grep -q '^font button' "$work/program.out" && break; sleep 0.1; done
-    fonts=$(tr -d '\r' <"$work/program.out" | { grep '^font ' || true; } | sort | tr '\n' ';')
-    expect_eq "font heights" "$fonts" "font button -17;font checkbox -17;"
+    expect_window_at "$dpi dpi" "$window" "$width $height" "$inset_x $inset_y" \
+      "$check_width $check_height" "$button_width $button_height" "$font"
+    close_main_window "$window"
+    expect_exit_code 0
+    ;;
+  dpi_changed)
+    # Started at 96 dpi, then told (as Windows tells a per-monitor aware window moved to another
+    # screen) that it is now at 192: it takes the rectangle suggested and lays itself out again
+    # as a window started at 192 dpi is.
+    read -r _ _ width height inset_x inset_y check_width check_height button_width button_height \
+      font < <(grep "^192 " "$here/../common/high_dpi_cases.txt")
+    set_resolution 96
+    program_locale=("${neutral[@]}")
+    start_program "$HOOK_PROGRAM"
+    window=$(main_window) || exit 1
+    skin_probe trigger 5 192 $(((height << 16) | width)) >/dev/null || fail "no trigger window"
+    for _ in $(seq "$(tries 5 0.1)"); do
+      [ "$(field window "$(probe window)")" == "100 60 $width $height" ] && break
+      sleep 0.1
+    done
+    window=$(probe window)
+    expect_eq "suggested rectangle taken" "$(field window "$window")" "100 60 $width $height"
+    expect_window_at "the change to 192 dpi" "$window" "$width $height" "$inset_x $inset_y" \
+      "$check_width $check_height" "$button_width $button_height" "$font"
     close_main_window "$window"
     expect_exit_code 0
     ;;

@@ -5,6 +5,9 @@
 //   WM_APP + 2  the error display's kind of box: owned by the application window, caption "Owned"
 //   WM_APP + 3  prints whether a popup menu window made now is subclassed (the hook's frame)
 //   WM_APP + 4  prints the height of the main window's controls' fonts: "font checkbox|button H"
+//   WM_APP + 5  tells the main window it is now on a screen of wParam dpi, as Windows does when a
+//               per-monitor aware window moves there, suggesting the rectangle 100, 60 and the
+//               size lParam (LOWORD width, HIWORD height)
 // After the program has ended, the same check runs once more: with the hook gone, nothing of the
 // skin's may reach a new window, and no hook of the thread sees it made. Lines go to standard
 // output.
@@ -71,6 +74,14 @@ LRESULT CALLBACK TriggerProc(HWND window, UINT message, WPARAM w, LPARAM l) {
       return 0;
     case WM_APP + 4:
       if (HWND form = FindWindowA("TForm", nullptr)) EnumChildWindows(form, &ReportFont, 0);
+      return 0;
+    case WM_APP + 5:
+      if (HWND form = FindWindowA("TForm", nullptr)) {
+        RECT suggested{100, 60, 100 + LOWORD(l), 60 + HIWORD(l)};
+        const WORD dpi = static_cast<WORD>(w);
+        SendMessageA(form, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+      }
       return 0;
   }
   return DefWindowProcA(window, message, w, l);

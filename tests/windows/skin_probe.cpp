@@ -11,7 +11,8 @@
 //   skin_probe look SCREEN.ppm SKIN.asz dialog CAPTION skinned|standard
 //       the caption bar of the visible "#32770" box titled CAPTION is DIALOG's, or not
 //   skin_probe disable             disables the button (it asks for its repaint itself)
-//   skin_probe trigger N           posts WM_APP + N to the test program's trigger window
+//   skin_probe trigger N [W [L]]   posts WM_APP + N (wParam W, lParam L) to the test program's
+//                                  trigger window
 //   skin_probe close CAPTION       answers the box titled CAPTION with OK
 // Exit status 0 when the look is as asked (or the action was done), 1 otherwise, with what was
 // seen on standard output.
@@ -215,7 +216,9 @@ int main(int argc, char** argv) {
     }
     if (command == "trigger" && argc > 2) {
       HWND trigger = FindWindowA("SkinHookTrigger", nullptr);
-      result = trigger && PostMessageA(trigger, WM_APP + std::atoi(argv[2]), 0, 0) ? 0 : 1;
+      const WPARAM w = argc > 3 ? std::strtoul(argv[3], nullptr, 0) : 0;
+      const LPARAM l = argc > 4 ? static_cast<LPARAM>(std::strtoul(argv[4], nullptr, 0)) : 0;
+      result = trigger && PostMessageA(trigger, WM_APP + std::atoi(argv[2]), w, l) ? 0 : 1;
     }
     if (command == "close" && argc > 2) {
       HWND box = FindTopLevel("#32770", argv[2]);

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "os/exceptions.h"
@@ -13,6 +14,7 @@
 #include "os/system.h"
 #include "skin/preview_exchange.h"
 #include "ui/gtk/form.h"
+#include "ui/gtk/glib_ptr.h"
 #include "ui/gtk/skin_frame.h"
 #include "ui/gtk/skin_menus.h"
 #include "ui/gtk/skin_preview.h"
@@ -121,18 +123,42 @@ void GtkBackend::EndFromSignal() {
   for (GMainLoop* loop : modal_waits_) g_main_loop_quit(loop);
 }
 
-// The resolution text is drawn at (Xft.dpi times GDK_DPI_SCALE) over the 96 dpi the layout was
-// made for. Under a window scale (GDK_SCALE=2) GDK already multiplies every pixel; an Xft.dpi that
-// counts those device pixels (192 at scale 2, as the X resources give it to other programs) is
-// divided by it, so that the layout is not scaled a second time.
-double GtkBackend::LayoutScale() const {
+// The resolution text is drawn at: Xft.dpi times GDK_DPI_SCALE. Under a window scale (GDK_SCALE=2)
+// GDK already multiplies every pixel; an Xft.dpi that counts those device pixels (192 at scale 2,
+// as the X resources give it to other programs) is divided by it, so that the layout is not
+// scaled a second time.
+int GtkBackend::ScreenResolution() const {
   gtk_settings_get_default();  // the settings give the screen its resolution
   GdkScreen* screen = gdk_screen_get_default();
   double dpi = screen ? gdk_screen_get_resolution(screen) : -1;
-  if (dpi <= 0) return 1.0;
+  if (dpi <= 0) return 96;
   int window_scale = gdk_window_get_scale_factor(gdk_screen_get_root_window(screen));
   if (window_scale > 1 && dpi >= 96.0 * window_scale) dpi /= window_scale;
-  return dpi / 96.0;
+  return static_cast<int>(std::lround(dpi));
+}
+
+// As GDI gives a font's cell height: its ascent and descent, each rounded to whole pixels, of the
+// font the controls' style asks for (the name, else the desktop's sans-serif) at `font.height`
+// pixels. The font's own metrics, not the hinted ones, which round each part up and would make
+// the text a pixel higher than the same font measures on Windows.
+int GtkBackend::TextHeight(const FontSpec& font) const {
+  GdkScreen* screen = gdk_screen_get_default();
+  if (!screen) return 0;
+  GObjectPtr<PangoContext> context(gdk_pango_context_get_for_screen(screen));
+  OwningPtr<cairo_font_options_t, cairo_font_options_destroy> options(cairo_font_options_create());
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(context.get(), options.get());
+  OwningPtr<PangoFontDescription, pango_font_description_free> description(
+      pango_font_description_new());
+  pango_font_description_set_family(description.get(), (ToGtk(font.name) + ",sans-serif").c_str());
+  pango_font_description_set_absolute_size(description.get(), std::abs(font.height) * PANGO_SCALE);
+  pango_font_description_set_weight(description.get(),
+                                    font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  OwningPtr<PangoFontMetrics, pango_font_metrics_unref> metrics(
+      pango_context_get_metrics(context.get(), description.get(), nullptr));
+  if (!metrics) return 0;
+  return PANGO_PIXELS(pango_font_metrics_get_ascent(metrics.get())) +
+         PANGO_PIXELS(pango_font_metrics_get_descent(metrics.get()));
 }
 
 void GtkBackend::SetApplicationIcon(std::span<const std::uint8_t> icon_file) {

@@ -22,7 +22,8 @@ class GtkBackend : public Backend {
   ~GtkBackend() override;
 
   void Open(const std::string& application_title) override;
-  double LayoutScale() const override;
+  int ScreenResolution() const override;
+  int TextHeight(const FontSpec& font) const override;
   void SetApplicationIcon(std::span<const std::uint8_t> icon_file) override;
   std::unique_ptr<NativeForm> CreateForm() override;
   void Run() override;

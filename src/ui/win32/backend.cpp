@@ -98,8 +98,21 @@ int ScreenDpi() {
   return dpi > 0 ? dpi : 96;
 }
 
-double Win32Backend::LayoutScale() const {
-  return ScreenDpi() / 96.0;
+GdiHandle<HFONT> FontOf(const FontSpec& font) {
+  return GdiHandle<HFONT>(CreateFontA(font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                                      FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                      DEFAULT_PITCH | FF_DONTCARE, font.name.c_str()));
+}
+
+// The cell height, ascent and descent: what a line of the font's text takes.
+int Win32Backend::TextHeight(const FontSpec& font) const {
+  const GdiHandle<HFONT> handle = FontOf(font);
+  const WindowDc screen(nullptr);
+  if (!handle || !screen.get()) return 0;
+  const Selected selected(screen.get(), handle.get());
+  TEXTMETRICA metrics{};
+  return GetTextMetricsA(screen.get(), &metrics) ? metrics.tmHeight : 0;
 }
 
 // The system loads the icon group "MAINICON" at the sizes it needs; the bytes of the icon file

@@ -22,6 +22,9 @@ class SkinPreviewLink;
 // The screen's resolution in dots per inch (96 when the system cannot say).
 int ScreenDpi();
 
+// A font as the controls draw with it.
+GdiHandle<HFONT> FontOf(const FontSpec& font);
+
 // Registers a window class of this module with the arrow cursor; registering it again is harmless.
 void RegisterWindowClass(const char* name, WNDPROC procedure, UINT style = 0,
                          HBRUSH background = nullptr);
@@ -32,7 +35,8 @@ class Win32Backend : public Backend {
   ~Win32Backend() override;
 
   void Open(const std::string& application_title) override;
-  double LayoutScale() const override;
+  int ScreenResolution() const override { return ScreenDpi(); }
+  int TextHeight(const FontSpec& font) const override;
   void SetApplicationIcon(std::span<const std::uint8_t> icon_file) override;
   std::unique_ptr<NativeForm> CreateForm() override;
   void Run() override;

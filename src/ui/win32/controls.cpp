@@ -1,6 +1,7 @@
 #include "ui/win32/controls.h"
 
 #include "os/exceptions.h"
+#include "ui/win32/backend.h"
 #include "ui/win32/skin_button.h"
 
 namespace platform::win32 {
@@ -40,9 +41,8 @@ void Win32ButtonBase<Interface>::SetCaption(const std::string& caption) {
 
 template <class Interface>
 void Win32ButtonBase<Interface>::SetFont(const FontSpec& font) {
-  font_.reset(CreateFontA(font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                          FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                          DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.name.c_str()));
+  GdiHandle<HFONT> previous = std::move(font_);
+  font_ = FontOf(font);
   SendMessageA(window(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
 }
 

@@ -199,6 +199,18 @@ LRESULT Win32Form::OnMessage(UINT message, WPARAM w, LPARAM l) {
     case WM_SIZE:
       if (w != SIZE_MINIMIZED && on_resize) backend.Dispatch(on_resize);
       return 0;
+    case WM_DPICHANGED:
+      // Per-monitor aware: moved to a screen of another resolution, the system draws nothing
+      // larger for us; the form lays itself out again in the rectangle the system suggests.
+      if (on_resolution_changed && l) {
+        const RECT& suggested = *reinterpret_cast<const RECT*>(l);
+        backend.Dispatch([&] {
+          on_resolution_changed(HIWORD(w),
+                                {suggested.left, suggested.top, suggested.right - suggested.left,
+                                 suggested.bottom - suggested.top});
+        });
+      }
+      return 0;
     case WM_VSCROLL:
       Scroll(LOWORD(w));
       return 0;
