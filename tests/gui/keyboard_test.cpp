@@ -74,7 +74,11 @@ TEST(Keyboard, FocusIsShownOnTheControlThatHoldsItAndOnlyThere) {
   run.window->Activate();
   int width = run.window->Client().width;
   auto button = [&] { return run.Look(gui::ButtonPlace(width)); };
-  auto check_box = [&] { return run.Look(gui::CheckBoxPlace(width)); };
+  // The theme may draw the check box's ring just outside it: a little around it is looked at too.
+  auto check_box = [&] {
+    gui::Geometry place = gui::CheckBoxPlace(width);
+    return run.Look({place.x - 3, place.y - 3, place.width + 6, place.height + 6});
+  };
   // The looks without focus, taken once the window is surely active (the focus in the page).
   run.window->Key("Tab");
   ASSERT_TRUE(gui::WaitUntil([&] { return run.Focused() == "page"; }, 5s));

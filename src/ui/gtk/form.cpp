@@ -324,6 +324,14 @@ void GtkForm::OnActiveChanged(GObject*, GParamSpec*, gpointer self) {
 ChildWidget::ChildWidget(GtkForm& form, GtkWidget* widget, NativeControl* control)
     : form_(form), widget_(Retain(widget)) {
   form_.AddChild(widget, control);
+  g_signal_connect(widget, "focus-out-event", G_CALLBACK(OnFocusOut), nullptr);
+}
+
+// The theme draws a check box's focus ring just outside the control, where the control's own
+// redraw no longer reaches once the ring has gone from its extent: the form draws that part again.
+gboolean ChildWidget::OnFocusOut(GtkWidget* widget, GdkEventFocus*, gpointer) {
+  if (GtkWidget* parent = gtk_widget_get_parent(widget)) gtk_widget_queue_draw(parent);
+  return FALSE;
 }
 
 ChildWidget::~ChildWidget() {

@@ -94,6 +94,8 @@ class ChildWidget {
   void Focus() const;
 
  private:
+  static gboolean OnFocusOut(GtkWidget* widget, GdkEventFocus*, gpointer);
+
   GtkForm& form_;
   GObjectPtr<GtkWidget> widget_;
 };
