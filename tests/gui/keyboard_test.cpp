@@ -147,7 +147,7 @@ TEST(Accessibility, ThePageReportsTheFocusFromTheStart) {
 }
 
 // Everything on the bus is there to be seen: no hidden object with no place on the screen (such
-// as the form's scroll bar while the window needs none).
+// as the form's scroll bar while the window needs none, before and after it was needed).
 TEST(Accessibility, NothingHiddenAndPlacelessIsOnTheBus) {
   Running run(kPageWithAField);
   ASSERT_TRUE(run.window) << run.program->Stderr();
@@ -156,10 +156,23 @@ TEST(Accessibility, NothingHiddenAndPlacelessIsOnTheBus) {
     objects = run.bus.Objects("Project1");
     return gui::AccessibilityBus::FindIn(objects, "push button", "showing", "Close").has_value();
   }));
-  for (const std::string& object : objects) {
-    EXPECT_EQ(object.find("|-2147483648,-2147483648,"), std::string::npos) << object;
-    EXPECT_NE(object.rfind("scroll bar|", 0), 0u) << object;
-  }
+  auto expect_all_placed = [&](const char* when) {
+    for (const std::string& object : objects) {
+      EXPECT_EQ(object.find("|-2147483648,-2147483648,"), std::string::npos) << when << object;
+      EXPECT_NE(object.rfind("scroll bar|", 0), 0u) << when << object;
+    }
+  };
+  expect_all_placed("at the start: ");
+  // Too low for the controls, the window shows the bar; high enough again, it hides it.
+  run.window->MoveResize(50, 60, 400, 20);
+  EXPECT_TRUE(gui::WaitUntil(
+      [&] { return run.bus.Find("Project1", "scroll bar", "showing").has_value(); }));
+  run.window->MoveResize(50, 60, 400, 300);
+  EXPECT_TRUE(gui::WaitUntil([&] {
+    objects = run.bus.Objects("Project1");
+    return !gui::AccessibilityBus::FindIn(objects, "scroll bar", "showing").has_value();
+  }));
+  expect_all_placed("once the bar is no longer needed: ");
   run.window->Close();
   EXPECT_EQ(run.program->Wait(), 0);
 }

@@ -210,8 +210,12 @@ void GtkForm::UpdateScrollBar() {
   GtkAdjustment* adjustment = gtk_range_get_adjustment(GTK_RANGE(scroll_bar));
   gtk_adjustment_configure(adjustment, needed ? gtk_adjustment_get_value(adjustment) : 0, 0,
                            scroll_range_, 1, height, height);
-  if (needed && !gtk_widget_get_parent(scroll_bar))
+  // The overlay places a child as it takes it, which brings us back here meanwhile.
+  if (needed && !gtk_widget_get_parent(scroll_bar) && !adding_scroll_bar_) {
+    adding_scroll_bar_ = true;
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), scroll_bar);
+    adding_scroll_bar_ = false;
+  }
   if (needed != gtk_widget_get_visible(scroll_bar)) gtk_widget_set_visible(scroll_bar, needed);
   // This may run while the overlay places its children, which must stay while it goes through
   // them: the bar leaves once that is done.

@@ -73,7 +73,8 @@ class GtkForm : public NativeForm {
   // AutoScroll's bar: an overlay child at the right edge, outside the client area, only while
   // shown; hidden, it would still be on the accessibility bus, nameless and nowhere.
   GObjectPtr<GtkWidget> scroll_bar_;
-  guint scroll_bar_removal_ = 0;  // an idle source, when the hidden bar is yet to leave
+  guint scroll_bar_removal_ = 0;
+  bool adding_scroll_bar_ = false;  // an idle source, when the hidden bar is yet to leave
   int scroll_range_ = 0;
   Rect outer_;  // the outer rectangle asked for
   int client_width_ = 0, client_height_ = 0;
