@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 # Prints the accessible objects of the running application named argv[1], one a line, depth first:
-#   role|name|state,state,...|action,action,...
+#   role|name|state,state,...|action,action,...|x,y,width,height (on the screen)
 # or, with a third argument "press:NAME", only does the first action of the object named NAME
 # (the application may be gone afterwards).
 import sys
@@ -19,7 +19,11 @@ def line(node):
     actions = []
     if node.get_action_iface() is not None:
         actions = [Atspi.Action.get_action_name(node, i) for i in range(Atspi.Action.get_n_actions(node))]
-    return f"{node.get_role_name()}|{node.get_name()}|{','.join(names)}|{','.join(actions)}"
+    extents = ""
+    if node.get_component_iface() is not None:
+        box = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN)
+        extents = f"{box.x},{box.y},{box.width},{box.height}"
+    return f"{node.get_role_name()}|{node.get_name()}|{','.join(names)}|{','.join(actions)}|{extents}"
 
 
 def walk(node, visit):

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "gui_harness.h"
+#include "skin/frame_controller.h"
 
 namespace {
 
@@ -190,6 +191,63 @@ TEST(HighDpi, UnderGdkScale2NothingGrowsTwice) {
   ExpectScaled(base, Measure(192, {"GDK_SCALE=2"}), 2);
   ExpectScaled(base, Measure(192, {"GDK_SCALE=2", "GDK_DPI_SCALE=0.5"}), 2);
   ExpectScaled(base, Measure(96, {"GDK_SCALE=2"}), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The caption icon's pixels, and its place in the window, in the display's pixels: Project1 at
+// Xft.dpi `dpi` with `environment`, doubling its pixels itself (GDK_SCALE=2) or not.
+std::string CaptionIcon(const gui::ProgramFolder& folder, int dpi,
+                        const std::vector<std::string>& environment, int gdk_scale) {
+  gui::Run("echo 'Xft.dpi: " + std::to_string(dpi) + "' | xrdb -merge");
+  std::vector<std::string> variables{"LANG=C.UTF-8"};
+  variables.insert(variables.end(), environment.begin(), environment.end());
+  gui::Process program(folder.Program(), {}, folder.path(), variables);
+  auto window = gui::WaitForWindow("^Dpi page$");
+  if (!window) {
+    ADD_FAILURE() << program.Stderr();
+    return {};
+  }
+  const gui::Geometry outer = window->Outer();
+  const double layout_scale = static_cast<double>(dpi) / 96 / gdk_scale;
+  skin::FrameController frame(*gui::CarriedSkin(), skin::section::kForm, layout_scale,
+                              skin::CaptionButtonSet::kAll, 0);
+  skin::Rect icon = frame.Paint({outer.width / gdk_scale, outer.height / gdk_scale}, true).icon;
+  const std::string png = (folder.path() / ("icon-" + std::to_string(gdk_scale) + ".png")).string();
+  // Painted once the caption shows its text beside the icon: two looks in a row the same.
+  std::string crop = std::to_string(icon.width * gdk_scale) + "x" +
+                     std::to_string(icon.height * gdk_scale) + "+" +
+                     std::to_string(icon.x * gdk_scale) + "+" + std::to_string(icon.y * gdk_scale);
+  std::string last, now;
+  gui::WaitUntil([&] {
+    gui::Run("import -window " + window->id + " -crop " + crop + " +repage " + gui::Quote(png) +
+             " 2>/dev/null");
+    last = now;
+    now = gui::Run("identify -format '%#' " + gui::Quote(png) + " 2>/dev/null").output;
+    return !now.empty() && now == last;
+  });
+  window->Close();
+  EXPECT_EQ(program.Wait(), 0);
+  return png;
+}
+
+// GDK doubles the pixels: the caption shows the icon file's image of twice the size, as at
+// 192 dpi, not its small image enlarged.
+TEST(HighDpi, UnderGdkScale2TheCaptionIconIsTheLargerImage) {
+  gui::ProgramFolder folder;
+  folder.Write("index.html", kPage);
+  std::string large = CaptionIcon(folder, 192, {}, 1);
+  std::string doubled = CaptionIcon(folder, 192, {"GDK_SCALE=2", "GDK_DPI_SCALE=0.5"}, 2);
+  ASSERT_FALSE(large.empty() || doubled.empty());
+  // compare prints the root mean square difference, and after it, in brackets, as a fraction.
+  std::string difference = gui::Run("compare -metric RMSE " + gui::Quote(large) + " " +
+                                    gui::Quote(doubled) + " null: 2>&1")
+                               .output;
+  size_t bracket = difference.find('(');
+  ASSERT_NE(bracket, std::string::npos) << difference;
+  EXPECT_LT(std::stod(difference.substr(bracket + 1)), 0.02) << difference;
 }
 
 }  // namespace

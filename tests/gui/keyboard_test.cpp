@@ -20,8 +20,14 @@ struct OwnBus {
 };
 
 struct Running : OwnBus, gui::RunningProgram {
-  explicit Running(const std::string& page) : RunningProgram(page, {}, bus.Environment()) {
+  explicit Running(const std::string& page, const std::vector<std::string>& environment = {})
+      : RunningProgram(page, {}, With(bus.Environment(), environment)) {
     window = gui::WaitForWindow("^Tabs$");
+  }
+  static std::vector<std::string> With(std::vector<std::string> first,
+                                       const std::vector<std::string>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
   }
   // Which of page, check box and button holds the focus, as the accessibility bus tells.
   std::string Focused() const {
@@ -68,7 +74,11 @@ TEST(Keyboard, FocusIsShownOnTheControlThatHoldsItAndOnlyThere) {
   run.window->Activate();
   int width = run.window->Client().width;
   auto button = [&] { return run.Look(gui::ButtonPlace(width)); };
-  auto check_box = [&] { return run.Look(gui::CheckBoxPlace(width)); };
+  // The theme may draw the check box's ring just outside it: a little around it is looked at too.
+  auto check_box = [&] {
+    gui::Geometry place = gui::CheckBoxPlace(width);
+    return run.Look({place.x - 3, place.y - 3, place.width + 6, place.height + 6});
+  };
   // The looks without focus, taken once the window is surely active (the focus in the page).
   run.window->Key("Tab");
   ASSERT_TRUE(gui::WaitUntil([&] { return run.Focused() == "page"; }, 5s));
@@ -115,6 +125,79 @@ TEST(Accessibility, SkinsCaptionButtonsAreNamedAndPressable) {
   EXPECT_TRUE(gui::WaitUntil(
       [&] { return run.bus.Find("Project1", "push button", "showing", "Restore").has_value(); }));
   run.bus.Press("Project1", "Close");
+  EXPECT_EQ(run.program->Wait(), 0);
+}
+
+// Right after the start the page holds the keyboard focus, and says so.
+TEST(Accessibility, ThePageReportsTheFocusFromTheStart) {
+  Running run(
+      "<!DOCTYPE html><html><head><title>Tabs</title></head><body><p><a href='#a'>a link</a>"
+      "</p></body></html>");
+  ASSERT_TRUE(run.window) << run.program->Stderr();
+  run.window->Activate();
+  std::vector<std::string> objects;
+  EXPECT_TRUE(gui::WaitUntil([&] {
+    objects = run.bus.Objects("Project1");
+    return gui::AccessibilityBus::FindIn(objects, "document web", "focused").has_value();
+  }));
+  for (const char* control : {"check box", "push button", "link"})
+    EXPECT_FALSE(gui::AccessibilityBus::FindIn(objects, control, "focused")) << control;
+  run.window->Close();
+  EXPECT_EQ(run.program->Wait(), 0);
+}
+
+// Everything on the bus is there to be seen: no hidden object with no place on the screen (such
+// as the form's scroll bar while the window needs none, before and after it was needed).
+TEST(Accessibility, NothingHiddenAndPlacelessIsOnTheBus) {
+  Running run(kPageWithAField);
+  ASSERT_TRUE(run.window) << run.program->Stderr();
+  std::vector<std::string> objects;
+  ASSERT_TRUE(gui::WaitUntil([&] {
+    objects = run.bus.Objects("Project1");
+    return gui::AccessibilityBus::FindIn(objects, "push button", "showing", "Close").has_value();
+  }));
+  auto expect_all_placed = [&](const char* when) {
+    for (const std::string& object : objects) {
+      EXPECT_EQ(object.find("|-2147483648,-2147483648,"), std::string::npos) << when << object;
+      EXPECT_NE(object.rfind("scroll bar|", 0), 0u) << when << object;
+    }
+  };
+  expect_all_placed("at the start: ");
+  // Too low for the controls, the window shows the bar; high enough again, it hides it.
+  run.window->MoveResize(50, 60, 400, 20);
+  EXPECT_TRUE(gui::WaitUntil(
+      [&] { return run.bus.Find("Project1", "scroll bar", "showing").has_value(); }));
+  run.window->MoveResize(50, 60, 400, 300);
+  EXPECT_TRUE(gui::WaitUntil([&] {
+    objects = run.bus.Objects("Project1");
+    return !gui::AccessibilityBus::FindIn(objects, "scroll bar", "showing").has_value();
+  }));
+  expect_all_placed("once the bar is no longer needed: ");
+  run.window->Close();
+  EXPECT_EQ(run.program->Wait(), 0);
+}
+
+// The caption buttons are named in the user's language, in the toolkit's own words.
+TEST(Accessibility, CaptionButtonsAreNamedInTheUsersLanguage) {
+  const std::vector<std::string> chinese{"LANG=C.UTF-8", "LANGUAGE=zh_CN"};
+  auto toolkit_word = [&](const std::string& word) {
+    return gui::Run("env " + chinese[0] + " " + chinese[1] + " gettext -d gtk30 " + word).output;
+  };
+  Running run(kPageWithAField, chinese);
+  ASSERT_TRUE(run.window) << run.program->Stderr();
+  for (const char* name : {"Minimize", "Maximize", "Close"}) {
+    std::string translated = toolkit_word(name);
+    ASSERT_NE(translated, name) << "the toolkit has no Chinese for " << name;
+    EXPECT_TRUE(gui::WaitUntil(
+        [&] { return run.bus.Find("Project1", "push button", "showing", translated).has_value(); },
+        5s))
+        << name << " as " << translated;
+  }
+  run.bus.Press("Project1", toolkit_word("Maximize"));
+  EXPECT_TRUE(gui::WaitUntil([&] {
+    return run.bus.Find("Project1", "push button", "showing", toolkit_word("Restore")).has_value();
+  })) << "Restore";
+  run.bus.Press("Project1", toolkit_word("Close"));
   EXPECT_EQ(run.program->Wait(), 0);
 }
 

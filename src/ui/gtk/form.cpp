@@ -28,10 +28,10 @@ GtkForm::GtkForm() : window_(Retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
   gtk_container_add(GTK_CONTAINER(window_.get()), caption_layer_);
   overlay_ = gtk_overlay_new();
   gtk_container_add(GTK_CONTAINER(caption_layer_), overlay_);
-  scroll_bar_ = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, gtk_adjustment_new(0, 0, 0, 1, 1, 1));
-  gtk_widget_set_no_show_all(scroll_bar_, TRUE);
-  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), scroll_bar_);
-  g_signal_connect(gtk_range_get_adjustment(GTK_RANGE(scroll_bar_)), "value-changed",
+  scroll_bar_ =
+      Retain(gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, gtk_adjustment_new(0, 0, 0, 1, 1, 1)));
+  gtk_widget_set_no_show_all(scroll_bar_.get(), TRUE);
+  g_signal_connect(gtk_range_get_adjustment(GTK_RANGE(scroll_bar_.get())), "value-changed",
                    G_CALLBACK(OnScrolled), this);
   gtk_window_set_gravity(Window(), GDK_GRAVITY_NORTH_WEST);
   g_signal_connect(overlay_, "get-child-position", G_CALLBACK(OnChildPosition), this);
@@ -45,7 +45,9 @@ GtkForm::GtkForm() : window_(Retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
 
 GtkForm::~GtkForm() {
   skin_frame_.reset();
-  g_signal_handlers_disconnect_by_data(gtk_range_get_adjustment(GTK_RANGE(scroll_bar_)), this);
+  if (scroll_bar_removal_) g_source_remove(scroll_bar_removal_);
+  g_signal_handlers_disconnect_by_data(gtk_range_get_adjustment(GTK_RANGE(scroll_bar_.get())),
+                                       this);
   GtkBackend::Instance().Unregister(this);
   g_signal_handlers_disconnect_by_data(overlay_, this);
   g_signal_handlers_disconnect_by_data(window_.get(), this);
@@ -202,12 +204,32 @@ void GtkForm::SetVerticalScrollRange(int range) {
 }
 
 void GtkForm::UpdateScrollBar() {
+  GtkWidget* scroll_bar = scroll_bar_.get();
   int height = gtk_widget_get_allocated_height(overlay_);
   bool needed = gtk_widget_get_realized(overlay_) && height > 1 && height < scroll_range_;
-  GtkAdjustment* adjustment = gtk_range_get_adjustment(GTK_RANGE(scroll_bar_));
+  GtkAdjustment* adjustment = gtk_range_get_adjustment(GTK_RANGE(scroll_bar));
   gtk_adjustment_configure(adjustment, needed ? gtk_adjustment_get_value(adjustment) : 0, 0,
                            scroll_range_, 1, height, height);
-  if (needed != gtk_widget_get_visible(scroll_bar_)) gtk_widget_set_visible(scroll_bar_, needed);
+  // The overlay places a child as it takes it, which brings us back here meanwhile.
+  if (needed && !gtk_widget_get_parent(scroll_bar) && !adding_scroll_bar_) {
+    adding_scroll_bar_ = true;
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), scroll_bar);
+    adding_scroll_bar_ = false;
+  }
+  if (needed != gtk_widget_get_visible(scroll_bar)) gtk_widget_set_visible(scroll_bar, needed);
+  // This may run while the overlay places its children, which must stay while it goes through
+  // them: the bar leaves once that is done.
+  if (!needed && gtk_widget_get_parent(scroll_bar) && !scroll_bar_removal_)
+    scroll_bar_removal_ = g_idle_add(RemoveHiddenScrollBar, this);
+}
+
+gboolean GtkForm::RemoveHiddenScrollBar(gpointer self) {
+  auto* form = static_cast<GtkForm*>(self);
+  form->scroll_bar_removal_ = 0;
+  GtkWidget* scroll_bar = form->scroll_bar_.get();
+  if (!gtk_widget_get_visible(scroll_bar) && gtk_widget_get_parent(scroll_bar))
+    gtk_container_remove(GTK_CONTAINER(form->overlay_), scroll_bar);
+  return G_SOURCE_REMOVE;
 }
 
 // Scrolling moves the controls placed from the top; the bottom of the stack fills the client area.
@@ -218,9 +240,9 @@ void GtkForm::OnScrolled(GtkAdjustment*, gpointer self) {
 }
 
 int GtkForm::ScrollBarWidth() const {
-  if (!gtk_widget_get_visible(scroll_bar_)) return 0;
+  if (!gtk_widget_get_visible(scroll_bar_.get())) return 0;
   int minimum = 0, natural = 0;
-  gtk_widget_get_preferred_width(scroll_bar_, &minimum, &natural);
+  gtk_widget_get_preferred_width(scroll_bar_.get(), &minimum, &natural);
   return natural;
 }
 
@@ -264,7 +286,7 @@ gboolean GtkForm::OnChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* 
   // Ask the child for its sizes first, as GTK wants, then give it exactly its rectangle.
   int minimum = 0, natural = 0;
   gtk_widget_get_preferred_width(widget, &minimum, &natural);
-  if (widget == form->scroll_bar_) {
+  if (widget == form->scroll_bar_.get()) {
     gtk_widget_get_preferred_height(widget, &minimum, &natural);
     *allocation = {width, 0, scroll_bar_width, height};
     return TRUE;
@@ -272,7 +294,7 @@ gboolean GtkForm::OnChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* 
   Rect placed = form->children_[widget].bounds;
   if (widget != gtk_bin_get_child(GTK_BIN(form->overlay_)))
     placed.top -= static_cast<int>(
-        gtk_adjustment_get_value(gtk_range_get_adjustment(GTK_RANGE(form->scroll_bar_))));
+        gtk_adjustment_get_value(gtk_range_get_adjustment(GTK_RANGE(form->scroll_bar_.get()))));
   gtk_widget_get_preferred_height_for_width(widget, placed.width, &minimum, &natural);
   *allocation = {placed.left, placed.top, placed.width, placed.height};
   return TRUE;
@@ -306,6 +328,14 @@ void GtkForm::OnActiveChanged(GObject*, GParamSpec*, gpointer self) {
 ChildWidget::ChildWidget(GtkForm& form, GtkWidget* widget, NativeControl* control)
     : form_(form), widget_(Retain(widget)) {
   form_.AddChild(widget, control);
+  g_signal_connect(widget, "focus-out-event", G_CALLBACK(OnFocusOut), nullptr);
+}
+
+// The theme draws a check box's focus ring just outside the control, where the control's own
+// redraw no longer reaches once the ring has gone from its extent: the form draws that part again.
+gboolean ChildWidget::OnFocusOut(GtkWidget* widget, GdkEventFocus*, gpointer) {
+  if (GtkWidget* parent = gtk_widget_get_parent(widget)) gtk_widget_queue_draw(parent);
+  return FALSE;
 }
 
 ChildWidget::~ChildWidget() {

@@ -58,6 +58,7 @@ class GtkForm : public NativeForm {
   void UpdateScrollBar();
   int ScrollBarWidth() const;
   static void OnScrolled(GtkAdjustment*, gpointer self);
+  static gboolean RemoveHiddenScrollBar(gpointer self);
 
   GObjectPtr<GtkWidget> window_;
   GtkWidget* caption_layer_;  // over the whole window: the skin's caption buttons' stand-ins
@@ -69,8 +70,11 @@ class GtkForm : public NativeForm {
   std::map<GtkWidget*, Child> children_;
   std::vector<GtkWidget*> tab_order_;
   guint32 page_tab_time_ = 0;  // the last Tab the page was given
-  // AutoScroll's bar: an overlay child at the right edge, outside the client area while shown.
-  GtkWidget* scroll_bar_;
+  // AutoScroll's bar: an overlay child at the right edge, outside the client area, only while
+  // shown; hidden, it would still be on the accessibility bus, nameless and nowhere.
+  GObjectPtr<GtkWidget> scroll_bar_;
+  guint scroll_bar_removal_ = 0;
+  bool adding_scroll_bar_ = false;  // an idle source, when the hidden bar is yet to leave
   int scroll_range_ = 0;
   Rect outer_;  // the outer rectangle asked for
   int client_width_ = 0, client_height_ = 0;
@@ -91,6 +95,8 @@ class ChildWidget {
   void Focus() const;
 
  private:
+  static gboolean OnFocusOut(GtkWidget* widget, GdkEventFocus*, gpointer);
+
   GtkForm& form_;
   GObjectPtr<GtkWidget> widget_;
 };

@@ -42,6 +42,10 @@ int DragThreshold(GtkWindow* window) {
   return threshold;
 }
 
+// The toolkit's own translations of the caption buttons' names ("Close", "Maximize", ...): its
+// window menu and header bar use the same words.
+constexpr const char* kToolkitTextDomain = "gtk30";
+
 }  // namespace
 
 bool SkinFrame::HasFrame(const SkinPtr& skin, std::string_view section) {
@@ -78,7 +82,8 @@ SkinFrame::SkinFrame(GtkWindow* window, GtkWidget* content, SkinPtr skin, std::s
   g_signal_connect(widget, "grab-broken-event", G_CALLBACK(OnGrabBroken), this);
   g_signal_connect(widget, "window-state-event", G_CALLBACK(OnWindowState), this);
   g_signal_connect(widget, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
-  for (const char* look : {"notify::is-active", "notify::title", "notify::icon"})
+  for (const char* look :
+       {"notify::is-active", "notify::title", "notify::icon", "notify::scale-factor"})
     g_signal_connect(widget, look, G_CALLBACK(OnLookChanged), this);
   if (caption_layer) AddStandIns(caption_layer);
   gtk_widget_queue_resize(content);
@@ -119,7 +124,8 @@ void SkinFrame::NameStandIns() {
   for (size_t i = 0; i < kButtons.size(); ++i)
     if (stand_ins_[i])
       atk_object_set_name(gtk_widget_get_accessible(stand_ins_[i]),
-                          std::string(controller_.AccessibleName(kButtons[i])).c_str());
+                          g_dgettext(kToolkitTextDomain,
+                                     std::string(controller_.AccessibleName(kButtons[i])).c_str()));
 }
 
 gboolean SkinFrame::OnStandInPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation,
@@ -361,7 +367,8 @@ void SkinFrame::Reshape(skin::Size size) {
 
 void SkinFrame::OnLookChanged(GObject*, GParamSpec* property, gpointer self) {
   auto* frame = static_cast<SkinFrame*>(self);
-  if (g_strcmp0(property->name, "icon") == 0) frame->icon_.reset();
+  if (g_strcmp0(property->name, "icon") == 0 || g_strcmp0(property->name, "scale-factor") == 0)
+    frame->icon_.reset();
   frame->controller_.SetActive(gtk_window_is_active(GTK_WINDOW(frame->window_.get())));
   gtk_widget_queue_draw(frame->window_.get());
 }
@@ -373,17 +380,17 @@ gboolean SkinFrame::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
 }
 
 void SkinFrame::Paint(cairo_t* cr) {
-  GdkPixbuf* icon = CaptionIcon();
+  cairo_surface_t* icon = CaptionIcon();
   const skin::FramePaint paint = controller_.Paint(AllocatedSize(), icon != nullptr);
   for (const skin::FramePaintItem& item : paint.items) painter_.Paint(cr, *item.paint, item.target);
   PaintCaption(cr, paint, icon);
 }
 
-void SkinFrame::PaintCaption(cairo_t* cr, const skin::FramePaint& paint, GdkPixbuf* icon) {
+void SkinFrame::PaintCaption(cairo_t* cr, const skin::FramePaint& paint, cairo_surface_t* icon) {
   GtkWidget* widget = window_.get();
   if (icon) {
     CairoSaved saved(cr);
-    gdk_cairo_set_source_pixbuf(cr, icon, paint.icon.x, paint.icon.y);
+    cairo_set_source_surface(cr, icon, paint.icon.x, paint.icon.y);
     cairo_paint(cr);
   }
   const char* title = gtk_window_get_title(GTK_WINDOW(widget));
@@ -411,11 +418,14 @@ void SkinFrame::PaintCaption(cairo_t* cr, const skin::FramePaint& paint, GdkPixb
   pango_cairo_show_layout(cr, layout.get());
 }
 
-// The window's icon at caption size: the smallest image of at least that size, scaled.
-GdkPixbuf* SkinFrame::CaptionIcon() {
+// The window's icon at caption size in the screen's own pixels (twice as many under GDK_SCALE=2):
+// the smallest image of at least that size, scaled.
+cairo_surface_t* SkinFrame::CaptionIcon() {
   if (icon_) return icon_.get();
-  const int icon_size = controller_.Layout().IconSize();
-  GList* icons = gtk_window_get_icon_list(GTK_WINDOW(window_.get()));
+  GtkWidget* widget = window_.get();
+  const int scale_factor = gtk_widget_get_scale_factor(widget);
+  const int icon_size = controller_.Layout().IconSize() * scale_factor;
+  GList* icons = gtk_window_get_icon_list(GTK_WINDOW(widget));
   if (!icons) icons = gtk_window_get_default_icon_list();
   GdkPixbuf* best = nullptr;
   for (GList* item = icons; item; item = item->next) {
@@ -425,7 +435,12 @@ GdkPixbuf* SkinFrame::CaptionIcon() {
                   (gdk_pixbuf_get_width(best) < icon_size || size < gdk_pixbuf_get_width(best))))
       best = pixbuf;
   }
-  if (best) icon_.reset(gdk_pixbuf_scale_simple(best, icon_size, icon_size, GDK_INTERP_BILINEAR));
+  if (best) {
+    GObjectPtr<GdkPixbuf> sized(
+        gdk_pixbuf_scale_simple(best, icon_size, icon_size, GDK_INTERP_BILINEAR));
+    icon_.reset(gdk_cairo_surface_create_from_pixbuf(sized.get(), scale_factor,
+                                                     gtk_widget_get_window(widget)));
+  }
   g_list_free(icons);
   return icon_.get();
 }

@@ -46,8 +46,8 @@ class SkinFrame {
   void UpdateCursor(Part edge);
   void Reshape(skin::Size size);
   void Paint(cairo_t* cr);
-  void PaintCaption(cairo_t* cr, const skin::FramePaint& paint, GdkPixbuf* icon);
-  GdkPixbuf* CaptionIcon();
+  void PaintCaption(cairo_t* cr, const skin::FramePaint& paint, cairo_surface_t* icon);
+  cairo_surface_t* CaptionIcon();
 
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
   static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
@@ -70,7 +70,7 @@ class SkinFrame {
   SkinPainter painter_;
   skin::FrameController controller_;
   std::string cursor_;
-  GObjectPtr<GdkPixbuf> icon_;
+  CairoSurfacePtr icon_;  // at the window's scale factor
   GObjectPtr<GtkWidget> caption_layer_;
   std::array<GtkWidget*, 3> stand_ins_{};  // in the order of kButtons
 };

@@ -106,6 +106,26 @@ GtkWebView::GtkWebView(GtkForm& form)
   g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
   g_signal_connect(view, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect(view, "focus-in-event", G_CALLBACK(OnFocusIn), this);
+}
+
+// A page holding the focus with no part of it focused shows no focus to assistive technology:
+// WebKit calls the document focused only while one of its elements is. The page itself takes it
+// then, as the system's browser control's document does; Tab goes on from there to its first part.
+void GtkWebView::FocusDocument() {
+  static const char* const script =
+      "(() => { const active = document.activeElement, body = document.body;"
+      " if (!body || (active && active !== body)) return;"
+      " if (!body.hasAttribute('tabindex')) body.tabIndex = -1;"
+      " body.focus({preventScroll: true, focusVisible: false}); })()";
+  webkit_web_view_evaluate_javascript(View(), script, -1, kScriptWorld, nullptr, nullptr, nullptr,
+                                      nullptr);
+}
+
+gboolean GtkWebView::OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self) {
+  auto* web_view = static_cast<GtkWebView*>(self);
+  if (!web_view->focus_from_tab_) web_view->FocusDocument();
+  return FALSE;
 }
 
 // The keys the system's browser control answers itself: Alt+Left and Alt+Right go back and
@@ -158,7 +178,9 @@ void GtkWebView::Navigate(const std::u16string& url) {
 }
 
 void GtkWebView::FocusFromTab(bool backwards) {
+  focus_from_tab_ = true;
   gtk_widget_grab_focus(child_.get());
+  focus_from_tab_ = false;
   // The page's own tab order: tabIndex above 0 first, in that order, then 0 in document order.
   std::string script =
       "(() => { const parts = [...document.querySelectorAll('a[href], area[href], button, input, "
@@ -205,6 +227,7 @@ void GtkWebView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
   if (event != WEBKIT_LOAD_FINISHED) return;
   TraceStartup("page loaded");
   auto* web_view = static_cast<GtkWebView*>(self);
+  if (gtk_widget_has_focus(GTK_WIDGET(view))) web_view->FocusDocument();
   static const std::string script = ReadDocumentScript();
   webkit_web_view_evaluate_javascript(view, script.c_str(), -1, kScriptWorld, nullptr,
                                       web_view->pending_reads_.get(), OnDocumentRead, self);

@@ -37,12 +37,15 @@ class GtkWebView : public NativeWebView {
                                  WebKitPolicyDecisionType type, gpointer self);
   static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
   static gboolean OnKeyPress(GtkWidget* view, GdkEventKey* event, gpointer self);
+  static gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self);
+  void FocusDocument();
   static void OpenInDefaultBrowser(WebKitWebView* view, WebKitNavigationAction* action);
 
   ChildWidget child_;
   GObjectPtr<GCancellable> pending_reads_;
   std::shared_ptr<IDocument> document_;
   bool silent_ = false;
+  bool focus_from_tab_ = false;  // the page's first or last part takes it
 };
 
 }  // namespace platform::gtk
