@@ -17,12 +17,14 @@ if [ ! -e "$WINEPREFIX/.made" ]; then
     flock 9
     if [ ! -e "$WINEPREFIX/.made" ]; then
       rm -rf "$WINEPREFIX"
+      # The i386 Wine's user32 imports zlib1.dll, which Debian keeps outside Wine's own DLLs: it
+      # is put where the prefix's first processes look for it.
+      if [ "$WINEARCH" = win32 ]; then
+        mkdir -p "$WINEPREFIX/drive_c/windows/system32"
+        cp "$wine32/sysroot/usr/i686-w64-mingw32/lib/zlib1.dll" "$WINEPREFIX/drive_c/windows/system32/"
+      fi
       # No prompts for Wine's optional Mono and Gecko downloads.
       DISPLAY= WINEDLLOVERRIDES="mscoree=;mshtml=" wineboot -i >/dev/null 2>&1 && wineserver -w &&
-        # The emulated Wine's user32 imports zlib1.dll, which Debian keeps outside its DLL folder.
-        if [ "$WINEARCH" = win32 ]; then
-          cp "$wine32/sysroot/usr/i686-w64-mingw32/lib/zlib1.dll" "$WINEPREFIX/drive_c/windows/system32/"
-        fi &&
         touch "$WINEPREFIX/.made"
     fi
   ) 9>"$WINEPREFIX.lock"
