@@ -164,9 +164,12 @@ release: release-linux release-win32 release-win64
 verify-reproducible: deps deps-windows deps-release
 	packaging/verify_reproducible.sh
 
-# Sizes of both Windows executables, and the x86_64 one's start under Wine
-bench-windows: windows windows-x64
+# Sizes of both Windows executables, the x86_64 one's start under Wine, and the i686 one's under
+# the emulated 32-bit Wine (each against a minimal window program of the same build)
+bench-windows: windows-all windows-x64
 	bench/windows/windows_bench.sh $(WIN32_BUILD) $(WIN64_BUILD)
+	tests/windows/wine32_setup.sh >/dev/null
+	bench/windows/windows32_bench.sh $(WIN32_BUILD)
 	cd $(WIN64_BUILD) && ctest -L bench --output-on-failure -V
 
 # Every tests/fuzz/NAME_fuzz.cpp is a libFuzzer target with its seeds in tests/fuzz/seeds/NAME.
