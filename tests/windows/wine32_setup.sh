@@ -84,6 +84,7 @@ if [ ! -e "$sysroot/.unpacked" ]; then
   for deb in "$cache/apt-i386/cache/archives/"*.deb; do
     dpkg-deb -x "$deb" "$sysroot"
   done
+  apt_in i386 apt-get clean
   touch "$sysroot/.unpacked"
 fi
 
@@ -101,8 +102,11 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
   apt_in backports apt-get -q update >&2
   (cd "$cache/apt-backports/downloads" && rm -f ./*.deb &&
     apt_in backports apt-get -q download "qemu-user/$codename-backports" >&2)
-  rm -rf "$qemu_root" && mkdir -p "$qemu_root"
-  dpkg-deb -x "$cache/apt-backports/downloads/"qemu-user_*.deb "$qemu_root"
+  rm -rf "$qemu_root" "$cache/qemu-user" && mkdir -p "$qemu_root/usr/bin"
+  dpkg-deb -x "$cache/apt-backports/downloads/"qemu-user_*.deb "$cache/qemu-user"
+  # Only the i386 emulator is kept (the package has every architecture's, 360 MB).
+  mv "$cache/qemu-user/usr/bin/qemu-i386" "$qemu_root/usr/bin/"
+  rm -rf "$cache/qemu-user" "$cache/apt-backports/downloads/"*.deb
   touch "$qemu_root/.unpacked"
 fi
 qemu=$qemu_root/usr/bin/qemu-i386
