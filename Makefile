@@ -12,6 +12,7 @@
 #               build of a commit (SOURCE_DATE_EPOCH from the commit, no paths, no time stamps)
 # make verify-reproducible  build the release twice in two fresh clones of HEAD and compare
 # make windows       cross-build the 32-bit Windows executable, build-win32/Project1.exe
+# make windows-all   cross-build every target for 32-bit Windows (tests, test programs, benchmarks)
 # make test-windows  build the x86_64 Windows executable and run its tests under Wine
 # make test-windows32  build every 32-bit Windows target and run the same tests on them under
 #                      32-bit Wine in qemu's user-mode emulator (made once in ~/.cache)
