@@ -12,7 +12,10 @@
 #               build of a commit (SOURCE_DATE_EPOCH from the commit, no paths, no time stamps)
 # make verify-reproducible  build the release twice in two fresh clones of HEAD and compare
 # make windows       cross-build the 32-bit Windows executable, build-win32/Project1.exe
+# make windows-all   cross-build every target for 32-bit Windows (tests, test programs, benchmarks)
 # make test-windows  build the x86_64 Windows executable and run its tests under Wine
+# make test-windows32  build every 32-bit Windows target and run the same tests on them under
+#                      32-bit Wine in qemu's user-mode emulator (made once in ~/.cache)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
@@ -28,7 +31,7 @@ WIN64_BUILD ?= build-win64
 
 .PHONY: all build build-program configure deps deps-test deps-bench deps-windows deps-release run \
         test bench fuzz fuzz-build fuzz-smoke sanitize format clean install package windows windows-x64 \
-        test-windows bench-windows release release-linux release-win32 release-win64 \
+        test-windows test-windows32 windows-all bench-windows release release-linux release-win32 release-win64 \
         verify-reproducible
 
 all: build
@@ -60,11 +63,15 @@ deps-windows:
 deps-release:
 	$(call install_missing,$(RELEASE_PACKAGES))
 
-# The 32-bit executable for Windows, and the x86_64 one from the same sources that the tests run
-# (this machine cannot execute 32-bit code).
+# The 32-bit executable for Windows, and the x86_64 one from the same sources.
 windows: deps-windows
 	cmake -S . -B $(WIN32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WIN32_BUILD) -j $(JOBS) --target Project1
+
+# Every target for 32-bit Windows as well: the i686 compiler rejects a callback or COM method
+# of the wrong calling convention, which the x86_64 one (a single convention) cannot see.
+windows-all: windows
+	cmake --build $(WIN32_BUILD) -j $(JOBS)
 
 windows-x64: deps-windows
 	cmake -S . -B $(WIN64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
@@ -73,6 +80,14 @@ windows-x64: deps-windows
 
 test-windows: windows windows-x64
 	cd $(WIN64_BUILD) && ctest --output-on-failure -j 1 -LE bench
+
+# This machine runs 32-bit code only emulated: i386 Wine from Debian, unpacked into a private
+# sysroot, under qemu-i386 (tests/windows/wine32_setup.sh; nothing i386 is installed on the
+# system). The same test scripts as the x86_64 run, on the i686 executables.
+test-windows32: windows-all
+	tests/windows/wine32_setup.sh >/dev/null
+	cd $(WIN32_BUILD) && PROJECT1_TEST_TIME_SCALE=$${PROJECT1_TEST_TIME_SCALE:-2} \
+	  ctest --output-on-failure -j 1 -LE bench
 
 $(BUILD)/build.ninja $(BUILD)/Makefile:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -92,7 +107,7 @@ configure: $(BUILD)/Makefile
 run: deps build-program
 	cd $(BUILD) && ./Project1
 
-test: deps-test configure build fuzz-smoke test-windows
+test: deps-test configure build fuzz-smoke test-windows test-windows32
 	cd $(BUILD) && ctest --output-on-failure -j 1 -LE bench
 
 bench: deps-bench configure build bench-windows
@@ -150,9 +165,12 @@ release: release-linux release-win32 release-win64
 verify-reproducible: deps deps-windows deps-release
 	packaging/verify_reproducible.sh
 
-# Sizes of both Windows executables, and the x86_64 one's start under Wine
-bench-windows: windows windows-x64
+# Sizes of both Windows executables, the x86_64 one's start under Wine, and the i686 one's under
+# the emulated 32-bit Wine (each against a minimal window program of the same build)
+bench-windows: windows-all windows-x64
 	bench/windows/windows_bench.sh $(WIN32_BUILD) $(WIN64_BUILD)
+	tests/windows/wine32_setup.sh >/dev/null
+	bench/windows/windows32_bench.sh $(WIN32_BUILD)
 	cd $(WIN64_BUILD) && ctest -L bench --output-on-failure -V
 
 # Every tests/fuzz/NAME_fuzz.cpp is a libFuzzer target with its seeds in tests/fuzz/seeds/NAME.

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks Project1.exe as a file: the kind of executable, what it imports, what resources it holds.
 #   check_executable.sh PROGRAM.exe i686|x86_64 VERSION
-# i686: PE32; x86_64: PE32+. Both: the GUI subsystem; only the system's own DLLs imported (the
-# compiler's runtimes, winpthreads and zlib are linked in); the resources TFORM1, acSHDA, acSHDI,
-# MAINICON in Chinese (PRC), the application manifest and the version (VERSION, product Project1,
-# Chinese PRC); no link time in the header, so that two builds of a commit are the same file.
+# i686: PE32; x86_64: PE32+. Both: the GUI subsystem, OS and subsystem version 6.0, large-address
+# aware; only the system's own DLLs imported (the compiler's runtimes, winpthreads and zlib are
+# linked in); the resources TFORM1, acSHDA, acSHDI, MAINICON in Chinese (PRC), the application
+# manifest and the version (VERSION, product Project1, Chinese PRC); no link time in the header,
+# so that two builds of a commit are the same file.
 # Exit status: 0 passed, 1 failed, 77 skipped (the executable has not been built).
 set -euo pipefail
 program=$1 arch=$2 version=$3
@@ -27,6 +28,15 @@ headers=$("$tools-objdump" -p "$program") || { fail "objdump cannot read $progra
 grep -q "file format $format\$" <<<"$headers" || fail "not $format"
 grep -qP "^Magic\t+\Q$magic\E" <<<"$headers" || fail "magic is not $magic"
 grep -qP "^Subsystem\t+00000002\t\(Windows GUI\)" <<<"$headers" || fail "not a GUI program"
+# The oldest Windows the imports allow (GetTickCount64: 6.0), as the OS and subsystem versions.
+for field in MajorOSystemVersion:6 MinorOSystemVersion:0 MajorSubsystemVersion:6 \
+  MinorSubsystemVersion:0; do
+  value=$(sed -n "s/^${field%:*}\t*//p" <<<"$headers")
+  [ "$value" = "${field#*:}" ] || fail "${field%:*} is ${value:-missing}, not ${field#*:}"
+done
+# All of the address space a 64-bit Windows gives a process, for the 32-bit build too.
+sed -n '/^Characteristics /,/^$/p' <<<"$headers" | grep -qx $'\tlarge address aware' ||
+  fail "not large-address aware"
 # The COFF header's TimeDateStamp: 4 bytes after the PE signature and the machine and section count.
 pe=$(od -An -tu4 -j 60 -N 4 "$program" | tr -d ' ')
 stamp=$(od -An -tu4 -j $((pe + 8)) -N 4 "$program" | tr -d ' ')
@@ -66,5 +76,5 @@ grep -q '^object Form1: TForm1' < <(strings -a "$program") || fail "TFORM1 is no
 grep -aq 'level="asInvoker"' "$program" || fail "the manifest does not ask for asInvoker"
 
 [ "$failures" -eq 0 ] &&
-  echo "$program: $format, GUI, no time stamp, imports $(echo $imports), resources complete, version $version"
+  echo "$program: $format, GUI 6.0, large-address aware, no time stamp, imports $(echo $imports), resources complete, version $version"
 [ "$failures" -eq 0 ]

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# One test of the x86_64 Project1.exe under Wine, on the display with_display.sh made:
+# One test of Project1.exe (x86_64, or i686 under emulated 32-bit Wine) under Wine, on the display with_display.sh made:
 #   program_test.sh CASE
 # Environment: WINE_TEST_BUILD (the build folder), PROGRAM (Project1.exe), PROBE (probe.exe),
 # STAND_IN (Project1 with a stand-in for the browser control, stand_in_program.exe).
@@ -119,6 +119,11 @@ case "$test_case" in
       grep -ac "NtUserSetWindowPos hwnd .*, after $1, 192,115 (850x550), flags 00000000" \
         "$work/program.out"
     }
+    # HWND_TOPMOST (-1) and HWND_NOTOPMOST (-2) as the trace prints a handle of this Wine.
+    case "$WINEARCH" in
+      win32) hwnd_topmost=0xffffffff hwnd_notopmost=0xfffffffe ;;
+      *) hwnd_topmost=0xffffffffffffffff hwnd_notopmost=0xfffffffffffffffe ;;
+    esac
     expect_eq "topmost at start" "$(field topmost "$window")" 0
     expect_eq "X above state at start" "$(above)" 0
     checked() { [ "$(field checked "$(probe window)")" == "$1" ]; }
@@ -128,11 +133,11 @@ case "$test_case" in
     expect_eq "check box after a click" "$(field checked "$window")" 1
     expect_eq "topmost after a click" "$(field topmost "$window")" 1
     expect_eq "X above state after a click" "$(above)" 1
-    expect_eq "HWND_TOPMOST calls" "$(set_window_pos_calls 0xffffffffffffffff)" 1
+    expect_eq "HWND_TOPMOST calls" "$(set_window_pos_calls $hwnd_topmost)" 1
     click_control "$window" checkbox
     wait_until 10 checked 0 || true
     expect_eq "check box after a second click" "$(field checked "$(probe window)")" 0
-    expect_eq "HWND_NOTOPMOST calls" "$(set_window_pos_calls 0xfffffffffffffffe)" 1
+    expect_eq "HWND_NOTOPMOST calls" "$(set_window_pos_calls $hwnd_notopmost)" 1
     close_main_window "$window"
     expect_exit_code 0
     ;;

@@ -101,38 +101,40 @@ bool WaitFor(Condition done, DWORD timeout_ms = kWaitMs) {
   return done();
 }
 
+struct BoxSearch {
+  DWORD process = 0;
+  std::vector<HWND> boxes;
+};
+
+// Enumeration callbacks are real stdcall functions: the 32-bit compiler takes no lambda for them.
+BOOL CALLBACK CollectBox(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<BoxSearch*>(param);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == search->process && IsWindowVisible(window) && ClassOf(window) == "#32770")
+    search->boxes.push_back(window);
+  return TRUE;
+}
+
 // Project1's visible message boxes, front to back.
 std::vector<HWND> Boxes() {
-  struct Search {
-    DWORD process = 0;
-    std::vector<HWND> boxes;
-  } search;
+  BoxSearch search;
   GetWindowThreadProcessId(offered, &search.process);
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* search = reinterpret_cast<Search*>(param);
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        if (process == search->process && IsWindowVisible(window) && ClassOf(window) == "#32770")
-          search->boxes.push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  EnumWindows(&CollectBox, reinterpret_cast<LPARAM>(&search));
   return search.boxes;
+}
+
+BOOL CALLBACK FindStaticText(HWND child, LPARAM param) {
+  auto* text = reinterpret_cast<std::string*>(param);
+  if (ClassOf(child) != "Static" || TextOf(child).empty()) return TRUE;
+  *text = TextOf(child);
+  return FALSE;
 }
 
 // A box's text is its static control that has text.
 std::string BoxText(HWND box) {
   std::string text;
-  EnumChildWindows(
-      box,
-      [](HWND child, LPARAM param) -> BOOL {
-        auto* text = reinterpret_cast<std::string*>(param);
-        if (ClassOf(child) != "Static" || TextOf(child).empty()) return TRUE;
-        *text = TextOf(child);
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&text));
+  EnumChildWindows(box, &FindStaticText, reinterpret_cast<LPARAM>(&text));
   return text;
 }
 

@@ -76,22 +76,25 @@ std::string TextOf(HWND window) {
   return utf8;
 }
 
+struct TopLevelSearch {
+  const std::string &window_class, &caption;
+  HWND found = nullptr;
+};
+
+// Enumeration callbacks are real stdcall functions: the 32-bit compiler takes no lambda for them.
+BOOL CALLBACK CheckTopLevel(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<TopLevelSearch*>(param);
+  if (!IsWindowVisible(window) || ClassOf(window) != search->window_class ||
+      (!search->caption.empty() && TextOf(window) != search->caption))
+    return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
 // The first visible top-level window of a class (and caption, unless empty).
 HWND FindTopLevel(const std::string& window_class, const std::string& caption = {}) {
-  struct Search {
-    const std::string &window_class, &caption;
-    HWND found = nullptr;
-  } search{window_class, caption};
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        if (!IsWindowVisible(window) || ClassOf(window) != s->window_class ||
-            (!s->caption.empty() && TextOf(window) != s->caption))
-          return TRUE;
-        s->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  TopLevelSearch search{window_class, caption};
+  EnumWindows(&CheckTopLevel, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
