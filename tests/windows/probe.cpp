@@ -1,7 +1,7 @@
 // A small Windows program the Wine tests run beside Project1 in the same prefix: it reports what
 // Win32 says about Project1's windows, and holds files open the way another program would.
 //   probe window            the main window: place, client area, controls, stay-on-top state
-//   probe box [SECONDS]     the message box on screen: caption, text, where its OK button is
+//   probe box [SECONDS]     the message box on screen: caption, owner, text, where its OK button is
 //   probe hold FILE SECONDS holds FILE open for writing, shared with nobody, then lets go
 // Texts are printed in UTF-8, whatever the ANSI code page. Each command waits for what it looks
 // for (20 seconds unless told) and exits with 1 when it does not appear.
@@ -107,6 +107,9 @@ int ReportBox(int seconds) {
   HWND box = WaitForTopLevel("#32770", seconds);
   if (!box) return 1;
   std::printf("caption %s\n", TextOf(box).c_str());
+  // The window that owns the box, by class (Project1's application window is "TApplication").
+  HWND owner = GetWindow(box, GW_OWNER);
+  std::printf("owner %s\n", owner ? ClassOf(owner).c_str() : "none");
   for (HWND child : Children(box)) {
     const std::string window_class = ClassOf(child);
     const LONG id = GetDlgCtrlID(child);

@@ -152,14 +152,14 @@ bool Win32Backend::PreTranslate(MSG& message) {
   return false;
 }
 
-void Win32Backend::ShowMessage(NativeForm* owner, const std::string& caption,
+void Win32Backend::ShowMessage(const BoxOwner& owner, const std::string& caption,
                                const std::string& text, MessageIcon icon) {
   ReleaseCapture();
   UINT flags = MB_OK;
   if (icon == MessageIcon::kError) flags |= MB_ICONSTOP;
   if (icon == MessageIcon::kInformation) flags |= MB_ICONINFORMATION;
   HWND active = GetActiveWindow(), focus = GetFocus();
-  if (owner) {
+  if (owner.application) {
     // Owned by the application and modal to all its windows.
     TaskWindowsDisabled disabled(ApplicationWindow());
     MessageBoxA(ApplicationWindow(), text.c_str(), caption.c_str(), flags);
