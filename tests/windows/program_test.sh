@@ -147,10 +147,16 @@ case "$test_case" in
     click_control "$window" checkbox
     topmost() { [ "$(field topmost "$(probe window)")" == "$1" ]; }
     wait_until 10 topmost 1 || fail "not topmost after the check box"
+    echo "after the check box: application window topmost $(field owner_topmost "$(probe window)")"
     click_control "$window" button
     box=$(probe box) || { fail "no message box"; exit 1; }
     expect_eq "box text" "$(field text "$box")" "File not found."
     at=$(field ok "$box" | cut -d' ' -f1,2)
+    # Under Wine the X window manager stacks the box over the form whatever Win32's order says;
+    # on Windows a click goes to the window Win32's own order puts there.
+    expect_eq "window at the box's OK" "$(field at "$(probe at ${at% *} ${at#* })")" "#32770"
+    expect_eq "topmost while the box is open" "$(field topmost "$(probe window)")" 0
+    expect_eq "application window topmost while the box is open" "$(field owner_topmost "$(probe window)")" 0
     click ${at% *} ${at#* }
     box_gone() { [ -z "$(probe box 1)" ]; }
     wait_until 10 box_gone || fail "the click on OK did not reach the box"
