@@ -111,9 +111,9 @@ case "$test_case" in
     expect_exit_code 0
     ;;
   stay_on_top)
-    # Wine 8 keeps an owned window topmost after HWND_NOTOPMOST (a window without owner does
-    # lose it), and the form is owned by the application window as on Windows. So the way back is
-    # checked in the call the program makes, from Wine's trace of SetWindowPos.
+    # The way back is checked in the call the program makes, from Wine's trace of SetWindowPos,
+    # and in its effect: Wine 8 keeps an owned window topmost after HWND_NOTOPMOST when its owner
+    # lies right below it, which the backend works around.
     WINEDEBUG=trace+win start_program
     window=$(main_window) || exit 1
     xid=$(field xid "$window")
@@ -136,6 +136,7 @@ case "$test_case" in
     wait_until 10 checked 0 || true
     expect_eq "check box after a second click" "$(field checked "$(probe window)")" 0
     expect_eq "HWND_NOTOPMOST calls" "$(set_window_pos_calls 0xfffffffffffffffe)" 1
+    expect_eq "topmost after a second click" "$(field topmost "$(probe window)")" 0
     close_main_window "$window"
     expect_exit_code 0
     ;;
@@ -147,13 +148,13 @@ case "$test_case" in
     click_control "$window" checkbox
     topmost() { [ "$(field topmost "$(probe window)")" == "$1" ]; }
     wait_until 10 topmost 1 || fail "not topmost after the check box"
-    echo "after the check box: application window topmost $(field owner_topmost "$(probe window)")"
     click_control "$window" button
     box=$(probe box) || { fail "no message box"; exit 1; }
     expect_eq "box text" "$(field text "$box")" "File not found."
     at=$(field ok "$box" | cut -d' ' -f1,2)
-    # Under Wine the X window manager stacks the box over the form whatever Win32's order says;
-    # on Windows a click goes to the window Win32's own order puts there.
+    # Wine stacks an owned box over the topmost form on its own (the X window manager and Win32's
+    # order both), where Windows leaves it beneath: what Windows needs is checked, the form out of
+    # the topmost band while the box is open, and Win32's own order at the box's OK.
     expect_eq "window at the box's OK" "$(field at "$(probe at ${at% *} ${at#* })")" "#32770"
     expect_eq "topmost while the box is open" "$(field topmost "$(probe window)")" 0
     expect_eq "application window topmost while the box is open" "$(field owner_topmost "$(probe window)")" 0
@@ -163,7 +164,7 @@ case "$test_case" in
     wait_until 10 topmost 1 || fail "not topmost after the box"
     # The program goes on: the check box still answers.
     click_control "$window" checkbox
-    wait_until 10 topmost 0 || true
+    wait_until 10 topmost 0 || fail "still topmost after the check box was unchecked"
     expect_eq "check box after the box" "$(field checked "$(probe window)")" 0
     close_main_window "$window"
     expect_exit_code 0
