@@ -13,6 +13,8 @@
 # make verify-reproducible  build the release twice in two fresh clones of HEAD and compare
 # make windows       cross-build the 32-bit Windows executable, build-win32/Project1.exe
 # make windows-all   cross-build every target for 32-bit Windows (tests, test programs, benchmarks)
+# make windows-package  what a Windows user downloads: build-win32/Project1-win32.zip, the
+#                    executable with the sample page, the sample list and a note (README.txt)
 # make test-windows  build the x86_64 Windows executable and run its tests under Wine
 # make test-windows32  build every 32-bit Windows target and run the same tests on them under
 #                      32-bit Wine in qemu's user-mode emulator (made once in ~/.cache)
@@ -31,8 +33,8 @@ WIN64_BUILD ?= build-win64
 
 .PHONY: all build build-program configure deps deps-test deps-bench deps-windows deps-release run \
         test bench fuzz fuzz-build fuzz-smoke sanitize format clean install package windows windows-x64 \
-        test-windows test-windows32 windows-all bench-windows release release-linux release-win32 release-win64 \
-        verify-reproducible
+        test-windows test-windows32 windows-all windows-package bench-windows release release-linux \
+        release-win32 release-win64 verify-reproducible
 
 all: build
 
@@ -72,6 +74,10 @@ windows: deps-windows
 # of the wrong calling convention, which the x86_64 one (a single convention) cannot see.
 windows-all: windows
 	cmake --build $(WIN32_BUILD) -j $(JOBS)
+
+# The zip is dated by SOURCE_DATE_EPOCH, else by the commit (packaging/windows/make_zip.py).
+windows-package: windows
+	cmake --build $(WIN32_BUILD) -j $(JOBS) --target windows_package
 
 windows-x64: deps-windows
 	cmake -S . -B $(WIN64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
@@ -143,7 +149,7 @@ release-linux: deps
 release-win32: deps-windows
 	cmake -S . -B $(RELEASE_BUILD)/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
 	  -DCMAKE_BUILD_TYPE=Release $(RELEASE_CMAKE)
-	cmake --build $(RELEASE_BUILD)/win32 -j $(JOBS) --target Project1
+	cmake --build $(RELEASE_BUILD)/win32 -j $(JOBS) --target Project1 windows_package
 
 release-win64: deps-windows
 	cmake -S . -B $(RELEASE_BUILD)/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
@@ -156,7 +162,7 @@ release: release-linux release-win32 release-win64
 	cp $(RELEASE_BUILD)/linux/project1_$(VERSION)-*_amd64.deb $(DIST)/
 	cp $(RELEASE_BUILD)/win32/Project1.exe $(DIST)/Project1-$(VERSION)-i686.exe
 	cp $(RELEASE_BUILD)/win64/Project1.exe $(DIST)/Project1-$(VERSION)-x86_64.exe
-	@# The Windows zip (the executable beside its sample page) is to be copied here.
+	cp $(RELEASE_BUILD)/win32/Project1-win32.zip $(DIST)/Project1-$(VERSION)-win32.zip
 	cd $(DIST) && LC_ALL=C sha256sum -- $$(LC_ALL=C ls | grep -vx SHA256SUMS) >SHA256SUMS
 	@cat $(DIST)/SHA256SUMS
 

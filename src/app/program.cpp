@@ -21,12 +21,12 @@ namespace {
 constexpr const char* kSkinEditorTitle = "AlphaSkins Editor";
 
 // The skin layer's switches that act before the main window is made.
-void StartSkinLayer(platform::Backend& backend, const TApplication& application,
-                    const skin::StartupSwitches& switches) {
+// The version box is the application's, as every box but the last-chance report.
+void StartSkinLayer(TApplication& application, const skin::StartupSwitches& switches) {
   platform::forms::TsSkinManager::SetStartupSwitches(switches);
   if (switches.show_version_box)
-    backend.ShowMessage(nullptr, application.Title(), skin::VersionBoxText(),
-                        platform::MessageIcon::kInformation);
+    application.ShowMessageBox(application.Title(), skin::VersionBoxText(),
+                               platform::MessageIcon::kInformation);
 }
 
 // With /acpreview, a running skin editor gets the main window to show the skins it edits.
@@ -58,14 +58,14 @@ int RunProgram(platform::Backend& backend, const std::vector<std::string>& argum
       return 1;
     }
     backend.SetApplicationIcon(platform::ResourceBytes("MAINICON"));
-    StartSkinLayer(backend, application, switches);
+    StartSkinLayer(application, switches);
     platform::TraceStartup("icon set");
     try {
       application.CreateForm(Form1);
       platform::TraceStartup("form created");
     } catch (const std::exception& error) {
-      backend.ShowMessage(nullptr, "Application Error", platform::forms::FallbackReportText(error),
-                          platform::MessageIcon::kError);
+      application.ShowMessageBox("Application Error", platform::forms::FallbackReportText(error),
+                                 platform::MessageIcon::kError, false);
       exit_code = 1;
     }
     if (exit_code == 0) {

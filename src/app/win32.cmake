@@ -12,3 +12,28 @@ add_dependencies(project1_resources app_definition shadow_art)
 
 add_executable(Project1 WIN32 project1_win32.cpp)
 target_link_libraries(Project1 PRIVATE app ui_win32 project1_resources)
+
+# What a Windows user downloads (`make windows-package`): the executable beside the sample page,
+# the sample list and a note on what the program does, in a zip that is the same bytes at every
+# build of a commit. The x86_64 build makes its twin of the same layout, which the tests unpack
+# and run under Wine.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(PROJECT1_PACKAGE ${CMAKE_BINARY_DIR}/Project1-win32.zip)
+else()
+  set(PROJECT1_PACKAGE ${CMAKE_BINARY_DIR}/Project1-win64.zip)
+endif()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(OUTPUT ${PROJECT1_PACKAGE}
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/packaging/windows/make_zip.py
+          ${PROJECT1_PACKAGE} ${PROJECT_SOURCE_DIR}
+          Project1.exe=$<TARGET_FILE:Project1>
+          index.html=${PROJECT_SOURCE_DIR}/samples/index.html
+          about.html=${PROJECT_SOURCE_DIR}/samples/about.html
+          hosts.ini=${PROJECT_SOURCE_DIR}/samples/hosts.ini
+          text:README.txt=${PROJECT_SOURCE_DIR}/packaging/windows/README.txt
+  DEPENDS Project1 ${PROJECT_SOURCE_DIR}/packaging/windows/make_zip.py
+          ${PROJECT_SOURCE_DIR}/samples/index.html ${PROJECT_SOURCE_DIR}/samples/about.html
+          ${PROJECT_SOURCE_DIR}/samples/hosts.ini ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt
+  VERBATIM)
+add_custom_target(windows_package ALL DEPENDS ${PROJECT1_PACKAGE})
+set_property(TARGET windows_package PROPERTY PACKAGE_FILE ${PROJECT1_PACKAGE})

@@ -1,4 +1,5 @@
 #include <new>
+#include <utility>
 
 #include "forms/components.h"
 #include "forms/error_display.h"
@@ -38,14 +39,52 @@ void TApplication::HandleException(const std::exception& error) {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-  // The application's boxes are owned by its main window; while the first form is being made,
-  // that form is the one to be.
-  TForm* owner_form = main_form_ ? main_form_ : forming_;
-  NativeForm* owner = owner_form && owner_form->HasNative() ? &owner_form->Native() : nullptr;
   // The run-time library's own words for a failed allocation, not the C++ class name.
   const char* message =
       dynamic_cast<const std::bad_alloc*>(&error) ? "Out of memory" : error.what();
-  backend_.ShowMessage(owner, title_, ErrorBoxText(message), MessageIcon::kError);
+  ShowMessageBox(title_, ErrorBoxText(message), MessageIcon::kError);
+}
+
+void TApplication::ShowMessageBox(const std::string& caption, const std::string& text,
+                                  MessageIcon icon, bool owned) {
+  BoxOwner owner;
+  if (owned) {
+    // Where the application has no window of its own, its main window stands for it; while the
+    // first form is being made, that form is the one to be.
+    TForm* owner_form = main_form_ ? main_form_ : forming_;
+    owner = {true, owner_form && owner_form->HasNative() ? &owner_form->Native() : nullptr};
+  }
+  // A box opened while another is open (a browser event meanwhile) finds them out already.
+  if (open_boxes_++ == 0) NormalizeTopmosts();
+  struct Closing {
+    TApplication& application;
+    ~Closing() {
+      if (--application.open_boxes_ == 0) application.RestoreTopmosts();
+    }
+  } closing{*this};
+  backend_.ShowMessage(owner, caption, text, icon);
+}
+
+// A box is owned by the application, which is never topmost: in the topmost band a form would
+// stay above it, disabled while the box waits beneath, and the program would look frozen.
+void TApplication::NormalizeTopmosts() {
+  normalized_.clear();
+  for (const auto& component : Components()) {
+    auto* form = dynamic_cast<TForm*>(component.get());
+    if (!form || !form->HasNative() || !form->Native().Topmost()) continue;
+    normalized_.push_back(form->Native().Handle());
+    backend_.SetWindowPos(form->Native().Handle(), kNotTopmostBand, 0, 0, 0, 0,
+                          kPlaceNoMove | kPlaceNoSize | kPlaceNoActivate);
+  }
+}
+
+void TApplication::RestoreTopmosts() {
+  for (const std::uintptr_t window : std::exchange(normalized_, {}))
+    for (const auto& component : Components())
+      if (auto* form = dynamic_cast<TForm*>(component.get());
+          form && form->HasNative() && form->Native().Handle() == window)
+        backend_.SetWindowPos(window, kTopmostBand, 0, 0, 0, 0,
+                              kPlaceNoMove | kPlaceNoSize | kPlaceNoActivate);
 }
 
 }  // namespace platform::forms

@@ -292,13 +292,23 @@ class TApplication : public TComponent {
   // The error display: one message box per exception, with the title as caption.
   void HandleException(const std::exception& error);
   void ShowException(const std::exception& error);
+  // Every message box of the program goes through here: owned by the application unless
+  // `owned` is false (task-modal). While it is open, the program's topmost windows are out of the
+  // topmost band, so that the box opens above them; they are put back when it closes.
+  void ShowMessageBox(const std::string& caption, const std::string& text, MessageIcon icon,
+                      bool owned = true);
 
  private:
+  void NormalizeTopmosts();
+  void RestoreTopmosts();
+
   Backend& backend_;
   std::string exe_name_;
   std::string title_;
   TForm* main_form_ = nullptr;
   TForm* forming_ = nullptr;  // the form being built: it owns the error boxes until it is shown
+  int open_boxes_ = 0;
+  std::vector<std::uintptr_t> normalized_;  // the windows taken out of the topmost band
 };
 
 extern TApplication* Application;

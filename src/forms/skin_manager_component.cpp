@@ -123,18 +123,17 @@ void TsSkinManager::LoadSkinFile(const std::string& path) {
   core_.SetSkinName(FileNamePart(path));
 }
 
-// Owned by the application, not by a window: the box appears with or without the main window.
+// Owned by the application: with or without the main window, no taskbar button of its own.
 void TsSkinManager::ShowError(const std::string& message) {
-  if (Application)
-    Application->backend().ShowMessage(nullptr, "Error", message, MessageIcon::kError);
+  if (Application) Application->ShowMessageBox("Error", message, MessageIcon::kError);
 }
 
 void TsSkinManager::ApplyToWindows(const SkinPtr& skin) {
   if (!Application) return;
   Backend& backend = Application->backend();
   if (skin && startup_switches.old_skin_notice && skin::NeedsOldSkinNotice(skin->Version()))
-    backend.ShowMessage(nullptr, Application->Title(), skin::OldSkinNoticeText(skin->Version()),
-                        MessageIcon::kInformation);
+    Application->ShowMessageBox(Application->Title(), skin::OldSkinNoticeText(skin->Version()),
+                                MessageIcon::kInformation, false);
   ApplyToAllWindows(skin);
 }
 

@@ -104,6 +104,8 @@ class NativeForm {
   // Frame, caption bar, caption buttons and background drawn from the skin's FORM section. The
   // outer rectangle stays what SetBounds asked for; the client area is what the frame leaves.
   virtual void SetSkin(SkinPtr skin) = 0;
+  // In the window manager's topmost band (SetWindowPos with kTopmostBand put it there).
+  virtual bool Topmost() const = 0;
 
   std::function<void()> on_close;
   std::function<void()> on_resize;  // client size changed
@@ -117,6 +119,16 @@ class NativeForm {
 };
 
 enum class MessageIcon { kNone, kError, kInformation };
+
+// Who a message box belongs to. The application's boxes are modal to all its windows and keep the
+// standard look; on a system without a window of the application's own, `form` (the main form,
+// or the one being made; null before there is one) stands for it. A box of nobody's is
+// task-modal: the last-chance report, and the skin's notices.
+struct BoxOwner {
+  bool application = false;
+  NativeForm* form = nullptr;
+  bool operator==(const BoxOwner&) const = default;
+};
 
 // The windows outside the forms that take a skin: message boxes without owner (DIALOG section)
 // and popup menus, the web view's included (MAINMENU section).
@@ -146,10 +158,10 @@ class Backend {
   // Runs the message loop until Quit. Exceptions from event handlers go to `on_exception`.
   virtual void Run() = 0;
   virtual void Quit() = 0;
-  // A modal message box with one OK button; events keep being delivered while it is open.
-  // `owner` null: unowned, task-modal.
-  virtual void ShowMessage(NativeForm* owner, const std::string& caption, const std::string& text,
-                           MessageIcon icon) = 0;
+  // A modal message box with one OK button; events keep being delivered while it is open. The
+  // component layer has taken the program's windows out of the topmost band meanwhile.
+  virtual void ShowMessage(const BoxOwner& owner, const std::string& caption,
+                           const std::string& text, MessageIcon icon) = 0;
   // Waits until `handle` (a descriptor on Linux, a HANDLE on Windows) is readable or signalled.
   // The windows keep being painted meanwhile but take no input, as while a modal box is open, and
   // the caller goes on only once the wait is over. False when the program is ending first (a
@@ -197,8 +209,10 @@ void Backend::Dispatch(Handler&& handler) noexcept {
   }
 }
 
-// The bands SetWindowPos places a window in (Windows values).
+// The bands SetWindowPos places a window in, and its flags (Windows values).
 constexpr std::intptr_t kTopmostBand = -1;
 constexpr std::intptr_t kNotTopmostBand = -2;
+constexpr unsigned kPlaceNoSize = 0x1, kPlaceNoMove = 0x2, kPlaceNoZOrder = 0x4,
+                   kPlaceNoActivate = 0x10;
 
 }  // namespace platform

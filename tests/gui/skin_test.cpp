@@ -373,7 +373,9 @@ TEST(Skin, DamagedSkinShowsErrorAndTheWindowRunsInTheStandardLook) {
   ASSERT_TRUE(box) << damaged.program->Stderr();
   EXPECT_NE(gui::MessageBoxText(*box).find("\nLoaded data is not a packed AlphaSkin file\n"),
             std::string::npos);
-  EXPECT_NE(box->Property("WM_TRANSIENT_FOR").find("not found"), std::string::npos);
+  // The application's box: with no window of the application's own, the window being made
+  // stands for it, as for the error display's.
+  EXPECT_NE(box->Property("WM_TRANSIENT_FOR").find("window id #"), std::string::npos);
   EXPECT_TRUE(box->HasState("_NET_WM_STATE_MODAL"));
   box->Key("Return");
   ASSERT_TRUE(damaged.WaitForMainWindow());

@@ -82,3 +82,34 @@ TEST(StayOnTop, FollowsTheBoxKeepsGeometryAndFocus) {
 }
 
 }  // namespace
+
+namespace {
+
+// With "置顶" checked, the error box of a failed click opens above the window, which leaves the
+// window manager's above layer while the box is open and goes back to it afterwards.
+TEST(StayOnTop, ErrorBoxOpensAboveTheWindow) {
+  gui::ProgramFolder folder;
+  folder.Write("index.html", Page("Top"));  // and no hosts.ini: the click fails
+  gui::Process program(folder.Program(), {}, folder.path());
+  auto window = gui::WaitForWindow("^Top$");
+  ASSERT_TRUE(window) << program.Stderr();
+  window->Activate();
+  window->ClickCheckBox();
+  ASSERT_TRUE(gui::WaitUntil([&] { return window->HasState("_NET_WM_STATE_ABOVE"); }));
+
+  window->Activate();
+  window->ClickButton();
+  auto box = gui::WaitForWindow("^Project1$");
+  ASSERT_TRUE(box);
+  EXPECT_NE(gui::MessageBoxText(*box).find("\nFile not found.\n"), std::string::npos);
+  EXPECT_TRUE(gui::WaitUntil([&] { return Above(*box, *window); }));
+  EXPECT_FALSE(window->HasState("_NET_WM_STATE_ABOVE"));
+
+  box->Key("Return");
+  ASSERT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Project1$").empty(); }));
+  EXPECT_TRUE(gui::WaitUntil([&] { return window->HasState("_NET_WM_STATE_ABOVE"); }));
+  window->Close();
+  EXPECT_EQ(program.Wait(), 0) << program.Stderr();
+}
+
+}  // namespace

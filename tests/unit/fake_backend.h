@@ -146,6 +146,7 @@ class FakeForm : public platform::NativeForm {
     if (this->skin && !skin && !hidden) journal_.skin_taken_off_in_sight = true;
     this->skin = std::move(skin);
   }
+  bool Topmost() const override { return topmost; }
   // The user resizes the window.
   void Resize(int width, int height) {
     outer.width = width;
@@ -155,6 +156,7 @@ class FakeForm : public platform::NativeForm {
 
   std::string caption;
   bool hidden = false;
+  bool topmost = false;
   int vertical_scroll_range = 0;
   bool fail_navigate = false;
   platform::Rect outer;
@@ -197,17 +199,21 @@ class FakeBackend : public platform::Backend {
   }
   void Run() override { journal.calls.push_back("Run"); }
   void Quit() override { journal.calls.push_back("Quit"); }
-  void ShowMessage(platform::NativeForm* owner, const std::string& caption, const std::string& text,
-                   platform::MessageIcon icon) override {
+  void ShowMessage(const platform::BoxOwner& owner, const std::string& caption,
+                   const std::string& text, platform::MessageIcon icon) override {
     journal.calls.push_back("Message " + caption + ": " + text);
     message_owners.push_back(owner);
     message_icons.push_back(icon);
+    topmost_under_messages.push_back(form && form->topmost);
   }
   // No windows to keep alive: the thread just waits.
   bool WaitModal(std::intptr_t handle) override { return platform::BlockingWait(handle); }
   bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y, int width,
                     int height, unsigned flags) override {
     placements.push_back({window, insert_after, x, y, width, height, flags});
+    if (form && window == form->Handle() && !(flags & platform::kPlaceNoZOrder) &&
+        (insert_after == platform::kTopmostBand || insert_after == platform::kNotTopmostBand))
+      form->topmost = insert_after == platform::kTopmostBand;
     return true;
   }
   void SetSkin(const platform::SkinnedWindows& windows) override { skinned = windows; }
@@ -234,7 +240,8 @@ class FakeBackend : public platform::Backend {
   bool fail_navigate = false;
   FakeForm* form = nullptr;
   std::vector<PlacementCall> placements;
-  std::vector<platform::NativeForm*> message_owners;
+  std::vector<platform::BoxOwner> message_owners;
+  std::vector<bool> topmost_under_messages;  // whether the form was topmost while each box was open
   std::vector<platform::MessageIcon> message_icons;
   platform::SkinnedWindows skinned;
 };

@@ -81,7 +81,7 @@ TEST_F(WindowTest, FailedNavigationIsShownAndLeavesTheRestUndone) {
   EXPECT_EQ(calls(),
             (std::vector<std::string>{"Caption ", "Message Project1: Navigation refused."}));
   // Owned by the window being made, not an unowned box: it keeps the standard look.
-  EXPECT_EQ(backend.message_owners, (std::vector<platform::NativeForm*>{form}));
+  EXPECT_EQ(backend.message_owners, (std::vector<platform::BoxOwner>{{true, form}}));
   EXPECT_EQ(platform::FloatingPointControlWord() & kControlBits, 0x033F);  // still the default
   ASSERT_NE(Form1, nullptr);                                               // the window still opens
   application->Run();
@@ -257,7 +257,34 @@ TEST_F(WindowTest, HandlerErrorsGoToTheErrorBoxOwnedByTheWindow) {
   form->web_view->can_focus = false;
   backend.Deliver([&] { form->check_box->Click(); });
   EXPECT_EQ(calls().back(), "Message Project1: Cannot focus a disabled or invisible window.");
-  EXPECT_EQ(backend.message_owners.back(), form);
+  EXPECT_EQ(backend.message_owners.back(), (platform::BoxOwner{true, form}));
+  EXPECT_TRUE(backend.placements.empty());
+}
+
+// A box owned by the application opens beneath a topmost form: while it is open the form is out of
+// the topmost band, and back in it afterwards, its place and activation untouched.
+TEST_F(WindowTest, BoxesOpenWithTheTopmostFormOutOfTheTopmostBand) {
+  Create();
+  form->check_box->Click();
+  ASSERT_TRUE(form->topmost);
+  backend.placements.clear();
+  form->web_view->can_focus = false;
+  backend.Deliver([&] { form->check_box->Click(); });
+  EXPECT_EQ(backend.topmost_under_messages, std::vector<bool>{false});
+  EXPECT_TRUE(form->topmost);
+  constexpr unsigned kBandOnly =
+      platform::kPlaceNoMove | platform::kPlaceNoSize | platform::kPlaceNoActivate;
+  using Call = fake::PlacementCall;
+  EXPECT_EQ(backend.placements, (std::vector<Call>{{0x4242, -2, 0, 0, 0, 0, kBandOnly},
+                                                   {0x4242, -1, 0, 0, 0, 0, kBandOnly}}));
+  // A form that is not topmost is left where it is.
+  form->web_view->can_focus = true;
+  form->check_box->Click();  // checked again
+  form->check_box->Click();  // unchecked
+  ASSERT_FALSE(form->topmost);
+  backend.placements.clear();
+  form->web_view->can_focus = false;
+  backend.Deliver([&] { form->check_box->Click(); });
   EXPECT_TRUE(backend.placements.empty());
 }
 

@@ -159,7 +159,7 @@ TEST_F(SkinManagerComponent, DestroyedFormIsHiddenBeforeItsSkinComesOff) {
   EXPECT_FALSE(fake->journal.skin_taken_off_in_sight);
 }
 
-// A damaged skin at start-up or sent later: the "Error" box without owner, the name before it,
+// A damaged skin at start-up or sent later: the "Error" box of the application, the name before it,
 // and the standard look everywhere.
 TEST_F(SkinManagerComponent, DamagedSkinShowsErrorKeepsThePreviousNameAndTheStandardLook) {
   skin_test::TempDir folder;
@@ -181,7 +181,9 @@ TEST_F(SkinManagerComponent, DamagedSkinShowsErrorKeepsThePreviousNameAndTheStan
     EXPECT_EQ(Messages(),
               std::vector<std::string>{"Message Error: Loaded data is not a packed AlphaSkin file"})
         << c.when;
-    EXPECT_EQ(fake->message_owners, std::vector<platform::NativeForm*>{nullptr}) << c.when;
+    // The application's, as every box but the last-chance report: no taskbar button of its own.
+    ASSERT_EQ(fake->message_owners.size(), 1u) << c.when;
+    EXPECT_TRUE(fake->message_owners[0].application) << c.when;
     EXPECT_EQ(fake->message_icons, std::vector{platform::MessageIcon::kError}) << c.when;
     EXPECT_EQ(manager->SkinName(), c.name_after) << c.when;
     EXPECT_EQ(manager->SkinInfo(), "N/A") << c.when;

@@ -1,7 +1,8 @@
 // A small Windows program the Wine tests run beside Project1 in the same prefix: it reports what
 // Win32 says about Project1's windows, and holds files open the way another program would.
 //   probe window            the main window: place, client area, controls, stay-on-top state
-//   probe box [SECONDS]     the message box on screen: caption, text, where its OK button is
+//   probe box [SECONDS]     the message box on screen: caption, owner, text, where its OK button is
+//   probe at X Y            the top-level window the system's stacking puts at a screen point
 //   probe hold FILE SECONDS holds FILE open for writing, shared with nobody, then lets go
 // Texts are printed in UTF-8, whatever the ANSI code page. Each command waits for what it looks
 // for (20 seconds unless told) and exits with 1 when it does not appear.
@@ -75,6 +76,10 @@ int ReportWindow() {
   std::printf("caption %s\n", TextOf(form).c_str());
   const LONG_PTR exstyle = GetWindowLongPtrA(form, GWL_EXSTYLE);
   std::printf("topmost %d\n", (exstyle & WS_EX_TOPMOST) ? 1 : 0);
+  // Its owner, the application window, as Win32 ties the two in the topmost band.
+  HWND owner = GetWindow(form, GW_OWNER);
+  std::printf("owner_topmost %d\n",
+              owner && (GetWindowLongPtrA(owner, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
   // Wine's X11 driver keeps the X window behind a top-level window in this property.
   std::printf("xid 0x%lx\n", static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(
                                  GetPropA(form, "__wine_x11_whole_window"))));
@@ -109,6 +114,9 @@ int ReportBox(int seconds) {
   HWND box = WaitForTopLevel("#32770", seconds);
   if (!box) return 1;
   std::printf("caption %s\n", TextOf(box).c_str());
+  // The window that owns the box, by class (Project1's application window is "TApplication").
+  HWND owner = GetWindow(box, GW_OWNER);
+  std::printf("owner %s\n", owner ? ClassOf(owner).c_str() : "none");
   for (HWND child : Children(box)) {
     const std::string window_class = ClassOf(child);
     const LONG id = GetDlgCtrlID(child);
@@ -121,6 +129,16 @@ int ReportBox(int seconds) {
                   TextOf(child).c_str());
     }
   }
+  return 0;
+}
+
+// The top-level window a click at a screen point reaches by the system's own stacking order
+// (WindowFromPoint), by class: on Windows that is where the click goes, whatever the X server
+// under Wine shows on top.
+int ReportAt(int x, int y) {
+  HWND window = WindowFromPoint(POINT{x, y});
+  HWND top = window ? GetAncestor(window, GA_ROOT) : nullptr;
+  std::printf("at %s\n", top ? ClassOf(top).c_str() : "none");
   return 0;
 }
 
@@ -144,6 +162,7 @@ int main(int argc, char** argv) {
   int result = 2;
   if (command == "window") result = ReportWindow();
   if (command == "box") result = ReportBox(argc > 2 ? std::atoi(argv[2]) : 20);
+  if (command == "at" && argc == 4) result = ReportAt(std::atoi(argv[2]), std::atoi(argv[3]));
   if (command == "hold" && argc == 4) result = Hold(argv[2], std::atoi(argv[3]));
   std::fflush(stdout);
   return result;

@@ -2,7 +2,8 @@
 # One test of Project1.exe (x86_64, or i686 under emulated 32-bit Wine) under Wine, on the display with_display.sh made:
 #   program_test.sh CASE
 # Environment: WINE_TEST_BUILD (the build folder), PROGRAM (Project1.exe), PROBE (probe.exe),
-# STAND_IN (Project1 with a stand-in for the browser control, stand_in_program.exe).
+# STAND_IN (Project1 with a stand-in for the browser control, stand_in_program.exe), PACKAGE (the
+# zip of the Windows package).
 # The program runs in the build folder's own Wine prefix, in a fresh folder holding it and a
 # page; a persistent wineserver serves every Wine process of the test. The probe, a Windows
 # program of ours in the same prefix, reads Project1's windows through Win32; clicks are real X
@@ -61,11 +62,13 @@ click_control() {  # REPORT KIND
   at=$(field "$2" "$1" | cut -d' ' -f5,6)
   click ${at% *} ${at#* }
 }
-# The message box on screen: checks caption and text, dismisses it with a click on OK.
+# The message box on screen: checks caption, owner and text, dismisses it with a click on OK.
 expect_box() {  # CAPTION TEXT
   local box at
   box=$(probe box) || { fail "no message box"; return 0; }
   expect_eq "box caption" "$(field caption "$box")" "$1"
+  # The application's: no taskbar button of its own.
+  expect_eq "box owner" "$(field owner "$box")" TApplication
   expect_eq "box text" "$(field text "$box")" "$2"
   grep -qx icon <<<"$box" || fail "box without icon"
   at=$(field ok "$box" | cut -d' ' -f1,2)
@@ -108,9 +111,9 @@ case "$test_case" in
     expect_exit_code 0
     ;;
   stay_on_top)
-    # Wine 8 keeps an owned window topmost after HWND_NOTOPMOST (a window without owner does
-    # lose it), and the form is owned by the application window as on Windows. So the way back is
-    # checked in the call the program makes, from Wine's trace of SetWindowPos.
+    # The way back is checked in the call the program makes, from Wine's trace of SetWindowPos,
+    # and in its effect: Wine 8 keeps an owned window topmost after HWND_NOTOPMOST when its owner
+    # lies right below it, which the backend works around.
     WINEDEBUG=trace+win start_program
     window=$(main_window) || exit 1
     xid=$(field xid "$window")
@@ -138,6 +141,77 @@ case "$test_case" in
     wait_until 10 checked 0 || true
     expect_eq "check box after a second click" "$(field checked "$(probe window)")" 0
     expect_eq "HWND_NOTOPMOST calls" "$(set_window_pos_calls $hwnd_notopmost)" 1
+    expect_eq "topmost after a second click" "$(field topmost "$(probe window)")" 0
+    close_main_window "$window"
+    expect_exit_code 0
+    ;;
+  box_above_top)
+    # With "置顶" checked, the box of a failed click opens above the form: a click at its OK's
+    # centre answers it, and the form is topmost again afterwards.
+    start_program
+    window=$(main_window) || exit 1
+    click_control "$window" checkbox
+    topmost() { [ "$(field topmost "$(probe window)")" == "$1" ]; }
+    wait_until 10 topmost 1 || fail "not topmost after the check box"
+    click_control "$window" button
+    box=$(probe box) || { fail "no message box"; exit 1; }
+    expect_eq "box text" "$(field text "$box")" "File not found."
+    at=$(field ok "$box" | cut -d' ' -f1,2)
+    # Wine stacks an owned box over the topmost form on its own (the X window manager and Win32's
+    # order both), where Windows leaves it beneath: what Windows needs is checked, the form out of
+    # the topmost band while the box is open, and Win32's own order at the box's OK.
+    expect_eq "window at the box's OK" "$(field at "$(probe at ${at% *} ${at#* })")" "#32770"
+    expect_eq "topmost while the box is open" "$(field topmost "$(probe window)")" 0
+    expect_eq "application window topmost while the box is open" "$(field owner_topmost "$(probe window)")" 0
+    click ${at% *} ${at#* }
+    box_gone() { [ -z "$(probe box 1)" ]; }
+    wait_until 10 box_gone || fail "the click on OK did not reach the box"
+    wait_until 10 topmost 1 || fail "not topmost after the box"
+    # The program goes on: the check box still answers.
+    click_control "$window" checkbox
+    wait_until 10 topmost 0 || fail "still topmost after the check box was unchecked"
+    expect_eq "check box after the box" "$(field checked "$(probe window)")" 0
+    close_main_window "$window"
+    expect_exit_code 0
+    ;;
+  version_box)
+    # "/acver": the version box before the main window, owned by the application.
+    (cd "$work/current" && exec "${chinese[@]}" wine "$work/app/Project1.exe" /ACVer </dev/null >"$work/program.out" 2>&1) &
+    program_pid=$!
+    expect_box Project1 "AlphaControls v8.02"
+    window=$(main_window) || exit 1
+    close_main_window "$window"
+    expect_exit_code 0
+    ;;
+  package)
+    # The x86_64 twin of the zip a user downloads, unpacked as a user does and started from its
+    # own folder (a double click): the window, the sample list appended, the sample page.
+    : "${PACKAGE:?}"
+    expect_eq "members" "$(python3 -c 'import sys, zipfile; print(" ".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$PACKAGE")" \
+      "Project1.exe index.html about.html hosts.ini README.txt"
+    python3 -m zipfile -e "$PACKAGE" "$work/unpacked"
+    (cd "$work/unpacked" && exec "${chinese[@]}" wine "$work/unpacked/Project1.exe" </dev/null >"$work/program.out" 2>&1) &
+    program_pid=$!
+    window=$(main_window) || exit 1
+    expect_eq "window place and size" "$(field window "$window")" "192 115 850 550"
+    [[ "$(field children "$window")" == *"Shell Embedding"* ]] ||
+      fail "the browser control is not active in place: $(field children "$window")"
+    click_control "$window" button
+    sample=$(grep -v '^$' "$work/unpacked/hosts.ini" | tr -d '\r' | tr '\n' ';')
+    appended() { [ "$(hosts_file | tr -d '\r' | grep -v '^$' | tail -n +3 | tr '\n' ';')" == "$sample" ]; }
+    wait_until 10 appended || fail "the sample list was not appended: $(hosts_file)"
+    expect_eq "message box" "$(probe box 2)" ""
+    close_main_window "$window"
+    expect_exit_code 0
+    # Wine's control has no HTML engine: the stand-in completes the page it was sent to, with the
+    # title the unpacked page gives, in its place beside the page.
+    cp "$STAND_IN" "$work/unpacked/Project1.exe"
+    echo page >"$work/unpacked/stand_in.txt"
+    (cd "$work/unpacked" && exec "${chinese[@]}" wine "$work/unpacked/Project1.exe" </dev/null >"$work/program.out" 2>&1) &
+    program_pid=$!
+    window=$(main_window) || exit 1
+    shows_caption() { [ "$(field caption "$(probe window)")" == "我的主页 - Project1" ]; }
+    wait_until 10 shows_caption || fail "caption: $(field caption "$(probe window)")"
     close_main_window "$window"
     expect_exit_code 0
     ;;

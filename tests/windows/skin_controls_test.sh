@@ -196,9 +196,11 @@ case "$test_case" in
     window=$(main_window) || exit 1
     skin_probe trigger 1 >/dev/null || fail "no trigger window"
     expect_look "unowned box" dialog Unowned skinned
+    expect_look "unowned box's text on the skin's colour" dialog_text Unowned skinned
     skin_probe close Unowned >/dev/null || fail "cannot close the unowned box"
     skin_probe trigger 2 >/dev/null || fail "no trigger window"
     expect_look "owned box" dialog Owned standard
+    expect_look "owned box's text on the system's colour" dialog_text Owned standard
     skin_probe close Owned >/dev/null || fail "cannot close the owned box"
     close_main_window "$window"
     expect_exit_code 0

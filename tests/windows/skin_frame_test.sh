@@ -224,6 +224,7 @@ CASES
     start_program
     box=$(probe box) || { fail "no message box"; exit 1; }
     expect_eq "box caption" "$(field caption "$box")" "Error"
+    expect_eq "box owner" "$(field owner "$box")" TApplication
     [[ "$(field text "$box")" == *"Loaded data is not a packed AlphaSkin file"* ]] ||
       fail "box text: $(field text "$box")"
     at=$(field ok "$box" | cut -d' ' -f1,2)

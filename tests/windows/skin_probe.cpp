@@ -10,6 +10,8 @@
 //       the visible popup menu's left edge half-way down is MAINMENU's, or not
 //   skin_probe look SCREEN.ppm SKIN.asz dialog CAPTION skinned|standard
 //       the caption bar of the visible "#32770" box titled CAPTION is DIALOG's, or not
+//   skin_probe look SCREEN.ppm SKIN.asz dialog_text CAPTION skinned|standard
+//       the text of that box stands on DIALOG's colour, or on another
 //   skin_probe disable             disables the button (it asks for its repaint itself)
 //   skin_probe trigger N [W [L]]   posts WM_APP + N (wParam W, lParam L) to the test program's
 //                                  trigger window
@@ -23,6 +25,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -191,6 +195,33 @@ int LookAtDialog(const Screen& screen, const skin::Skin& skin, const std::string
   return Verdict(as_asked, caption + ":" + seen);
 }
 
+// The box's text stands on the client area's colour from DIALOG (skinned), or on another (the
+// system's face colour): the colour most of the text's rectangle shows.
+int LookAtDialogText(const Screen& screen, const skin::Skin& skin, const std::string& caption,
+                     bool skinned) {
+  HWND box = FindTopLevel("#32770", caption);
+  if (!box) return Verdict(false, "no box titled " + caption);
+  HWND text = nullptr;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (ClassOf(child) == "Static" && !TextOf(child).empty()) text = child;
+  if (!text) return Verdict(false, "no text in " + caption);
+  const std::optional<skin::Color> fill =
+      skin.Find(skin::section::kDialog)->Paint(skin::State::kNormal).fill;
+  if (!fill) return Verdict(false, "DIALOG has no colour");
+  RECT r;
+  GetWindowRect(text, &r);
+  std::map<std::string, int> counts;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) ++counts[Text(screen.At(x, y))];
+  const auto most =
+      std::max_element(counts.begin(), counts.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  if (most == counts.end()) return Verdict(false, "an empty text in " + caption);
+  const std::string expected = Text(Pixel{fill->r, fill->g, fill->b});
+  return Verdict((most->first == expected) == skinned,
+                 caption + " text on " + most->first + " against DIALOG's " + expected);
+}
+
 int Look(int argc, char** argv) {
   if (argc < 6) return 2;
   const Screen screen(argv[2]);
@@ -203,6 +234,8 @@ int Look(int argc, char** argv) {
   if (what == "menu") return LookAtMenu(screen, *skin, arg == "skinned");
   if (what == "dialog" && argc > 6)
     return LookAtDialog(screen, *skin, arg, std::string(argv[6]) == "skinned");
+  if (what == "dialog_text" && argc > 6)
+    return LookAtDialogText(screen, *skin, arg, std::string(argv[6]) == "skinned");
   return 2;
 }
 

@@ -10,6 +10,7 @@
 //   other               a document that is not an HTML document
 //   fail:DESCRIPTION    an HTML document whose title cannot be read; the error names DESCRIPTION
 //   failcode:HRESULT    the same without a description, the error code in hex
+//   page                an HTML document titled as the <title> of the file navigated to
 // The calls the program makes are written to stand_in.log in the current folder.
 // clang-format off
 #include <windows.h>
@@ -224,6 +225,7 @@ class StandInControl final : public DispatchBase,
                           static_cast<int>(address.size()), nullptr, nullptr);
       address.pop_back();
       Log("Navigate " + address + " with " + std::to_string(parameters->cArgs) + " arguments");
+      navigated_ = std::wstring(url.bstrVal, SysStringLen(url.bstrVal));
       SetTimer(nullptr, 0, 500, &CompleteNext);
       return S_OK;
     }
@@ -302,11 +304,30 @@ class StandInControl final : public DispatchBase,
       return;
     }
     if (self->current_) self->current_->Release();
-    self->current_ = new StandInDocument(self->documents_[self->next_++]);
+    DocumentSpec spec = self->documents_[self->next_++];
+    if (spec.kind == "page") spec = {"html", TitleOfFile(self->navigated_)};
+    self->current_ = new StandInDocument(spec);
     self->events_->FireDocumentComplete(self->current_);
   }
 
+  // The text between <title> and </title> of a UTF-8 page.
+  static std::string TitleOfFile(const std::wstring& path) {
+    std::string page;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "(no page)";
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+      page.append(buffer, read);
+    CloseHandle(file);
+    const size_t start = page.find("<title>"), end = page.find("</title>");
+    if (start == std::string::npos || end == std::string::npos || end < start) return "(no title)";
+    return page.substr(start + 7, end - start - 7);
+  }
+
   static inline StandInControl* instance_ = nullptr;
+  std::wstring navigated_;
   std::vector<DocumentSpec> documents_;
   size_t next_ = 0;
   StandInDocument* current_ = nullptr;

@@ -178,12 +178,14 @@ void GtkBackend::Quit() {
   if (gtk_main_level() > 0) gtk_main_quit();
 }
 
-void GtkBackend::ShowMessage(NativeForm* owner, const std::string& caption, const std::string& text,
-                             MessageIcon icon) {
+void GtkBackend::ShowMessage(const BoxOwner& owner, const std::string& caption,
+                             const std::string& text, MessageIcon icon) {
   // A drag or a held button in progress ends here, as a mouse capture does before a box.
   if (GdkDisplay* display = gdk_display_get_default())
     gdk_seat_ungrab(gdk_display_get_default_seat(display));
-  GtkWindow* parent = owner ? static_cast<GtkForm*>(owner)->Window() : nullptr;
+  // No window of the application's own: its box is transient for the main form, when there is one.
+  GtkWindow* parent =
+      owner.application && owner.form ? static_cast<GtkForm*>(owner.form)->Window() : nullptr;
   // The owner may not be shown yet (an error while it is being made): realized, it can own.
   if (parent) gtk_widget_realize(GTK_WIDGET(parent));
   GtkMessageType type = icon == MessageIcon::kError         ? GTK_MESSAGE_ERROR
@@ -205,7 +207,7 @@ void GtkBackend::ShowMessage(NativeForm* owner, const std::string& caption, cons
                          g_strdup(ToGtk(CopyText(caption, text)).c_str()), g_free);
   g_signal_connect(dialog, "key-press-event", G_CALLBACK(OnMessageKey), nullptr);
   std::unique_ptr<SkinFrame> skin_frame;
-  if (!owner && skinned_.unowned_dialogs &&
+  if (!owner.application && skinned_.unowned_dialogs &&
       SkinFrame::HasFrame(skinned_.skin, skin::section::kDialog))
     skin_frame = std::make_unique<SkinFrame>(GTK_WINDOW(dialog), gtk_bin_get_child(GTK_BIN(dialog)),
                                              skinned_.skin, skin::section::kDialog,
@@ -251,18 +253,19 @@ bool GtkBackend::WaitModal(std::intptr_t handle) {
 
 bool GtkBackend::SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y,
                               int width, int height, unsigned flags) {
-  constexpr unsigned kNoSize = 0x1, kNoMove = 0x2, kNoZOrder = 0x4, kNoActivate = 0x10;
   auto found = std::find_if(forms_.begin(), forms_.end(),
                             [window](GtkForm* form) { return form->Handle() == window; });
   if (found == forms_.end()) return false;
   GtkForm& form = **found;
-  if (!(flags & kNoZOrder) && (insert_after == kTopmostBand || insert_after == kNotTopmostBand))
-    gtk_window_set_keep_above(form.Window(), insert_after == kTopmostBand);
+  if (!(flags & kPlaceNoZOrder) &&
+      (insert_after == kTopmostBand || insert_after == kNotTopmostBand))
+    form.SetKeepAbove(insert_after == kTopmostBand);
   Rect bounds = form.Bounds();
-  if (!(flags & kNoMove)) bounds.left = x, bounds.top = y;
-  if (!(flags & kNoSize)) bounds.width = width, bounds.height = height;
-  form.SetBounds(bounds);
-  if (!(flags & kNoActivate))
+  if (!(flags & kPlaceNoMove)) bounds.left = x, bounds.top = y;
+  if (!(flags & kPlaceNoSize)) bounds.width = width, bounds.height = height;
+  if ((flags & (kPlaceNoMove | kPlaceNoSize)) != (kPlaceNoMove | kPlaceNoSize))
+    form.SetBounds(bounds);
+  if (!(flags & kPlaceNoActivate))
     gtk_window_present_with_time(form.Window(), gtk_get_current_event_time());
   return true;
 }

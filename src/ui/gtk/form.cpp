@@ -137,6 +137,11 @@ void GtkForm::Hide() {
   gtk_widget_hide(window_.get());
 }
 
+void GtkForm::SetKeepAbove(bool above) {
+  keep_above_ = above;
+  gtk_window_set_keep_above(Window(), above);
+}
+
 std::uintptr_t GtkForm::Handle() const {
   gtk_widget_realize(window_.get());
   return gdk_x11_window_get_xid(gtk_widget_get_window(window_.get()));

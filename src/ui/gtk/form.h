@@ -35,6 +35,9 @@ class GtkForm : public NativeForm {
   void SetTabOrder(const std::vector<NativeControl*>& controls) override;
   void SetVerticalScrollRange(int range) override;
   void SetSkin(SkinPtr skin) override;
+  bool Topmost() const override { return keep_above_; }
+  // The window manager keeps the window above the others (the topmost band).
+  void SetKeepAbove(bool above);
 
   GtkWindow* Window() const { return GTK_WINDOW(window_.get()); }
   // Children call these.
@@ -79,6 +82,7 @@ class GtkForm : public NativeForm {
   Rect outer_;  // the outer rectangle asked for
   int client_width_ = 0, client_height_ = 0;
   bool frame_known_ = false;
+  bool keep_above_ = false;
   std::unique_ptr<SkinFrame> skin_frame_;  // the skin's frame in place of the window manager's
 };
 

@@ -165,14 +165,14 @@ bool Win32Backend::PreTranslate(MSG& message) {
   return false;
 }
 
-void Win32Backend::ShowMessage(NativeForm* owner, const std::string& caption,
+void Win32Backend::ShowMessage(const BoxOwner& owner, const std::string& caption,
                                const std::string& text, MessageIcon icon) {
   ReleaseCapture();
   UINT flags = MB_OK;
   if (icon == MessageIcon::kError) flags |= MB_ICONSTOP;
   if (icon == MessageIcon::kInformation) flags |= MB_ICONINFORMATION;
   HWND active = GetActiveWindow(), focus = GetFocus();
-  if (owner) {
+  if (owner.application) {
     // Owned by the application and modal to all its windows.
     TaskWindowsDisabled disabled(ApplicationWindow());
     MessageBoxA(ApplicationWindow(), text.c_str(), caption.c_str(), flags);
@@ -209,8 +209,21 @@ bool Win32Backend::WaitModal(std::intptr_t handle) {
 
 bool Win32Backend::SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y,
                                 int width, int height, unsigned flags) {
-  return ::SetWindowPos(reinterpret_cast<HWND>(window), reinterpret_cast<HWND>(insert_after), x, y,
-                        width, height, flags);
+  HWND target = reinterpret_cast<HWND>(window);
+  const bool placed =
+      ::SetWindowPos(target, reinterpret_cast<HWND>(insert_after), x, y, width, height, flags);
+  // Wine keeps an owned window in the topmost band after HWND_NOTOPMOST when its owner comes right
+  // below it (it keeps the window above its owner by placing it after itself). Without its owner
+  // for that moment, it leaves the band as it does on Windows at the first call.
+  if (placed && insert_after == kNotTopmostBand && !(flags & SWP_NOZORDER) &&
+      (GetWindowLongPtrA(target, GWL_EXSTYLE) & WS_EX_TOPMOST)) {
+    if (HWND owner = GetWindow(target, GW_OWNER)) {
+      SetWindowLongPtrA(target, GWLP_HWNDPARENT, 0);
+      ::SetWindowPos(target, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      SetWindowLongPtrA(target, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+    }
+  }
+  return placed;
 }
 
 void Win32Backend::SetSkin(const SkinnedWindows& windows) {

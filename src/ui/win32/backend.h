@@ -41,7 +41,7 @@ class Win32Backend : public Backend {
   std::unique_ptr<NativeForm> CreateForm() override;
   void Run() override;
   void Quit() override;
-  void ShowMessage(NativeForm* owner, const std::string& caption, const std::string& text,
+  void ShowMessage(const BoxOwner& owner, const std::string& caption, const std::string& text,
                    MessageIcon icon) override;
   bool WaitModal(std::intptr_t handle) override;
   bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y, int width,

@@ -36,6 +36,9 @@ class Win32Form : public NativeForm {
   void SetTabOrder(const std::vector<NativeControl*>& controls) override;
   void SetVerticalScrollRange(int range) override;
   void SetSkin(SkinPtr skin) override;
+  bool Topmost() const override {
+    return (GetWindowLongPtrA(window(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  }
 
   HWND window() const { return window_.get(); }
   // Children call these: the child's own window, for notifications and Tab.

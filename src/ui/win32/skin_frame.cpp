@@ -314,6 +314,47 @@ void SkinFrame::EraseClient(HDC dc) {
   painter_.Paint(dc, fill, {-place.left, -place.top, size.width, size.height});
 }
 
+HBRUSH SkinFrame::ClientBrush() {
+  const skin::StatePaint& paint = controller_.FramePaintNow();
+  RECT client;
+  GetClientRect(window_, &client);
+  const ClientLook look{std::max<int>(client.right, 1), std::max<int>(client.bottom, 1), paint.fill,
+                        paint.fill_to};
+  if (client_brush_ && brush_look_ == look) return client_brush_.get();
+  client_brush_.reset();
+  brush_look_.reset();
+  const WindowDc screen(nullptr);
+  MemoryDcHandle memory(CreateCompatibleDC(screen.get()));
+  brush_bitmap_.reset(CreateCompatibleBitmap(screen.get(), look.width, look.height));
+  if (!memory || !brush_bitmap_) return nullptr;
+  {
+    Selected selected(memory.get(), brush_bitmap_.get());
+    // What a fill with see-through colours lies over.
+    const RECT whole{0, 0, look.width, look.height};
+    FillRect(memory.get(), &whole, GetSysColorBrush(COLOR_BTNFACE));
+    EraseClient(memory.get());
+  }
+  client_brush_.reset(CreatePatternBrush(brush_bitmap_.get()));
+  if (client_brush_) brush_look_ = look;
+  return client_brush_.get();
+}
+
+bool SkinFrame::OnControlColor(UINT message, WPARAM w, LPARAM l, LRESULT& result) {
+  if (message != WM_CTLCOLORDLG && message != WM_CTLCOLORSTATIC) return false;
+  HBRUSH brush = ClientBrush();
+  if (!brush) return false;
+  HDC dc = reinterpret_cast<HDC>(w);
+  // A static text's DC starts at its own corner: the pattern starts at the client area's.
+  POINT origin{0, 0};
+  if (message == WM_CTLCOLORSTATIC) MapWindowPoints(reinterpret_cast<HWND>(l), window_, &origin, 1);
+  SetBrushOrgEx(dc, -origin.x, -origin.y, nullptr);
+  SetBkMode(dc, TRANSPARENT);
+  if (const std::optional<skin::Color>& font = controller_.FramePaintNow().font)
+    SetTextColor(dc, RGB(font->r, font->g, font->b));
+  result = reinterpret_cast<LRESULT>(brush);
+  return true;
+}
+
 // Drawn whole in a memory bitmap, then copied around the client area in one go: no flicker.
 void SkinFrame::Paint() {
   const skin::Size size = WindowSize();

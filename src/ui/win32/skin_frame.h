@@ -35,6 +35,10 @@ class SkinFrame {
   static bool HasFrame(const SkinPtr& skin, std::string_view section);
   // Handles the window's message when it is the frame's business; `result` is the answer then.
   bool OnMessage(UINT message, WPARAM w, LPARAM l, LRESULT& result);
+  // A dialog's WM_CTLCOLORDLG and WM_CTLCOLORSTATIC: its background and its static texts' take
+  // the client area's look from the skin (the pattern lined up with the client area), and the
+  // section's font colour, in place of the system's face colour.
+  bool OnControlColor(UINT message, WPARAM w, LPARAM l, LRESULT& result);
 
  private:
   skin::Size WindowSize() const;  // outer
@@ -48,6 +52,9 @@ class SkinFrame {
   void Paint();
   void PaintCaption(HDC dc, const skin::FramePaint& paint);
   void EraseClient(HDC dc);
+  // The client area as EraseClient paints it, as a pattern brush; made again when the size or
+  // the fill changes.
+  HBRUSH ClientBrush();
   // Does what the frame answered; true when the message is the frame's alone.
   bool Respond(const skin::FrameResponse& response);
   void Reshape();
@@ -58,6 +65,14 @@ class SkinFrame {
   SkinPainter painter_;
   skin::FrameController controller_;
   std::optional<std::pair<skin::Size, bool>> shaped_for_;  // size, maximised
+  struct ClientLook {
+    int width = 0, height = 0;
+    std::optional<skin::Color> fill, fill_to;
+    bool operator==(const ClientLook&) const = default;
+  };
+  std::optional<ClientLook> brush_look_;
+  GdiHandle<HBITMAP> brush_bitmap_;
+  GdiHandle<HBRUSH> client_brush_;
 };
 
 }  // namespace platform::win32

@@ -90,6 +90,15 @@ LRESULT SkinDialogFrame::OnMessage(UINT message, WPARAM w, LPARAM l) {
     frame_->OnMessage(WM_NCPAINT, 1, 0, painted);
     return result;
   }
+  if (LRESULT result = 0; frame_ && frame_->OnControlColor(message, w, l, result)) return result;
+  if (frame_ && message == WM_NCACTIVATE) {
+    // Active and inactive may differ in the client area's colour: the texts follow the frame.
+    LRESULT result = 0;
+    frame_->OnMessage(message, w, l, result);
+    RedrawWindow(subclass_.window(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    return result;
+  }
   if (LRESULT result = 0; frame_ && frame_->OnMessage(message, w, l, result)) return result;
   return subclass_.Next(message, w, l);
 }
