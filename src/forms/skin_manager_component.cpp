@@ -130,7 +130,6 @@ void TsSkinManager::ShowError(const std::string& message) {
 
 void TsSkinManager::ApplyToWindows(const SkinPtr& skin) {
   if (!Application) return;
-  Backend& backend = Application->backend();
   if (skin && startup_switches.old_skin_notice && skin::NeedsOldSkinNotice(skin->Version()))
     Application->ShowMessageBox(Application->Title(), skin::OldSkinNoticeText(skin->Version()),
                                 MessageIcon::kInformation, false);
