@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "os/exceptions.h"
+#include "os/startup_trace.h"
 #include "ui/win32/form.h"
 #include "ui/win32/skin_hook.h"
 #include "ui/win32/skin_preview.h"
@@ -254,8 +255,10 @@ void Win32Backend::ShowMainForm(int command) {
   if (forms_.empty()) return;
   HWND main = forms_.front()->window();
   ShowWindow(main, command);
+  TraceStartup("window shown");
   UpdateWindow(main);
   SetForegroundWindow(main);
+  TraceStartup("first paint");
 }
 
 LRESULT CALLBACK Win32Backend::ApplicationProc(HWND window, UINT message, WPARAM w, LPARAM l) {

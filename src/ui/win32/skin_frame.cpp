@@ -314,29 +314,27 @@ void SkinFrame::EraseClient(HDC dc) {
   painter_.Paint(dc, fill, {-place.left, -place.top, size.width, size.height});
 }
 
-// Drawn whole in a memory bitmap, then copied around the client area in one go: no flicker.
+// Drawn whole in a memory bitmap, then copied around the client area in one go: no flicker. The
+// bitmap is a DIB section: a compatible bitmap's pixels would come from Wine's own C heap, which
+// keeps each window-sized block it has once held.
 void SkinFrame::Paint() {
   const skin::Size size = WindowSize();
   WindowDc window_dc(window_);
   if (!window_dc.get() || size.width <= 0 || size.height <= 0) return;
-  MemoryDcHandle memory(CreateCompatibleDC(window_dc.get()));
-  GdiHandle<HBITMAP> bitmap(CreateCompatibleBitmap(window_dc.get(), size.width, size.height));
-  if (!memory || !bitmap) return;
-  {
-    Selected selected(memory.get(), bitmap.get());
-    auto icon = reinterpret_cast<HICON>(SendMessageW(window_, WM_GETICON, ICON_SMALL2, 0));
-    const skin::FramePaint paint = controller_.Paint(size, icon != nullptr);
-    for (const skin::FramePaintItem& item : paint.items)
-      painter_.Paint(memory.get(), *item.paint, item.target);
-    if (icon)
-      DrawIconEx(memory.get(), paint.icon.x, paint.icon.y, icon, paint.icon.width,
-                 paint.icon.height, 0, nullptr, DI_NORMAL);
-    PaintCaption(memory.get(), paint);
+  const AlphaBitmap frame(size.width, size.height);
+  const HDC memory = frame.Dc();
+  auto icon = reinterpret_cast<HICON>(SendMessageW(window_, WM_GETICON, ICON_SMALL2, 0));
+  const skin::FramePaint paint = controller_.Paint(size, icon != nullptr);
+  for (const skin::FramePaintItem& item : paint.items)
+    painter_.Paint(memory, *item.paint, item.target);
+  if (icon)
+    DrawIconEx(memory, paint.icon.x, paint.icon.y, icon, paint.icon.width, paint.icon.height, 0,
+               nullptr, DI_NORMAL);
+  PaintCaption(memory, paint);
 
-    for (const RECT& own : {ClientPlace(), ScrollBarPlace()})
-      ExcludeClipRect(window_dc.get(), own.left, own.top, own.right, own.bottom);
-    BitBlt(window_dc.get(), 0, 0, size.width, size.height, memory.get(), 0, 0, SRCCOPY);
-  }
+  for (const RECT& own : {ClientPlace(), ScrollBarPlace()})
+    ExcludeClipRect(window_dc.get(), own.left, own.top, own.right, own.bottom);
+  BitBlt(window_dc.get(), 0, 0, size.width, size.height, memory, 0, 0, SRCCOPY);
   // The system draws its scroll bar, and nothing else of its frame: the update region it is given
   // holds the bar alone.
   if (RECT bar = ScrollBarPlace(); !IsRectEmpty(&bar)) {

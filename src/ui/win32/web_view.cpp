@@ -5,6 +5,7 @@
 #include <ocidl.h>
 
 #include "os/exceptions.h"
+#include "os/startup_trace.h"
 #include "ui/win32/backend.h"
 #include "ui/win32/ole.h"
 
@@ -183,7 +184,9 @@ Win32WebView::Win32WebView(Win32Form& form) : form_(form) {
   form_.AddChild(HostWindow(), this);
   site_ = MakeComObject<BrowserSite>(this);
 
+  TraceStartup("browser host made");
   const ComPtr<IUnknown> control = ControlFactory()();
+  TraceStartup("browser control made");
   control_ = control.As<IOleObject>(IID_IOleObject);
   if (!control_) throw EIntfCastError();
   CheckOle(control_->SetClientSite(static_cast<IOleClientSite*>(site_.get())));
@@ -200,6 +203,7 @@ Win32WebView::Win32WebView(Win32Form& form) : form_(form) {
         FAILED(events_->Advise(static_cast<IDispatch*>(site_.get()), &events_cookie_)))
       events_.Reset();
   }
+  TraceStartup("web view made");
 }
 
 Win32WebView::~Win32WebView() {
@@ -263,6 +267,7 @@ void Win32WebView::Navigate(const std::u16string& url) {
   arguments[4].bstrVal = address.get();
   EXCEPINFO exception{};
   CheckOle(InvokeMethod(&browser, kNavigate, arguments, 5, &exception), &exception);
+  TraceStartup("page requested");
 }
 
 void Win32WebView::SetSilent(bool silent) {
