@@ -34,6 +34,7 @@ cp "$win64/Project1.exe" "$floor" "$root/samples/index.html" "$work/"
 
 now_ms() { local now=${EPOCHREALTIME//[!0-9]/}; echo $((now / 1000)); }
 looking() { grep -q '^looking' "$1"; }
+ended() { ! kill -0 "$1" 2>/dev/null; }
 field() { sed -n "s/^$1 //p" "$2" | tr -d '\r'; }
 # One turn of EXE, whose window is of CLASS: "MS PRIVATE_BYTES WIDTHxHEIGHT".
 turn() {  # EXE CLASS
@@ -47,6 +48,7 @@ turn() {  # EXE CLASS
   wait "$watcher" || { echo "no window from $1" >&2; kill "$pid" || true; return 1; }
   shown=$(field shown "$out")
   wmctrl -i -c "$(field xid "$out")"
+  wait_until 30 ended "$pid" || { echo "$1 did not end" >&2; kill "$pid" || true; return 1; }
   wait "$pid" || true
   echo "$((shown - start)) $(field private "$out") $(field size "$out" | tr ' ' x)"
 }

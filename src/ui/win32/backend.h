@@ -32,6 +32,8 @@ class Win32Backend : public Backend {
   ~Win32Backend() override;
 
   void Open(const std::string& application_title) override;
+  // Enters the thread's single-threaded COM apartment, once; left when the backend goes.
+  void InitializeCom();
   double LayoutScale() const override;
   void SetApplicationIcon(std::span<const std::uint8_t> icon_file) override;
   std::unique_ptr<NativeForm> CreateForm() override;

@@ -231,6 +231,13 @@ bool SkinFrame::OnMessage(UINT message, WPARAM w, LPARAM l, LRESULT& result) {
       controller_.SetMaximized(IsZoomed(window_));
       Reshape();
       return false;
+    case WM_SHOWWINDOW:
+      if (w) Reshape(true);
+      return false;
+    case WM_WINDOWPOSCHANGED:
+      // Shown by SetWindowPos, which sends no WM_SHOWWINDOW.
+      if (reinterpret_cast<const WINDOWPOS*>(l)->flags & SWP_SHOWWINDOW) Reshape();
+      return false;
     case WM_ERASEBKGND:
       EraseClient(reinterpret_cast<HDC>(w));
       result = TRUE;
@@ -277,8 +284,10 @@ bool SkinFrame::Respond(const skin::FrameResponse& response) {
 }
 
 // The window's region from the frame's opaque pixels, whenever the window's size or maximised state
-// changes.
-void SkinFrame::Reshape() {
+// changes. A hidden window gets it when it is about to be shown (WM_SHOWWINDOW comes before the
+// window is mapped): its size may change until then, and each shape costs a pass over every pixel.
+void SkinFrame::Reshape(bool showing) {
+  if (!showing && !IsWindowVisible(window_)) return;
   const skin::Size size = WindowSize();
   if (shaped_for_ == std::pair(size, controller_.Maximized())) return;
   shaped_for_ = std::pair(size, controller_.Maximized());
@@ -319,6 +328,9 @@ void SkinFrame::EraseClient(HDC dc) {
 // keeps each window-sized block it has once held.
 void SkinFrame::Paint() {
   const skin::Size size = WindowSize();
+  // A hidden window is painted when it is shown; new text or a new icon before that would only
+  // be painted where nobody sees it.
+  if (!IsWindowVisible(window_)) return;
   WindowDc window_dc(window_);
   if (!window_dc.get() || size.width <= 0 || size.height <= 0) return;
   const AlphaBitmap frame(size.width, size.height);

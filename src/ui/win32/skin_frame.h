@@ -50,7 +50,7 @@ class SkinFrame {
   void EraseClient(HDC dc);
   // Does what the frame answered; true when the message is the frame's alone.
   bool Respond(const skin::FrameResponse& response);
-  void Reshape();
+  void Reshape(bool showing = false);
   void FitMaximizedToWorkArea(MINMAXINFO& limits) const;
   void Redraw();
 
