@@ -6,8 +6,11 @@
 // behind it), and once the program's private memory (its commit charge; under Wine its RssAnon +
 // VmSwap) has stayed the same for half a second, "private BYTES" (or what it is after SECONDS
 // more). Exits with 1 when the window has not appeared within SECONDS.
-#include <psapi.h>
+// clang-format off
+// windows.h first: psapi.h relies on its types.
 #include <windows.h>
+#include <psapi.h>
+// clang-format on
 
 #include <cstdio>
 #include <cstdlib>
