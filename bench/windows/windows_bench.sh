@@ -14,7 +14,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-win32=$(cd "$1" && pwd) win64=$(cd "$2" && pwd) turns=${3:-9}
+win32=$(cd "$1" && pwd) win64=$(cd "$2" && pwd) turns=${3:-11}
 if [ -z "${DISPLAY:-}" ] || [ -z "${PROJECT1_BENCH_ON_DISPLAY:-}" ]; then
   PROJECT1_BENCH_ON_DISPLAY=1 exec "$root/tests/gui/with_display.sh" "$0" "$@"
 fi
