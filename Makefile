@@ -150,7 +150,8 @@ release: release-linux release-win32 release-win64
 verify-reproducible: deps deps-windows deps-release
 	packaging/verify_reproducible.sh
 
-# Sizes of both Windows executables, and the x86_64 one's start under Wine
+# Sizes of both Windows executables, and the x86_64 one's start under Wine against a minimal
+# window program (time to window, private memory, at 96 and 144 dpi)
 bench-windows: windows windows-x64
 	bench/windows/windows_bench.sh $(WIN32_BUILD) $(WIN64_BUILD)
 	cd $(WIN64_BUILD) && ctest -L bench --output-on-failure -V
