@@ -171,8 +171,9 @@ release: release-linux release-win32 release-win64
 verify-reproducible: deps deps-windows deps-release
 	packaging/verify_reproducible.sh
 
-# Sizes of both Windows executables, the x86_64 one's start under Wine, and the i686 one's under
-# the emulated 32-bit Wine (each against a minimal window program of the same build)
+# Sizes of both Windows executables; the x86_64 one's start under Wine and the i686 one's under the
+# emulated 32-bit Wine, each against a minimal window program of the same build (time to window,
+# private memory; the x86_64 one at 96 and 144 dpi)
 bench-windows: windows-all windows-x64
 	bench/windows/windows_bench.sh $(WIN32_BUILD) $(WIN64_BUILD)
 	tests/windows/wine32_setup.sh >/dev/null

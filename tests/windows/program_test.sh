@@ -102,10 +102,14 @@ case "$test_case" in
     expect_eq "button" "$(field button "$window" | cut -d' ' -f1-4,7)" \
       "$(button_place "$client_width") 屏蔽广告"
     [ "$client_height" -gt 400 ] || fail "client height $client_height"
-    # Wine's own browser control, hosted by the real code: active in place inside our host
-    # window, Navigate and Silent accepted (no box); it has no HTML engine to complete a page.
-    [[ "$(field children "$window")" == *"TWebBrowser Shell Embedding Shell DocObject View"* ]] ||
-      fail "the browser control is not active in place: $(field children "$window")"
+    # Wine's own browser control, hosted by the real code: made once the window shows, active in
+    # place inside our host window, Navigate and Silent accepted (no box); it has no HTML engine
+    # to complete a page.
+    in_place() {
+      children=$(field children "$(probe window)")
+      [[ "$children" == *"TWebBrowser Shell Embedding Shell DocObject View"* ]]
+    }
+    wait_until 10 in_place || fail "the browser control is not active in place: $children"
     expect_eq "message box" "$(probe box 2)" ""
     close_main_window "$window"
     expect_exit_code 0

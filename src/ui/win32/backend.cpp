@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "os/exceptions.h"
+#include "os/startup_trace.h"
 #include "ui/win32/form.h"
 #include "ui/win32/skin_hook.h"
 #include "ui/win32/skin_preview.h"
@@ -74,8 +75,6 @@ Win32Backend& Win32Backend::Instance() {
 }
 
 void Win32Backend::Open(const std::string& application_title) {
-  // The browser control needs a single-threaded apartment; a failure shows when it is created.
-  com_initialized_ = SUCCEEDED(CoInitialize(nullptr));
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   GetStartupInfoA(&startup);
@@ -90,6 +89,12 @@ void Win32Backend::Open(const std::string& application_title) {
                       WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
                       0, 0, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
   if (!application_window_) throw Exception("Cannot create the application window");
+}
+
+// The browser control needs a single-threaded apartment; a failure shows when it is created. It
+// is entered with the first control, not before: the window shows sooner.
+void Win32Backend::InitializeCom() {
+  if (!com_initialized_) com_initialized_ = SUCCEEDED(CoInitialize(nullptr));
 }
 
 int ScreenDpi() {
@@ -280,8 +285,10 @@ void Win32Backend::ShowMainForm(int command) {
   if (forms_.empty()) return;
   HWND main = forms_.front()->window();
   ShowWindow(main, command);
+  TraceStartup("window shown");
   UpdateWindow(main);
   SetForegroundWindow(main);
+  TraceStartup("first paint");
 }
 
 LRESULT CALLBACK Win32Backend::ApplicationProc(HWND window, UINT message, WPARAM w, LPARAM l) {

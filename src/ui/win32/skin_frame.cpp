@@ -231,6 +231,13 @@ bool SkinFrame::OnMessage(UINT message, WPARAM w, LPARAM l, LRESULT& result) {
       controller_.SetMaximized(IsZoomed(window_));
       Reshape();
       return false;
+    case WM_SHOWWINDOW:
+      if (w) Reshape(true);
+      return false;
+    case WM_WINDOWPOSCHANGED:
+      // Shown by SetWindowPos, which sends no WM_SHOWWINDOW.
+      if (reinterpret_cast<const WINDOWPOS*>(l)->flags & SWP_SHOWWINDOW) Reshape();
+      return false;
     case WM_ERASEBKGND:
       EraseClient(reinterpret_cast<HDC>(w));
       result = TRUE;
@@ -277,8 +284,10 @@ bool SkinFrame::Respond(const skin::FrameResponse& response) {
 }
 
 // The window's region from the frame's opaque pixels, whenever the window's size or maximised state
-// changes.
-void SkinFrame::Reshape() {
+// changes. A hidden window gets it when it is about to be shown (WM_SHOWWINDOW comes before the
+// window is mapped): its size may change until then, and each shape costs a pass over every pixel.
+void SkinFrame::Reshape(bool showing) {
+  if (!showing && !IsWindowVisible(window_)) return;
   const skin::Size size = WindowSize();
   if (shaped_for_ == std::pair(size, controller_.Maximized())) return;
   shaped_for_ = std::pair(size, controller_.Maximized());
@@ -355,29 +364,30 @@ bool SkinFrame::OnControlColor(UINT message, WPARAM w, LPARAM l, LRESULT& result
   return true;
 }
 
-// Drawn whole in a memory bitmap, then copied around the client area in one go: no flicker.
+// Drawn whole in a memory bitmap, then copied around the client area in one go: no flicker. The
+// bitmap is a DIB section: a compatible bitmap's pixels would come from Wine's own C heap, which
+// keeps each window-sized block it has once held.
 void SkinFrame::Paint() {
   const skin::Size size = WindowSize();
+  // A hidden window is painted when it is shown; new text or a new icon before that would only
+  // be painted where nobody sees it.
+  if (!IsWindowVisible(window_)) return;
   WindowDc window_dc(window_);
   if (!window_dc.get() || size.width <= 0 || size.height <= 0) return;
-  MemoryDcHandle memory(CreateCompatibleDC(window_dc.get()));
-  GdiHandle<HBITMAP> bitmap(CreateCompatibleBitmap(window_dc.get(), size.width, size.height));
-  if (!memory || !bitmap) return;
-  {
-    Selected selected(memory.get(), bitmap.get());
-    auto icon = reinterpret_cast<HICON>(SendMessageW(window_, WM_GETICON, ICON_SMALL2, 0));
-    const skin::FramePaint paint = controller_.Paint(size, icon != nullptr);
-    for (const skin::FramePaintItem& item : paint.items)
-      painter_.Paint(memory.get(), *item.paint, item.target);
-    if (icon)
-      DrawIconEx(memory.get(), paint.icon.x, paint.icon.y, icon, paint.icon.width,
-                 paint.icon.height, 0, nullptr, DI_NORMAL);
-    PaintCaption(memory.get(), paint);
+  const AlphaBitmap frame(size.width, size.height);
+  const HDC memory = frame.Dc();
+  auto icon = reinterpret_cast<HICON>(SendMessageW(window_, WM_GETICON, ICON_SMALL2, 0));
+  const skin::FramePaint paint = controller_.Paint(size, icon != nullptr);
+  for (const skin::FramePaintItem& item : paint.items)
+    painter_.Paint(memory, *item.paint, item.target);
+  if (icon)
+    DrawIconEx(memory, paint.icon.x, paint.icon.y, icon, paint.icon.width, paint.icon.height, 0,
+               nullptr, DI_NORMAL);
+  PaintCaption(memory, paint);
 
-    for (const RECT& own : {ClientPlace(), ScrollBarPlace()})
-      ExcludeClipRect(window_dc.get(), own.left, own.top, own.right, own.bottom);
-    BitBlt(window_dc.get(), 0, 0, size.width, size.height, memory.get(), 0, 0, SRCCOPY);
-  }
+  for (const RECT& own : {ClientPlace(), ScrollBarPlace()})
+    ExcludeClipRect(window_dc.get(), own.left, own.top, own.right, own.bottom);
+  BitBlt(window_dc.get(), 0, 0, size.width, size.height, memory, 0, 0, SRCCOPY);
   // The system draws its scroll bar, and nothing else of its frame: the update region it is given
   // holds the bar alone.
   if (RECT bar = ScrollBarPlace(); !IsRectEmpty(&bar)) {

@@ -57,7 +57,7 @@ class SkinFrame {
   HBRUSH ClientBrush();
   // Does what the frame answered; true when the message is the frame's alone.
   bool Respond(const skin::FrameResponse& response);
-  void Reshape();
+  void Reshape(bool showing = false);
   void FitMaximizedToWorkArea(MINMAXINFO& limits) const;
   void Redraw();
 
