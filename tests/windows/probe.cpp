@@ -1,6 +1,6 @@
 // A small Windows program the Wine tests run beside Project1 in the same prefix: it reports what
 // Win32 says about Project1's windows, and holds files open the way another program would.
-//   probe window            the main window: place, client area, controls, stay-on-top state
+//   probe window [SECONDS]  the main window: place, client area, controls, stay-on-top state
 //   probe box [SECONDS]     the message box on screen: caption, owner, text, where its OK button is
 //   probe at X Y            the top-level window the system's stacking puts at a screen point
 //   probe hold FILE SECONDS holds FILE open for writing, shared with nobody, then lets go
@@ -60,8 +60,8 @@ POINT Centre(HWND window) {
   return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-int ReportWindow() {
-  HWND form = WaitForTopLevel("TForm");
+int ReportWindow(int seconds) {
+  HWND form = WaitForTopLevel("TForm", seconds);
   if (!form) return 1;
   RECT outer, client;
   GetWindowRect(form, &outer);
@@ -160,7 +160,7 @@ int Hold(const char* path, int seconds) {
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   int result = 2;
-  if (command == "window") result = ReportWindow();
+  if (command == "window") result = ReportWindow(argc > 2 ? std::atoi(argv[2]) : 20);
   if (command == "box") result = ReportBox(argc > 2 ? std::atoi(argv[2]) : 20);
   if (command == "at" && argc == 4) result = ReportAt(std::atoi(argv[2]), std::atoi(argv[3]));
   if (command == "hold" && argc == 4) result = Hold(argv[2], std::atoi(argv[3]));

@@ -102,9 +102,8 @@ case "$test_case" in
     expect_eq "button" "$(field button "$window" | cut -d' ' -f1-4,7)" \
       "$(button_place "$client_width") 屏蔽广告"
     [ "$client_height" -gt 400 ] || fail "client height $client_height"
-    # Wine's own browser control, hosted by the real code: made once the window shows, active in
-    # place inside our host window, Navigate and Silent accepted (no box); it has no HTML engine
-    # to complete a page.
+    # Wine's own browser control, hosted by the real code: active in place inside our host window,
+    # Navigate and Silent accepted (no box); it has no HTML engine to complete a page.
     in_place() {
       children=$(field children "$(probe window)")
       [[ "$children" == *"TWebBrowser Shell Embedding Shell DocObject View"* ]]
@@ -286,6 +285,19 @@ case "$test_case" in
     text=$(field text "$box")
     [[ "$text" == "Exception EReadError in module Project1.exe at "* ]] || fail "report: $text"
     [[ "$text" == *"Property OldCreateOrdeX does not exist."* ]] || fail "report: $text"
+    at=$(field ok "$box" | cut -d' ' -f1,2)
+    click ${at% *} ${at#* }
+    expect_exit_code 1
+    ;;
+  no_browser_control)
+    # The system's browser control cannot be created (its library switched off): no main window
+    # ever shows, the fallback report tells why, and the process ends with exit code 1.
+    WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}ieframe=" start_program
+    box=$(probe box) || fail "no message box"
+    expect_eq "box caption" "$(field caption "$box")" "Application Error"
+    text=$(field text "$box")
+    [[ "$text" == "Exception EOleError in module Project1.exe at "* ]] || fail "report: $text"
+    expect_eq "main window while the report is open" "$(probe window 1)" ""
     at=$(field ok "$box" | cut -d' ' -f1,2)
     click ${at% *} ${at#* }
     expect_exit_code 1

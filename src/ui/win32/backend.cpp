@@ -75,6 +75,8 @@ Win32Backend& Win32Backend::Instance() {
 }
 
 void Win32Backend::Open(const std::string& application_title) {
+  // The browser control needs a single-threaded apartment; a failure shows when it is created.
+  com_initialized_ = SUCCEEDED(CoInitialize(nullptr));
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   GetStartupInfoA(&startup);
@@ -89,12 +91,6 @@ void Win32Backend::Open(const std::string& application_title) {
                       WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
                       0, 0, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
   if (!application_window_) throw Exception("Cannot create the application window");
-}
-
-// The browser control needs a single-threaded apartment; a failure shows when it is created. It
-// is entered with the first control, not before: the window shows sooner.
-void Win32Backend::InitializeCom() {
-  if (!com_initialized_) com_initialized_ = SUCCEEDED(CoInitialize(nullptr));
 }
 
 int ScreenDpi() {

@@ -37,8 +37,6 @@ class Win32Backend : public Backend {
   void Open(const std::string& application_title) override;
   int ScreenResolution() const override { return ScreenDpi(); }
   int TextHeight(const FontSpec& font) const override;
-  // Enters the thread's single-threaded COM apartment, once; left when the backend goes.
-  void InitializeCom();
   void SetApplicationIcon(std::span<const std::uint8_t> icon_file) override;
   std::unique_ptr<NativeForm> CreateForm() override;
   void Run() override;

@@ -13,7 +13,6 @@ namespace platform::win32 {
 namespace {
 
 constexpr const char* kHostClass = "TWebBrowser";
-constexpr UINT kMakeControl = WM_USER + 1;  // to the host window
 constexpr DISPID kNavigate = 104, kDocument = 203, kSilent = 551;
 constexpr DISPID kDocumentComplete = 259;  // DWebBrowserEvents2
 constexpr DISPID kDocumentTitle = 1012;    // IHTMLDocument2::title
@@ -177,43 +176,25 @@ class BrowserSite : public ComReferenceCount,
 };
 
 Win32WebView::Win32WebView(Win32Form& form) : form_(form) {
-  // Until the control covers it, the host looks like an empty page.
-  RegisterWindowClass(kHostClass, &HostProc, 0, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+  RegisterWindowClass(kHostClass, &DefWindowProcA);
   host_.reset(CreateWindowExA(
       0, kHostClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP, 0,
       0, 0, 0, form.window(), nullptr, GetModuleHandleA(nullptr), nullptr));
   if (!host_) throw Exception("Cannot create the browser's window");
-  SetWindowLongPtrA(HostWindow(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   form_.AddChild(HostWindow(), this);
   site_ = MakeComObject<BrowserSite>(this);
-  // The control is made from the message loop, once the window is on screen: making it and its
-  // first navigation would be most of what the program does before its window shows.
-  PostMessageA(HostWindow(), kMakeControl, 0, 0);
-  TraceStartup("web view made");
-}
 
-LRESULT CALLBACK Win32WebView::HostProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message != kMakeControl) return DefWindowProcA(window, message, w, l);
-  if (auto* view = reinterpret_cast<Win32WebView*>(GetWindowLongPtrA(window, GWLP_USERDATA)))
-    Win32Backend::Instance().Dispatch([view] { view->MakeControl(); });
-  return 0;
-}
-
-void Win32WebView::MakeControl() {
-  if (control_) return;
-  Win32Backend::Instance().InitializeCom();
+  TraceStartup("browser host made");
   const ComPtr<IUnknown> control = ControlFactory()();
   TraceStartup("browser control made");
   control_ = control.As<IOleObject>(IID_IOleObject);
   if (!control_) throw EIntfCastError();
   CheckOle(control_->SetClientSite(static_cast<IOleClientSite*>(site_.get())));
   if (auto persist = control.As<IPersistStreamInit>(IID_IPersistStreamInit)) persist->InitNew();
-  RECT area;
-  GetClientRect(HostWindow(), &area);
+  RECT area{0, 0, 0, 0};
   CheckOle(control_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr,
                             static_cast<IOleClientSite*>(site_.get()), 0, HostWindow(), &area));
   in_place_ = control.As<IOleInPlaceObject>(IID_IOleInPlaceObject);
-  if (in_place_) in_place_->SetObjectRects(&area, &area);
   // A control without IWebBrowser2 is hosted all the same; its calls fail as they are made.
   if (control.As<IWebBrowser2>(IID_IWebBrowser2)) browser_ = control.As<IDispatch>(IID_IDispatch);
 
@@ -222,15 +203,10 @@ void Win32WebView::MakeControl() {
         FAILED(events_->Advise(static_cast<IDispatch*>(site_.get()), &events_cookie_)))
       events_.Reset();
   }
-  // What the program asked of the control meanwhile, in its order; the focus it was given.
-  std::vector<std::function<void()>> waiting;
-  waiting.swap(waiting_calls_);
-  for (const auto& call : waiting) call();
-  if (GetFocus() == HostWindow()) SetFocus();
+  TraceStartup("web view made");
 }
 
 Win32WebView::~Win32WebView() {
-  SetWindowLongPtrA(HostWindow(), GWLP_USERDATA, 0);
   if (events_) events_->Unadvise(events_cookie_);
   active_object_.Reset();
   if (in_place_) in_place_->InPlaceDeactivate();
@@ -277,10 +253,6 @@ IDispatch& Win32WebView::Browser() const {
 }
 
 void Win32WebView::Navigate(const std::u16string& url) {
-  if (!control_) {
-    waiting_calls_.push_back([this, url] { Navigate(url); });
-    return;
-  }
   IDispatch& browser = Browser();
   const BstrHandle address = MakeBstr(url);
   // Arguments go last first: Headers, PostData, TargetFrameName, Flags (all omitted), URL.
@@ -299,10 +271,6 @@ void Win32WebView::Navigate(const std::u16string& url) {
 }
 
 void Win32WebView::SetSilent(bool silent) {
-  if (!control_) {
-    waiting_calls_.push_back([this, silent] { SetSilent(silent); });
-    return;
-  }
   IDispatch& browser = Browser();
   VARIANT value;
   VariantInit(&value);
@@ -313,7 +281,6 @@ void Win32WebView::SetSilent(bool silent) {
 }
 
 std::shared_ptr<IDocument> Win32WebView::Document() {
-  if (!control_) return nullptr;
   IDispatch& browser = Browser();
   Variant result;
   EXCEPINFO exception{};

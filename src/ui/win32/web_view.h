@@ -8,7 +8,6 @@
 // clang-format on
 
 #include <functional>
-#include <vector>
 
 #include "ui/win32/form.h"
 #include "ui/win32/handles.h"
@@ -22,9 +21,8 @@ using BrowserControlFactory = std::function<ComPtr<IUnknown>()>;
 void SetBrowserControlFactory(BrowserControlFactory factory);
 
 // The system's browser control, hosted in place in a child window of the form by our own client
-// site, and made once the message loop runs (the calls made before wait for it). Navigate, Silent
-// and Document are automation calls on the control (dispatch ids 104, 551 and 203);
-// DocumentComplete arrives through our sink on its event interface.
+// site. Navigate, Silent and Document are automation calls on the control (dispatch ids 104, 551
+// and 203); DocumentComplete arrives through our sink on its event interface.
 class Win32WebView : public NativeWebView {
  public:
   explicit Win32WebView(Win32Form& form);
@@ -46,9 +44,6 @@ class Win32WebView : public NativeWebView {
   void DocumentCompleted();
 
  private:
-  static LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM w, LPARAM l);
-  // Makes the control and has it go active in place in the host window.
-  void MakeControl();
   // The control's automation interface; "Interface not supported" when it has none.
   IDispatch& Browser() const;
 
@@ -61,7 +56,6 @@ class Win32WebView : public NativeWebView {
   ComPtr<IOleInPlaceActiveObject> active_object_;
   ComPtr<IConnectionPoint> events_;
   DWORD events_cookie_ = 0;
-  std::vector<std::function<void()>> waiting_calls_;  // made before the control was
 };
 
 }  // namespace platform::win32
