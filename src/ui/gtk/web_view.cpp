@@ -61,6 +61,42 @@ std::string ReadDocumentScript() {
          " (c) => c.length == 2 ? c : '\\uFFFD')]; })()";
 }
 
+// The page's own tab order: tabIndex above 0 first, in that order, then 0 in document order.
+constexpr const char* kTabOrderScript =
+    "[...document.querySelectorAll('a[href], area[href], button, input, select, textarea, "
+    "iframe, [tabindex], [contenteditable]')].filter(e => e.tabIndex >= 0 && !e.disabled && "
+    "e.getClientRects().length).sort((a, b) => (a.tabIndex || 1e9) - (b.tabIndex || 1e9))";
+
+constexpr const char* kLeavingTabHandler = "leavingTab";
+
+// WebKit tells assistive technology that a part of the page lost the focus only when another part
+// takes it: Tab past the page's last part (Shift+Tab before its first) clears the focus without a
+// word, and a screen reader keeps the part focused beside the control that has the focus now.
+// Such a Tab is taken here instead, unless the page took it itself: the focus goes to a part of our
+// own that assistive technology does not see (so the state change goes out while the page still
+// has the focus), the part goes, and the program moves on along the form's tab order. A frame
+// inside the page keeps its own Tab.
+std::string LeavingTabScript() {
+  return std::string("(() => { const parts = () => ") + kTabOrderScript +
+         ";"
+         " window.addEventListener('keydown', (event) => {"
+         "  if (event.keyCode !== 9 || event.defaultPrevented || event.ctrlKey || event.altKey"
+         "      || event.metaKey) return;"
+         "  const active = document.activeElement, order = parts();"
+         "  const edge = order[event.shiftKey ? 0 : order.length - 1];"
+         "  const onNothing = !active || active === document.body;"
+         "  const leaving = onNothing ? order.length == 0 || (event.shiftKey &&"
+         "      !order.some(e => e.tabIndex > 0)) : active === edge && active.tagName !== 'IFRAME';"
+         "  if (!leaving) return;"
+         "  event.preventDefault();"
+         "  const unseen = document.createElement('span');"
+         "  unseen.tabIndex = -1; unseen.setAttribute('aria-hidden', 'true');"
+         "  document.documentElement.append(unseen);"
+         "  unseen.focus({preventScroll: true}); unseen.remove();"
+         "  window.webkit.messageHandlers." +
+         kLeavingTabHandler + ".postMessage(event.shiftKey); }); })()";
+}
+
 WebKitWebContext* SharedContext() {
   // One context for the process; nothing of what pages store outlives the run.
   static GObjectPtr<WebKitWebContext> context = [] {
@@ -107,6 +143,28 @@ GtkWebView::GtkWebView(GtkForm& form)
   g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
   g_signal_connect(view, "key-press-event", G_CALLBACK(OnKeyPress), this);
   g_signal_connect(view, "focus-in-event", G_CALLBACK(OnFocusIn), this);
+
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(View());
+  static const std::string leaving_tab = LeavingTabScript();
+  WebKitUserScript* script = webkit_user_script_new_for_world(
+      leaving_tab.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kScriptWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  g_signal_connect(content, (std::string("script-message-received::") + kLeavingTabHandler).c_str(),
+                   G_CALLBACK(OnLeavingTab), this);
+  webkit_user_content_manager_register_script_message_handler_in_world(content, kLeavingTabHandler,
+                                                                       kScriptWorld);
+}
+
+// The page hands the focus on as WebKit does past its last part: the window's focus chain.
+void GtkWebView::OnLeavingTab(WebKitUserContentManager*, WebKitJavascriptResult* message,
+                              gpointer self) {
+  const bool backwards = jsc_value_to_boolean(webkit_javascript_result_get_js_value(message));
+  GtkWidget* view = static_cast<GtkWebView*>(self)->child_.get();
+  if (!gtk_widget_has_focus(view)) return;
+  gtk_widget_child_focus(gtk_widget_get_toplevel(view),
+                         backwards ? GTK_DIR_TAB_BACKWARD : GTK_DIR_TAB_FORWARD);
 }
 
 // A page holding the focus with no part of it focused shows no focus to assistive technology:
@@ -155,6 +213,7 @@ GtkWebView::~GtkWebView() {
   webkit_web_view_terminate_web_process(View());
   g_cancellable_cancel(pending_reads_.get());
   g_signal_handlers_disconnect_by_data(child_.get(), this);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(View()), this);
 }
 
 void GtkWebView::Navigate(const std::u16string& url) {
@@ -181,14 +240,9 @@ void GtkWebView::FocusFromTab(bool backwards) {
   focus_from_tab_ = true;
   gtk_widget_grab_focus(child_.get());
   focus_from_tab_ = false;
-  // The page's own tab order: tabIndex above 0 first, in that order, then 0 in document order.
-  std::string script =
-      "(() => { const parts = [...document.querySelectorAll('a[href], area[href], button, input, "
-      "select, textarea, iframe, [tabindex], [contenteditable]')].filter(e => e.tabIndex >= 0 && "
-      "!e.disabled && e.getClientRects().length); parts.sort((a, b) => (a.tabIndex || 1e9) - "
-      "(b.tabIndex || 1e9)); const part = parts[" +
-      std::string(backwards ? "parts.length - 1" : "0") +
-      "]; if (part) part.focus(); else document.activeElement?.blur(); })()";
+  std::string script = std::string("(() => { const parts = ") + kTabOrderScript +
+                       "; const part = parts[" + (backwards ? "parts.length - 1" : "0") +
+                       "]; if (part) part.focus(); else document.activeElement?.blur(); })()";
   webkit_web_view_evaluate_javascript(View(), script.c_str(), -1, kScriptWorld, nullptr, nullptr,
                                       nullptr, nullptr);
 }
