@@ -71,29 +71,42 @@ constexpr const char* kLeavingTabHandler = "leavingTab";
 
 // WebKit tells assistive technology that a part of the page lost the focus only when another part
 // takes it: Tab past the page's last part (Shift+Tab before its first) clears the focus without a
-// word, and a screen reader keeps the part focused beside the control that has the focus now.
-// Such a Tab is taken here instead, unless the page took it itself: the focus goes to a part of our
-// own that assistive technology does not see (so the state change goes out while the page still
-// has the focus), the part goes, and the program moves on along the form's tab order. A frame
-// inside the page keeps its own Tab.
+// word, and a screen reader keeps the part focused beside the control that has the focus now. The
+// word must go out while the page still has the focus, so such a Tab is taken here, unless the
+// page took it itself: a part of our own that assistive technology does not see takes the focus
+// (the part left says so), goes again, and the program moves on along the form's tab order.
+// Only where WebKit surely leaves the page: nothing after the focused part (before it, backwards)
+// that might take the focus, frames' contents and open shadow trees included, no component whose
+// closed tree might hold such a part, and no tabIndex above 0 that would reorder the way back.
+// Anywhere else WebKit keeps its own Tab.
 std::string LeavingTabScript() {
-  return std::string("(() => { const parts = () => ") + kTabOrderScript +
-         ";"
-         " window.addEventListener('keydown', (event) => {"
-         "  if (event.keyCode !== 9 || event.defaultPrevented || event.ctrlKey || event.altKey"
-         "      || event.metaKey) return;"
-         "  const active = document.activeElement, order = parts();"
-         "  const edge = order[event.shiftKey ? 0 : order.length - 1];"
-         "  const onNothing = !active || active === document.body;"
-         "  const leaving = onNothing ? order.length == 0 || (event.shiftKey &&"
-         "      !order.some(e => e.tabIndex > 0)) : active === edge && active.tagName !== 'IFRAME';"
-         "  if (!leaving) return;"
-         "  event.preventDefault();"
-         "  const unseen = document.createElement('span');"
-         "  unseen.tabIndex = -1; unseen.setAttribute('aria-hidden', 'true');"
-         "  document.documentElement.append(unseen);"
-         "  unseen.focus({preventScroll: true}); unseen.remove();"
-         "  window.webkit.messageHandlers." +
+  return std::string(
+             "(() => {"
+             " const inOrder = () => { const all = [];"
+             "  const walk = (parent) => { for (const e of parent.children) {"
+             "   all.push(e); if (e.shadowRoot) walk(e.shadowRoot); walk(e); } };"
+             "  walk(document); return all; };"
+             " const mightTakeFocus = (e) => (e.tabIndex >= 0 || e.localName.includes('-')"
+             "  || ['audio', 'video', 'object', 'embed'].includes(e.localName))"
+             "  && !e.disabled && e.getClientRects().length > 0;"
+             " const leavesPage = (backwards) => {"
+             "  let active = document.activeElement;"
+             "  while (active?.shadowRoot?.activeElement) active = active.shadowRoot.activeElement;"
+             "  if (!active || active.tabIndex > 0 || active.localName === 'iframe') return false;"
+             "  const all = inOrder(), at = all.indexOf(active);"
+             "  if (at < 0) return false;"
+             "  const beyond = backwards ? all.slice(0, at) : all.slice(at + 1);"
+             "  if (backwards && all.some(e => e.tabIndex > 0)) return false;"
+             "  return !beyond.some(mightTakeFocus); };"
+             " window.addEventListener('keydown', (event) => {"
+             "  if (event.keyCode !== 9 || event.defaultPrevented || event.ctrlKey || event.altKey"
+             "      || event.metaKey || !leavesPage(event.shiftKey)) return;"
+             "  event.preventDefault();"
+             "  const unseen = document.createElement('span');"
+             "  unseen.tabIndex = -1; unseen.setAttribute('aria-hidden', 'true');"
+             "  document.documentElement.append(unseen);"
+             "  unseen.focus({preventScroll: true}); unseen.remove();"
+             "  window.webkit.messageHandlers.") +
          kLeavingTabHandler + ".postMessage(event.shiftKey); }); })()";
 }
 
