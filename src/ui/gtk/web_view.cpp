@@ -61,12 +61,6 @@ std::string ReadDocumentScript() {
          " (c) => c.length == 2 ? c : '\\uFFFD')]; })()";
 }
 
-// The page's own tab order: tabIndex above 0 first, in that order, then 0 in document order.
-constexpr const char* kTabOrderScript =
-    "[...document.querySelectorAll('a[href], area[href], button, input, select, textarea, "
-    "iframe, [tabindex], [contenteditable]')].filter(e => e.tabIndex >= 0 && !e.disabled && "
-    "e.getClientRects().length).sort((a, b) => (a.tabIndex || 1e9) - (b.tabIndex || 1e9))";
-
 constexpr const char* kLeavingTabHandler = "leavingTab";
 
 // WebKit tells assistive technology that a part of the page lost the focus only when another part
@@ -75,10 +69,11 @@ constexpr const char* kLeavingTabHandler = "leavingTab";
 // word must go out while the page still has the focus, so such a Tab is taken here, unless the
 // page took it itself: a part of our own that assistive technology does not see takes the focus
 // (the part left says so), goes again, and the program moves on along the form's tab order.
-// Only where WebKit surely leaves the page: nothing after the focused part (before it, backwards)
-// that might take the focus, frames' contents and open shadow trees included, no component whose
-// closed tree might hold such a part, and no tabIndex above 0 that would reorder the way back.
-// Anywhere else WebKit keeps its own Tab.
+// Only where WebKit surely leaves the page: the focus not in a frame, nothing after the focused
+// part (before it, backwards) that might take the focus, open shadow trees included, no custom
+// element whose closed tree might hold such a part, and no tabIndex above 0 that would reorder the
+// way back. Anywhere else WebKit keeps its own Tab. (Shift+Tab comes with the key "Unidentified":
+// the key code tells Tab.)
 std::string LeavingTabScript() {
   return std::string(
              "(() => {"
@@ -253,9 +248,14 @@ void GtkWebView::FocusFromTab(bool backwards) {
   focus_from_tab_ = true;
   gtk_widget_grab_focus(child_.get());
   focus_from_tab_ = false;
-  std::string script = std::string("(() => { const parts = ") + kTabOrderScript +
-                       "; const part = parts[" + (backwards ? "parts.length - 1" : "0") +
-                       "]; if (part) part.focus(); else document.activeElement?.blur(); })()";
+  // The page's own tab order: tabIndex above 0 first, in that order, then 0 in document order.
+  std::string script =
+      "(() => { const parts = [...document.querySelectorAll('a[href], area[href], button, input, "
+      "select, textarea, iframe, [tabindex], [contenteditable]')].filter(e => e.tabIndex >= 0 && "
+      "!e.disabled && e.getClientRects().length); parts.sort((a, b) => (a.tabIndex || 1e9) - "
+      "(b.tabIndex || 1e9)); const part = parts[" +
+      std::string(backwards ? "parts.length - 1" : "0") +
+      "]; if (part) part.focus(); else document.activeElement?.blur(); })()";
   webkit_web_view_evaluate_javascript(View(), script.c_str(), -1, kScriptWorld, nullptr, nullptr,
                                       nullptr, nullptr);
 }
