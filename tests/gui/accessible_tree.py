@@ -2,7 +2,10 @@
 # Prints the accessible objects of the running application named argv[1], one a line, depth first:
 #   role|name|state,state,...|action,action,...|x,y,width,height (on the screen)
 # or, with a third argument "press:NAME", only does the first action of the object named NAME
-# (the application may be gone afterwards).
+# (the application may be gone afterwards), or, with "listen", prints "listening" and then each
+# focus change of the application's objects as it arrives, as a screen reader learns of them:
+#   role|name|1 (focused) or 0 (no longer)
+# on standard error, unbuffered, until ended.
 import sys
 
 import gi
@@ -34,7 +37,26 @@ def walk(node, visit):
             walk(child, visit)
 
 
+def listen(application):
+    def on_focus(event):
+        try:
+            if event.source.get_application().get_name() != application:
+                return
+            role, name = event.source.get_role_name(), event.source.get_name()
+        except Exception:  # the object has gone meanwhile
+            return
+        print(f"{role}|{name}|{event.detail1}", file=sys.stderr, flush=True)
+
+    listener = Atspi.EventListener.new(on_focus)
+    listener.register("object:state-changed:focused")
+    print("listening", file=sys.stderr, flush=True)
+    Atspi.event_main()
+
+
 def main():
+    if len(sys.argv) > 2 and sys.argv[2] == "listen":
+        listen(sys.argv[1])
+        return
     desktop = Atspi.get_desktop(0)
     apps = [desktop.get_child_at_index(i) for i in range(desktop.get_child_count())]
     for app in apps:

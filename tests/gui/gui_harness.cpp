@@ -389,6 +389,12 @@ std::vector<std::string> AccessibilityBus::Objects(const std::string& applicatio
   return objects;
 }
 
+std::unique_ptr<Process> AccessibilityBus::ListenForFocus(const std::string& application) const {
+  return std::make_unique<Process>(
+      "/usr/bin/python3", std::vector<std::string>{ACCESSIBLE_TREE_SCRIPT, application, "listen"},
+      std::filesystem::path(), std::vector<std::string>{"DBUS_SESSION_BUS_ADDRESS=" + address_});
+}
+
 void AccessibilityBus::Press(const std::string& application, const std::string& name) const {
   Run(TreeCommand(address_, application) + " " + Quote("press:" + name) + " 2>/dev/null");
 }

@@ -156,6 +156,10 @@ class AccessibilityBus {
   static std::optional<std::string> FindIn(const std::vector<std::string>& objects,
                                            const std::string& role, const std::string& state,
                                            const std::string& name = "");
+  // A listener on the bus as a screen reader keeps one: the application's focus changes, as they
+  // arrive, in its Stderr() a line each, "role|name|1" (focused) or "role|name|0" (no longer);
+  // listening once the first line, "listening", is there.
+  std::unique_ptr<Process> ListenForFocus(const std::string& application) const;
 
  private:
   std::string address_;

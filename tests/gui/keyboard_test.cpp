@@ -146,6 +146,51 @@ TEST(Accessibility, ThePageReportsTheFocusFromTheStart) {
   EXPECT_EQ(run.program->Wait(), 0);
 }
 
+// A screen reader believes what the focus changes tell it: the page's part that Tab or Shift+Tab
+// takes the focus out of the page from is no longer focused to it, beside the control that is. Tab
+// goes through the page's parts as before, a button in the page's own shadow tree included.
+TEST(Accessibility, ThePagesPartLeftByTabIsReportedUnfocused) {
+  Running run(
+      "<!DOCTYPE html><html><head><title>Tabs</title></head><body><p><a href='#a'>a link</a>"
+      " <span id='host'></span></p><script>document.getElementById('host').attachShadow("
+      "{mode: 'open'}).innerHTML = '<button>in the shadow</button>';</script></body></html>");
+  ASSERT_TRUE(run.window) << run.program->Stderr();
+  run.window->Activate();
+  std::unique_ptr<gui::Process> listener = run.bus.ListenForFocus("Project1");
+  ASSERT_TRUE(gui::WaitUntil([&] { return listener->Stderr().find("listening\n") == 0; }))
+      << listener->Stderr();
+  // What the focus changes so far say of an object: "1", "0", or "" when they never named it.
+  auto last_told = [&](const std::string& object) {
+    const std::string& events = listener->Stderr();
+    size_t at = events.rfind("\n" + object + "|");
+    return at == std::string::npos ? std::string() : events.substr(at + object.size() + 2, 1);
+  };
+  const std::string link = "link|a link", shadow_button = "push button|in the shadow";
+  const struct {
+    const char* key;
+    std::string focused, left;  // as the focus changes tell
+  } steps[] = {{"Tab", link, ""},
+               {"Tab", shadow_button, link},
+               {"Tab", "check box|置顶", shadow_button},
+               {"shift+Tab", link, ""},
+               {"shift+Tab", "push button|屏蔽广告", link}};
+  int step = 0;
+  for (const auto& [key, focused, left] : steps) {
+    run.window->Key(key);
+    EXPECT_TRUE(gui::WaitUntil([&] { return last_told(focused) == "1"; }, 5s))
+        << "step " << step << " (" << key << "): " << focused << " not focused\n"
+        << listener->Stderr();
+    if (!left.empty()) {
+      EXPECT_TRUE(gui::WaitUntil([&] { return last_told(left) == "0"; }, 5s))
+          << "step " << step << " (" << key << "): " << left << " still focused\n"
+          << listener->Stderr();
+    }
+    ++step;
+  }
+  run.window->Close();
+  EXPECT_EQ(run.program->Wait(), 0);
+}
+
 // Everything on the bus is there to be seen: no hidden object with no place on the screen (such
 // as the form's scroll bar while the window needs none, before and after it was needed).
 TEST(Accessibility, NothingHiddenAndPlacelessIsOnTheBus) {

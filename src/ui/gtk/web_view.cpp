@@ -61,6 +61,50 @@ std::string ReadDocumentScript() {
          " (c) => c.length == 2 ? c : '\\uFFFD')]; })()";
 }
 
+constexpr const char* kLeavingTabHandler = "leavingTab";
+
+// WebKit tells assistive technology that a part of the page lost the focus only when another part
+// takes it: Tab past the page's last part (Shift+Tab before its first) clears the focus without a
+// word, and a screen reader keeps the part focused beside the control that has the focus now. The
+// word must go out while the page still has the focus, so such a Tab is taken here, unless the
+// page took it itself: a part of our own that assistive technology does not see takes the focus
+// (the part left says so), goes again, and the program moves on along the form's tab order.
+// Only where WebKit surely leaves the page: the focus not in a frame, nothing after the focused
+// part (before it, backwards) that might take the focus, open shadow trees included, no custom
+// element whose closed tree might hold such a part, and no tabIndex above 0 that would reorder the
+// way back. Anywhere else WebKit keeps its own Tab. (Shift+Tab comes with the key "Unidentified":
+// the key code tells Tab.)
+std::string LeavingTabScript() {
+  return std::string(
+             "(() => {"
+             " const inOrder = () => { const all = [];"
+             "  const walk = (parent) => { for (const e of parent.children) {"
+             "   all.push(e); if (e.shadowRoot) walk(e.shadowRoot); walk(e); } };"
+             "  walk(document); return all; };"
+             " const mightTakeFocus = (e) => (e.tabIndex >= 0 || e.localName.includes('-')"
+             "  || ['audio', 'video', 'object', 'embed'].includes(e.localName))"
+             "  && !e.disabled && e.getClientRects().length > 0;"
+             " const leavesPage = (backwards) => {"
+             "  let active = document.activeElement;"
+             "  while (active?.shadowRoot?.activeElement) active = active.shadowRoot.activeElement;"
+             "  if (!active || active.tabIndex > 0 || active.localName === 'iframe') return false;"
+             "  const all = inOrder(), at = all.indexOf(active);"
+             "  if (at < 0) return false;"
+             "  const beyond = backwards ? all.slice(0, at) : all.slice(at + 1);"
+             "  if (backwards && all.some(e => e.tabIndex > 0)) return false;"
+             "  return !beyond.some(mightTakeFocus); };"
+             " window.addEventListener('keydown', (event) => {"
+             "  if (event.keyCode !== 9 || event.defaultPrevented || event.ctrlKey || event.altKey"
+             "      || event.metaKey || !leavesPage(event.shiftKey)) return;"
+             "  event.preventDefault();"
+             "  const unseen = document.createElement('span');"
+             "  unseen.tabIndex = -1; unseen.setAttribute('aria-hidden', 'true');"
+             "  document.documentElement.append(unseen);"
+             "  unseen.focus({preventScroll: true}); unseen.remove();"
+             "  window.webkit.messageHandlers.") +
+         kLeavingTabHandler + ".postMessage(event.shiftKey); }); })()";
+}
+
 WebKitWebContext* SharedContext() {
   // One context for the process; nothing of what pages store outlives the run.
   static GObjectPtr<WebKitWebContext> context = [] {
@@ -107,6 +151,28 @@ GtkWebView::GtkWebView(GtkForm& form)
   g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
   g_signal_connect(view, "key-press-event", G_CALLBACK(OnKeyPress), this);
   g_signal_connect(view, "focus-in-event", G_CALLBACK(OnFocusIn), this);
+
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(View());
+  static const std::string leaving_tab = LeavingTabScript();
+  WebKitUserScript* script = webkit_user_script_new_for_world(
+      leaving_tab.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kScriptWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  g_signal_connect(content, (std::string("script-message-received::") + kLeavingTabHandler).c_str(),
+                   G_CALLBACK(OnLeavingTab), this);
+  webkit_user_content_manager_register_script_message_handler_in_world(content, kLeavingTabHandler,
+                                                                       kScriptWorld);
+}
+
+// The page hands the focus on as WebKit does past its last part: the window's focus chain.
+void GtkWebView::OnLeavingTab(WebKitUserContentManager*, WebKitJavascriptResult* message,
+                              gpointer self) {
+  const bool backwards = jsc_value_to_boolean(webkit_javascript_result_get_js_value(message));
+  GtkWidget* view = static_cast<GtkWebView*>(self)->child_.get();
+  if (!gtk_widget_has_focus(view)) return;
+  gtk_widget_child_focus(gtk_widget_get_toplevel(view),
+                         backwards ? GTK_DIR_TAB_BACKWARD : GTK_DIR_TAB_FORWARD);
 }
 
 // A page holding the focus with no part of it focused shows no focus to assistive technology:
@@ -155,6 +221,7 @@ GtkWebView::~GtkWebView() {
   webkit_web_view_terminate_web_process(View());
   g_cancellable_cancel(pending_reads_.get());
   g_signal_handlers_disconnect_by_data(child_.get(), this);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(View()), this);
 }
 
 void GtkWebView::Navigate(const std::u16string& url) {

@@ -38,6 +38,8 @@ class GtkWebView : public NativeWebView {
   static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
   static gboolean OnKeyPress(GtkWidget* view, GdkEventKey* event, gpointer self);
   static gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self);
+  static void OnLeavingTab(WebKitUserContentManager*, WebKitJavascriptResult* message,
+                           gpointer self);
   void FocusDocument();
   static void OpenInDefaultBrowser(WebKitWebView* view, WebKitNavigationAction* action);
 
