@@ -233,17 +233,32 @@ std::string CaptionIcon(const gui::ProgramFolder& folder, int dpi,
   return png;
 }
 
-// GDK doubles the pixels: the caption shows the icon file's image of twice the size, as at
-// 192 dpi, not its small image enlarged.
+// GDK doubles the pixels: the caption shows the icon file's image of twice the size, not its
+// small image enlarged. Drawn once more over what the caption shows, that image changes next to
+// nothing (an enlarged small image differs from it all over).
 TEST(HighDpi, UnderGdkScale2TheCaptionIconIsTheLargerImage) {
   gui::ProgramFolder folder;
   folder.Write("index.html", kPage);
-  std::string large = CaptionIcon(folder, 192, {}, 1);
   std::string doubled = CaptionIcon(folder, 192, {"GDK_SCALE=2", "GDK_DPI_SCALE=0.5"}, 2);
-  ASSERT_FALSE(large.empty() || doubled.empty());
+  ASSERT_FALSE(doubled.empty());
+  std::string width = gui::Run("identify -format '%w' " + gui::Quote(doubled)).output;
+  // The file's images, one a line: index and width; the first of the caption icon's width.
+  std::string index;
+  std::istringstream images(
+      gui::Run("identify -format '%p %w\\n' " + gui::Quote(ICON_ART_FILE)).output);
+  for (std::string image_index, image_width; images >> image_index >> image_width;)
+    if (image_width == width) {
+      index = image_index;
+      break;
+    }
+  ASSERT_FALSE(index.empty()) << "no " << width << " px image in " << ICON_ART_FILE;
+  const std::string redrawn = (folder.path() / "redrawn.png").string();
+  gui::Run("convert " + gui::Quote(doubled) + " " +
+           gui::Quote(std::string(ICON_ART_FILE) + "[" + index + "]") + " -composite " +
+           gui::Quote(redrawn));
   // compare prints the root mean square difference, and after it, in brackets, as a fraction.
-  std::string difference = gui::Run("compare -metric RMSE " + gui::Quote(large) + " " +
-                                    gui::Quote(doubled) + " null: 2>&1")
+  std::string difference = gui::Run("compare -metric RMSE " + gui::Quote(doubled) + " " +
+                                    gui::Quote(redrawn) + " null: 2>&1")
                                .output;
   size_t bracket = difference.find('(');
   ASSERT_NE(bracket, std::string::npos) << difference;
