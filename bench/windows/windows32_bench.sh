@@ -40,52 +40,19 @@ wineserver -p
 trap 'wineserver -k || true; wineserver -w || true; rm -rf "$work"' EXIT
 cp "$win32/Project1.exe" "$floor" "$root/samples/index.html" "$work/"
 
-now_ms() { local now=${EPOCHREALTIME//[!0-9]/}; echo $((now / 1000)); }
-looking() { grep -q '^looking' "$1"; }
-field() { sed -n "s/^$1 //p" "$2" | tr -d '\r'; }
-# One turn of EXE, whose window is of CLASS: "MS PRIVATE_BYTES".
-turn() {  # EXE CLASS
-  local out="$work/watch.out" start shown pid watcher
-  "${chinese[@]}" wine "$watch" "$2" "$(scaled 60)" </dev/null >"$out" 2>/dev/null &
-  watcher=$!
-  wait_until 60 looking "$out" || { echo "the watcher did not start" >&2; return 1; }
-  start=$(now_ms)
-  (cd "$work" && exec "${chinese[@]}" wine "$1" </dev/null >/dev/null 2>&1) &
-  pid=$!
-  wait "$watcher" || { echo "no window from $1" >&2; kill "$pid" || true; return 1; }
-  shown=$(field shown "$out")
-  wmctrl -i -c "$(field xid "$out")"
-  wait "$pid" || true
-  echo "$((shown - start)) $(field private "$out")"
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-column() { cut -d' ' -f"$2" <<<"$1"; }
-mb() { awk -v bytes="$1" 'BEGIN { printf "%.1f", bytes / 1048576 }'; }
+TURN_SECONDS=60
+. "$here/turns.sh"
 
-cold_floor=$(turn floor_window.exe FloorWindow) || exit 1
-cold_program=$(turn Project1.exe TForm) || exit 1
-floor_turns=() program_turns=()
-for _ in $(seq "$turns"); do
-  floor_turns+=("$(turn floor_window.exe FloorWindow)") || exit 1
-  program_turns+=("$(turn Project1.exe TForm)") || exit 1
-done
+alternate_turns "$turns" || exit 1
 echo "i686 emulated, floor:    ${floor_turns[*]}" >&2
 echo "i686 emulated, Project1: ${program_turns[*]}" >&2
-floor_ms=$(for t in "${floor_turns[@]}"; do column "$t" 1; done | median)
-floor_bytes=$(for t in "${floor_turns[@]}"; do column "$t" 2; done | median)
 printf '\n%-24s %7s %5s %5s %7s %9s %7s %9s\n' "i686 under qemu, 96 dpi" median min max cold \
   private time memory
 printf '%-24s %7s %5s %5s %7s %9s %7s %9s\n' "" "(ms)" "(ms)" "(ms)" "(ms)" "(MB)" ratio \
   "(MB more)"
-for name in floor Project1; do
-  if [ "$name" = floor ]; then rows=("${floor_turns[@]}") cold=$cold_floor; else rows=("${program_turns[@]}") cold=$cold_program; fi
-  ms=$(for t in "${rows[@]}"; do column "$t" 1; done | sort -n)
-  bytes=$(for t in "${rows[@]}"; do column "$t" 2; done | median)
-  this_ms=$(median <<<"$ms")
-  printf '%-24s %7s %5s %5s %7s %9s %7s %9s\n' "$name" "$this_ms" "$(head -n1 <<<"$ms")" \
-    "$(tail -n1 <<<"$ms")" "$(column "$cold" 1)" "$(mb "$bytes")" \
-    "$(awk -v a="$this_ms" -v b="$floor_ms" 'BEGIN { printf "%.2f", a / b }')" \
-    "$(mb $((bytes - floor_bytes)))"
-done
+while read -r name ms min max cold private ratio more _; do
+  printf '%-24s %7s %5s %5s %7s %9s %7s %9s\n' "$name" "$ms" "$min" "$max" "$cold" "$private" \
+    "$ratio" "$more"
+done < <(program_rows)
 echo
 echo "$turns alternating turns each, load average $(cut -d' ' -f1-3 /proc/loadavg)."

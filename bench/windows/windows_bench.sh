@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The Windows executables: size on disk for both, and under Wine (x86_64 only: this machine cannot
-# run 32-bit code) Project1's start against the floor, a minimal window program
-# (bench/windows/floor_window.cpp). Prints one table.
+# The Windows executables: size on disk for both, and under Wine the x86_64 Project1's start
+# against the floor, a minimal window program (bench/windows/floor_window.cpp); the i686 one's,
+# under the emulated 32-bit Wine, is windows32_bench.sh's. Prints one table.
 #   bench/windows/windows_bench.sh WIN32_BUILD WIN64_BUILD [TURNS]
 # At 96 and at 144 dpi (LogPixels in the benchmark's own Wine prefix), Project1.exe beside the
 # sample page and the floor start in alternating turns, TURNS each, on one display (Xvfb +
@@ -32,30 +32,8 @@ wineserver -p
 trap 'wineserver -k || true; wineserver -w || true; rm -rf "$work"' EXIT
 cp "$win64/Project1.exe" "$floor" "$root/samples/index.html" "$work/"
 
-now_ms() { local now=${EPOCHREALTIME//[!0-9]/}; echo $((now / 1000)); }
-looking() { grep -q '^looking' "$1"; }
-ended() { ! kill -0 "$1" 2>/dev/null; }
-field() { sed -n "s/^$1 //p" "$2" | tr -d '\r'; }
-# One turn of EXE, whose window is of CLASS: "MS PRIVATE_BYTES WIDTHxHEIGHT".
-turn() {  # EXE CLASS
-  local out="$work/watch.out" start shown pid watcher
-  "${chinese[@]}" wine "$watch" "$2" "$(scaled 30)" </dev/null >"$out" 2>/dev/null &
-  watcher=$!
-  wait_until 30 looking "$out" || { echo "the watcher did not start" >&2; return 1; }
-  start=$(now_ms)
-  (cd "$work" && exec "${chinese[@]}" wine "$1" </dev/null >/dev/null 2>&1) &
-  pid=$!
-  wait "$watcher" || { echo "no window from $1" >&2; kill "$pid" || true; return 1; }
-  shown=$(field shown "$out")
-  wmctrl -i -c "$(field xid "$out")"
-  wait_until 30 ended "$pid" || { echo "$1 did not end" >&2; kill "$pid" || true; return 1; }
-  wait "$pid" || true
-  echo "$((shown - start)) $(field private "$out") $(field size "$out" | tr ' ' x)"
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-column() { cut -d' ' -f"$2" <<<"$1"; }
-mb() { awk -v bytes="$1" 'BEGIN { printf "%.1f", bytes / 1048576 }'; }
+TURN_SECONDS=30
+. "$here/turns.sh"
 
 size() { [ -f "$1" ] && stat -c %s "$1" || echo "-"; }
 printf '\n%-8s %14s\n' "Project1" "size (bytes)"
@@ -69,28 +47,13 @@ table+=$'\n'$(printf '%-4s %-9s %-9s %7s %5s %5s %7s %9s %7s %9s' "" "" "" "(ms)
 for dpi in 96 144; do
   "${chinese[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" \
     /f >/dev/null 2>&1
-  cold_floor=$(turn floor_window.exe FloorWindow) || exit 1
-  cold_program=$(turn Project1.exe TForm) || exit 1
-  floor_turns=() program_turns=()
-  for _ in $(seq "$turns"); do
-    floor_turns+=("$(turn floor_window.exe FloorWindow)") || exit 1
-    program_turns+=("$(turn Project1.exe TForm)") || exit 1
-  done
+  alternate_turns "$turns" || exit 1
   echo "$dpi dpi, floor:    ${floor_turns[*]}" >&2
   echo "$dpi dpi, Project1: ${program_turns[*]}" >&2
-  floor_ms=$(for t in "${floor_turns[@]}"; do column "$t" 1; done | median)
-  floor_bytes=$(for t in "${floor_turns[@]}"; do column "$t" 2; done | median)
-  for name in floor Project1; do
-    if [ "$name" = floor ]; then rows=("${floor_turns[@]}") cold=$cold_floor; else rows=("${program_turns[@]}") cold=$cold_program; fi
-    ms=$(for t in "${rows[@]}"; do column "$t" 1; done | sort -n)
-    bytes=$(for t in "${rows[@]}"; do column "$t" 2; done | median)
-    this_ms=$(median <<<"$ms")
-    table+=$'\n'$(printf '%-4s %-9s %-9s %7s %5s %5s %7s %9s %7s %9s' "$dpi" "$name" \
-      "$(column "${rows[0]}" 3)" "$this_ms" "$(head -n1 <<<"$ms")" "$(tail -n1 <<<"$ms")" \
-      "$(column "$cold" 1)" "$(mb "$bytes")" \
-      "$(awk -v a="$this_ms" -v b="$floor_ms" 'BEGIN { printf "%.2f", a / b }')" \
-      "$(mb $((bytes - floor_bytes)))")
-  done
+  while read -r name ms min max cold private ratio more window; do
+    table+=$'\n'$(printf '%-4s %-9s %-9s %7s %5s %5s %7s %9s %7s %9s' "$dpi" "$name" "$window" \
+      "$ms" "$min" "$max" "$cold" "$private" "$ratio" "$more")
+  done < <(program_rows)
 done
 "${chinese[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f \
   >/dev/null 2>&1
