@@ -1,8 +1,19 @@
 # Sourced by the Windows start-up benchmarks (windows_bench.sh, windows32_bench.sh): turns of the
 # floor and of Project1.exe in alternation, each watched by window_watch.exe, and each program's
-# figures. Expects: work (the folder holding both programs, their current folder), watch (the
-# watcher), chinese (the locale's env command), tests/common/wait.sh sourced, and TURN_SECONDS
-# (how long one turn may take, on the time-out scale).
+# figures. Expects: root (the sources), WINE_TEST_BUILD's prefix set up (wine_env.sh), floor and
+# watch (the floor and the watcher), chinese (the locale's env command), tests/common/wait.sh
+# sourced, and TURN_SECONDS (how long one turn may take, on the time-out scale).
+
+# The turns' folder in the prefix, `work`: Project1.exe of BUILD, the floor and the sample page,
+# one persistent wineserver for all turns; both gone at exit.
+open_bench_folder() {  # BUILD
+  work=$(mktemp -d "$WINE_TEST_BUILD/run.XXXXXX") || exit 1
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  wineserver -p
+  trap 'wineserver -k || true; wineserver -w || true; rm -rf "$work"' EXIT
+  cp "$1/Project1.exe" "$floor" "$root/samples/index.html" "$work/"
+}
 now_ms() { local now=${EPOCHREALTIME//[!0-9]/}; echo $((now / 1000)); }
 looking() { grep -q '^looking' "$1"; }
 ended() { ! kill -0 "$1" 2>/dev/null; }

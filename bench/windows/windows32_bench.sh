@@ -33,15 +33,9 @@ mkdir -p "$WINE_TEST_BUILD" && echo win32 >"$WINE_TEST_BUILD/wine_arch"
 . "$root/tests/windows/wine_env.sh"
 . "$root/tests/common/wait.sh"
 chinese=(env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8)
-work=$(mktemp -d "$WINE_TEST_BUILD/run.XXXXXX") || exit 1
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
-wineserver -p
-trap 'wineserver -k || true; wineserver -w || true; rm -rf "$work"' EXIT
-cp "$win32/Project1.exe" "$floor" "$root/samples/index.html" "$work/"
-
 TURN_SECONDS=60
 . "$here/turns.sh"
+open_bench_folder "$win32"
 
 alternate_turns "$turns" || exit 1
 echo "i686 emulated, floor:    ${floor_turns[*]}" >&2

@@ -25,15 +25,9 @@ export WINE_TEST_BUILD=$win64/windows-bench
 chinese=(env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8)
 watch=$win64/bench/windows/window_watch.exe
 floor=$win64/bench/windows/floor_window.exe
-work=$(mktemp -d "$WINE_TEST_BUILD/run.XXXXXX") || exit 1
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
-wineserver -p
-trap 'wineserver -k || true; wineserver -w || true; rm -rf "$work"' EXIT
-cp "$win64/Project1.exe" "$floor" "$root/samples/index.html" "$work/"
-
 TURN_SECONDS=30
 . "$here/turns.sh"
+open_bench_folder "$win64"
 
 size() { [ -f "$1" ] && stat -c %s "$1" || echo "-"; }
 printf '\n%-8s %14s\n' "Project1" "size (bytes)"
