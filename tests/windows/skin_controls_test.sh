@@ -52,6 +52,13 @@ set_resolution() {  # DPI
   "${chinese[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
     >/dev/null 2>&1 || fail "LogPixels not set"
 }
+# The resolution table's line for DPI (tests/common/high_dpi_cases.txt, which the Linux build's
+# test reads too) into width, height, inset_x, inset_y, check_width, check_height, button_width,
+# button_height and font.
+read_resolution_case() {  # DPI
+  read -r _ _ width height inset_x inset_y check_width check_height button_width button_height \
+    font < <(grep "^$1 " "$here/../common/high_dpi_cases.txt") || { fail "no case for $1 dpi"; exit 1; }
+}
 # The probe's report of the main window against one line of the resolution table: outer size,
 # client inset, the two controls' sizes at the client area's top right, their fonts.
 expect_window_at() {  # WHEN REPORT "W H" "X Y" "CHECK_W CHECK_H" "BUTTON_W BUTTON_H" FONT
@@ -158,8 +165,7 @@ case "$test_case" in
     # their fonts grow by the form font's text height there over 13. The prefix's resolution is
     # put back after the case.
     dpi=${test_case#high_dpi_}
-    read -r _ _ width height inset_x inset_y check_width check_height button_width button_height \
-      font < <(grep "^$dpi " "$here/../common/high_dpi_cases.txt") || { fail "no case for $dpi dpi"; exit 1; }
+    read_resolution_case "$dpi"
     set_resolution "$dpi"
     program_locale=("${neutral[@]}")
     start_program "$HOOK_PROGRAM"
@@ -173,17 +179,14 @@ case "$test_case" in
     # Started at 96 dpi, then told (as Windows tells a per-monitor aware window moved to another
     # screen) that it is now at 192: it takes the rectangle suggested and lays itself out again
     # as a window started at 192 dpi is.
-    read -r _ _ width height inset_x inset_y check_width check_height button_width button_height \
-      font < <(grep "^192 " "$here/../common/high_dpi_cases.txt")
+    read_resolution_case 192
     set_resolution 96
     program_locale=("${neutral[@]}")
     start_program "$HOOK_PROGRAM"
     window=$(main_window) || exit 1
     skin_probe trigger 5 192 $(((height << 16) | width)) >/dev/null || fail "no trigger window"
-    for _ in $(seq "$(tries 5 0.1)"); do
-      [ "$(field window "$(probe window)")" == "100 60 $width $height" ] && break
-      sleep 0.1
-    done
+    took_rectangle() { [ "$(field window "$(probe window)")" == "100 60 $width $height" ]; }
+    wait_until 5 took_rectangle || true
     window=$(probe window)
     expect_eq "suggested rectangle taken" "$(field window "$window")" "100 60 $width $height"
     expect_window_at "the change to 192 dpi" "$window" "$width $height" "$inset_x $inset_y" \
