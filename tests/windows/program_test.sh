@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# One test of Project1.exe (x86_64, or i686 under emulated 32-bit Wine) under Wine, on the display with_display.sh made:
+# One test of Project1.exe (x86_64, or i686 under emulated 32-bit Wine) under Wine, on the display
+# with_display.sh made:
 #   program_test.sh CASE
 # Environment: WINE_TEST_BUILD (the build folder), PROGRAM (Project1.exe), PROBE (probe.exe),
 # STAND_IN (Project1 with a stand-in for the browser control, stand_in_program.exe), PACKAGE (the
@@ -51,11 +52,15 @@ hosts_before=$'127.0.0.1 localhost\r\n::1 localhost'
 list=$'0.0.0.0 ads.example\n0.0.0.0 tracker.example'
 block=$'\r\n0.0.0.0 ads.example\r\n0.0.0.0 tracker.example\r\n\r\n'
 
-# The program, started from the current folder the case prepared.
-start_program() {
-  (cd "$work/current" && exec "${chinese[@]}" WINEDEBUG="${WINEDEBUG}" wine "$work/app/Project1.exe" </dev/null >"$work/program.out" 2>&1) &
+# EXECUTABLE started from FOLDER with ARGS, its output in program.out.
+start_in() {  # FOLDER EXECUTABLE [ARGS...]
+  local folder=$1
+  shift
+  (cd "$folder" && exec "${chinese[@]}" WINEDEBUG="${WINEDEBUG}" wine "$@" </dev/null >"$work/program.out" 2>&1) &
   program_pid=$!
 }
+# The program, started from the current folder the case prepared.
+start_program() { start_in "$work/current" "$work/app/Project1.exe" "$@"; }
 click() { xdotool mousemove "$1" "$2" click 1; }
 click_control() {  # REPORT KIND
   local at
@@ -179,22 +184,21 @@ case "$test_case" in
     ;;
   version_box)
     # "/acver": the version box before the main window, owned by the application.
-    (cd "$work/current" && exec "${chinese[@]}" wine "$work/app/Project1.exe" /ACVer </dev/null >"$work/program.out" 2>&1) &
-    program_pid=$!
+    start_program /ACVer
     expect_box Project1 "AlphaControls v8.02"
     window=$(main_window) || exit 1
     close_main_window "$window"
     expect_exit_code 0
     ;;
   package)
-    # The x86_64 twin of the zip a user downloads, unpacked as a user does and started from its
-    # own folder (a double click): the window, the sample list appended, the sample page.
+    # The zip a user downloads (the x86_64 build's twin of it there), unpacked as a user does and
+    # started from its own folder (a double click): the window, the sample list appended, the
+    # sample page.
     : "${PACKAGE:?}"
     expect_eq "members" "$(python3 -c 'import sys, zipfile; print(" ".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$PACKAGE")" \
       "Project1.exe index.html about.html hosts.ini README.txt"
     python3 -m zipfile -e "$PACKAGE" "$work/unpacked"
-    (cd "$work/unpacked" && exec "${chinese[@]}" wine "$work/unpacked/Project1.exe" </dev/null >"$work/program.out" 2>&1) &
-    program_pid=$!
+    start_in "$work/unpacked" "$work/unpacked/Project1.exe"
     window=$(main_window) || exit 1
     expect_eq "window place and size" "$(field window "$window")" "192 115 850 550"
     [[ "$(field children "$window")" == *"Shell Embedding"* ]] ||
@@ -210,8 +214,7 @@ case "$test_case" in
     # title the unpacked page gives, in its place beside the page.
     cp "$STAND_IN" "$work/unpacked/Project1.exe"
     echo page >"$work/unpacked/stand_in.txt"
-    (cd "$work/unpacked" && exec "${chinese[@]}" wine "$work/unpacked/Project1.exe" </dev/null >"$work/program.out" 2>&1) &
-    program_pid=$!
+    start_in "$work/unpacked" "$work/unpacked/Project1.exe"
     window=$(main_window) || exit 1
     shows_caption() { [ "$(field caption "$(probe window)")" == "我的主页 - Project1" ]; }
     wait_until 10 shows_caption || fail "caption: $(field caption "$(probe window)")"
