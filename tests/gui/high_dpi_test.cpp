@@ -193,33 +193,27 @@ TEST(HighDpi, UnderGdkScale2NothingGrowsTwice) {
   ExpectScaled(base, Measure(96, {"GDK_SCALE=2"}), 2);
 }
 
-}  // namespace
-
-namespace {
-
-// The caption icon's pixels, and its place in the window, in the display's pixels: Project1 at
-// Xft.dpi `dpi` with `environment`, doubling its pixels itself (GDK_SCALE=2) or not.
-std::string CaptionIcon(const gui::ProgramFolder& folder, int dpi,
-                        const std::vector<std::string>& environment, int gdk_scale) {
-  gui::Run("echo 'Xft.dpi: " + std::to_string(dpi) + "' | xrdb -merge");
-  std::vector<std::string> variables{"LANG=C.UTF-8"};
-  variables.insert(variables.end(), environment.begin(), environment.end());
-  gui::Process program(folder.Program(), {}, folder.path(), variables);
+// The caption icon's pixels as the display shows them, in a PNG file: Project1 under GDK_SCALE=2
+// at an Xft.dpi of 192, whose layout (at 96 dpi in its own pixels) is not scaled again.
+std::string CaptionIconUnderGdkScale2(const gui::ProgramFolder& folder) {
+  constexpr int kGdkScale = 2;
+  gui::Run("echo 'Xft.dpi: 192' | xrdb -merge");
+  gui::Process program(folder.Program(), {}, folder.path(),
+                       {"LANG=C.UTF-8", "GDK_SCALE=2", "GDK_DPI_SCALE=0.5"});
   auto window = gui::WaitForWindow("^Dpi page$");
   if (!window) {
     ADD_FAILURE() << program.Stderr();
     return {};
   }
   const gui::Geometry outer = window->Outer();
-  const double layout_scale = static_cast<double>(dpi) / 96 / gdk_scale;
-  skin::FrameController frame(*gui::CarriedSkin(), skin::section::kForm, layout_scale,
+  skin::FrameController frame(*gui::CarriedSkin(), skin::section::kForm, 1.0,
                               skin::CaptionButtonSet::kAll, 0);
-  skin::Rect icon = frame.Paint({outer.width / gdk_scale, outer.height / gdk_scale}, true).icon;
-  const std::string png = (folder.path() / ("icon-" + std::to_string(gdk_scale) + ".png")).string();
+  skin::Rect icon = frame.Paint({outer.width / kGdkScale, outer.height / kGdkScale}, true).icon;
+  const std::string png = (folder.path() / "icon.png").string();
   // Painted once the caption shows its text beside the icon: two looks in a row the same.
-  std::string crop = std::to_string(icon.width * gdk_scale) + "x" +
-                     std::to_string(icon.height * gdk_scale) + "+" +
-                     std::to_string(icon.x * gdk_scale) + "+" + std::to_string(icon.y * gdk_scale);
+  std::string crop = std::to_string(icon.width * kGdkScale) + "x" +
+                     std::to_string(icon.height * kGdkScale) + "+" +
+                     std::to_string(icon.x * kGdkScale) + "+" + std::to_string(icon.y * kGdkScale);
   std::string last, now;
   gui::WaitUntil([&] {
     gui::Run("import -window " + window->id + " -crop " + crop + " +repage " + gui::Quote(png) +
@@ -239,7 +233,7 @@ std::string CaptionIcon(const gui::ProgramFolder& folder, int dpi,
 TEST(HighDpi, UnderGdkScale2TheCaptionIconIsTheLargerImage) {
   gui::ProgramFolder folder;
   folder.Write("index.html", kPage);
-  std::string doubled = CaptionIcon(folder, 192, {"GDK_SCALE=2", "GDK_DPI_SCALE=0.5"}, 2);
+  std::string doubled = CaptionIconUnderGdkScale2(folder);
   ASSERT_FALSE(doubled.empty());
   std::string width = gui::Run("identify -format '%w' " + gui::Quote(doubled)).output;
   // The file's images, one a line: index and width; the first of the caption icon's width.

@@ -81,10 +81,6 @@ TEST(StayOnTop, FollowsTheBoxKeepsGeometryAndFocus) {
   EXPECT_EQ(program.Wait(), 0) << program.Stderr();
 }
 
-}  // namespace
-
-namespace {
-
 // With "置顶" checked, the error box of a failed click opens above the window, which leaves the
 // window manager's above layer while the box is open and goes back to it afterwards.
 TEST(StayOnTop, ErrorBoxOpensAboveTheWindow) {
