@@ -84,15 +84,19 @@ windows-x64: deps-windows
 	  -DPROJECT1_WIN32_PROGRAM=$(abspath $(WIN32_BUILD))/Project1.exe
 	cmake --build $(WIN64_BUILD) -j $(JOBS)
 
+# Wine's own start-up (its services, explorer, the X11 driver) has been seen to stall a
+# program's first seconds by 20 s on a busy CI machine: the Windows cases wait on a doubled
+# scale, which costs a passing run nothing.
 test-windows: windows windows-x64
-	cd $(WIN64_BUILD) && ctest --output-on-failure -j 1 -LE bench
+	cd $(WIN64_BUILD) && PROJECT1_TEST_TIME_SCALE=$${PROJECT1_TEST_TIME_SCALE:-2} \
+	  ctest --output-on-failure -j 1 -LE bench
 
 # This machine runs 32-bit code only emulated: i386 Wine from Debian, unpacked into a private
 # sysroot, under qemu-i386 (tests/windows/wine32_setup.sh; nothing i386 is installed on the
 # system). The same test scripts as the x86_64 run, on the i686 executables.
 test-windows32: windows-all
 	tests/windows/wine32_setup.sh >/dev/null
-	cd $(WIN32_BUILD) && PROJECT1_TEST_TIME_SCALE=$${PROJECT1_TEST_TIME_SCALE:-2} \
+	cd $(WIN32_BUILD) && PROJECT1_TEST_TIME_SCALE=$${PROJECT1_TEST_TIME_SCALE:-3} \
 	  ctest --output-on-failure -j 1 -LE bench
 
 $(BUILD)/build.ninja $(BUILD)/Makefile:

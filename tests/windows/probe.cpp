@@ -5,7 +5,8 @@
 //   probe at X Y            the top-level window the system's stacking puts at a screen point
 //   probe hold FILE SECONDS holds FILE open for writing, shared with nobody, then lets go
 // Texts are printed in UTF-8, whatever the ANSI code page. Each command waits for what it looks
-// for (20 seconds unless told) and exits with 1 when it does not appear.
+// for (unless told, 20 seconds on the tests' time scale, PROJECT1_TEST_TIME_SCALE) and exits
+// with 1 when it does not appear.
 #include <windows.h>
 
 #include <cstdio>
@@ -36,8 +37,15 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
   return TRUE;
 }
 
+// SECONDS stretched by the scale the test scripts wait on (Wine passes the environment on).
+double Scaled(double seconds) {
+  const char* scale = std::getenv("PROJECT1_TEST_TIME_SCALE");
+  const double factor = scale ? std::atof(scale) : 0.0;
+  return seconds * (factor > 0.0 ? factor : 1.0);
+}
+
 // The first visible top-level window of `window_class`, waiting for it to appear.
-HWND WaitForTopLevel(const char* window_class, int seconds = 20) {
+HWND WaitForTopLevel(const char* window_class, double seconds) {
   for (int attempt = 0; attempt < seconds * 20; ++attempt) {
     TopLevelSearch search(window_class, nullptr);
     EnumWindows(&CheckTopLevel, reinterpret_cast<LPARAM>(&search));
@@ -60,7 +68,14 @@ POINT Centre(HWND window) {
   return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-int ReportWindow(int seconds) {
+// Wine's X11 driver keeps the X window behind a top-level window in this property: the tests
+// wait until the X server shows it before they click into it.
+void PrintXWindow(HWND window) {
+  std::printf("xid 0x%lx\n", static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(
+                                 GetPropA(window, "__wine_x11_whole_window"))));
+}
+
+int ReportWindow(double seconds) {
   HWND form = WaitForTopLevel("TForm", seconds);
   if (!form) return 1;
   RECT outer, client;
@@ -80,9 +95,7 @@ int ReportWindow(int seconds) {
   HWND owner = GetWindow(form, GW_OWNER);
   std::printf("owner_topmost %d\n",
               owner && (GetWindowLongPtrA(owner, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
-  // Wine's X11 driver keeps the X window behind a top-level window in this property.
-  std::printf("xid 0x%lx\n", static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(
-                                 GetPropA(form, "__wine_x11_whole_window"))));
+  PrintXWindow(form);
   // Every window inside the form by class, in one line: the browser control's own windows show
   // that it is active in place.
   std::string classes;
@@ -110,13 +123,14 @@ int ReportWindow(int seconds) {
   return 0;
 }
 
-int ReportBox(int seconds) {
+int ReportBox(double seconds) {
   HWND box = WaitForTopLevel("#32770", seconds);
   if (!box) return 1;
   std::printf("caption %s\n", TextOf(box).c_str());
   // The window that owns the box, by class (Project1's application window is "TApplication").
   HWND owner = GetWindow(box, GW_OWNER);
   std::printf("owner %s\n", owner ? ClassOf(owner).c_str() : "none");
+  PrintXWindow(box);
   for (HWND child : Children(box)) {
     const std::string window_class = ClassOf(child);
     const LONG id = GetDlgCtrlID(child);
@@ -160,8 +174,9 @@ int Hold(const char* path, int seconds) {
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   int result = 2;
-  if (command == "window") result = ReportWindow(argc > 2 ? std::atoi(argv[2]) : 20);
-  if (command == "box") result = ReportBox(argc > 2 ? std::atoi(argv[2]) : 20);
+  const double seconds = argc > 2 ? std::atof(argv[2]) : Scaled(20);
+  if (command == "window") result = ReportWindow(seconds);
+  if (command == "box") result = ReportBox(seconds);
   if (command == "at" && argc == 4) result = ReportAt(std::atoi(argv[2]), std::atoi(argv[3]));
   if (command == "hold" && argc == 4) result = Hold(argv[2], std::atoi(argv[3]));
   std::fflush(stdout);

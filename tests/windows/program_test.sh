@@ -70,7 +70,7 @@ click_control() {  # REPORT KIND
 # The message box on screen: checks caption, owner and text, dismisses it with a click on OK.
 expect_box() {  # CAPTION TEXT
   local box at
-  box=$(probe box) || { fail "no message box"; return 0; }
+  box=$(message_box) || { fail "no message box"; return 0; }
   expect_eq "box caption" "$(field caption "$box")" "$1"
   # The application's: no taskbar button of its own.
   expect_eq "box owner" "$(field owner "$box")" TApplication
@@ -162,7 +162,7 @@ case "$test_case" in
     topmost() { [ "$(field topmost "$(probe window)")" == "$1" ]; }
     wait_until 10 topmost 1 || fail "not topmost after the check box"
     click_control "$window" button
-    box=$(probe box) || { fail "no message box"; exit 1; }
+    box=$(message_box) || { fail "no message box"; exit 1; }
     expect_eq "box text" "$(field text "$box")" "File not found."
     at=$(field ok "$box" | cut -d' ' -f1,2)
     # Wine stacks an owned box over the topmost form on its own (the X window manager and Win32's
@@ -251,7 +251,9 @@ case "$test_case" in
     ;;
   hosts_in_use)
     printf '%s' "$list" >"$work/current/hosts.ini"
-    "${chinese[@]}" wine "$PROBE" hold 'C:\windows\system32\drivers\etc\hosts' 30 >"$work/hold.out" 2>/dev/null &
+    # Held longer than the case can take; let go at its end.
+    "${chinese[@]}" wine "$PROBE" hold 'C:\windows\system32\drivers\etc\hosts' "$(scaled 60)" \
+      >"$work/hold.out" 2>/dev/null &
     holder=$!
     for _ in $(seq "$(tries 10 0.05)"); do grep -q held "$work/hold.out" && break; sleep 0.05; done
     grep -q held "$work/hold.out" || fail "the holder could not open the hosts file"
@@ -283,7 +285,7 @@ case "$test_case" in
     # The carried definition names a property the form does not have.
     perl -0777 -pi -e 's/OldCreateOrder = /OldCreateOrdeX = /' "$work/app/Project1.exe"
     start_program
-    box=$(probe box) || fail "no message box"
+    box=$(message_box) || fail "no message box"
     expect_eq "box caption" "$(field caption "$box")" "Application Error"
     text=$(field text "$box")
     [[ "$text" == "Exception EReadError in module Project1.exe at "* ]] || fail "report: $text"
@@ -296,7 +298,7 @@ case "$test_case" in
     # The system's browser control cannot be created (its library switched off): no main window
     # ever shows, the fallback report tells why, and the process ends with exit code 1.
     WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}ieframe=" start_program
-    box=$(probe box) || fail "no message box"
+    box=$(message_box) || fail "no message box"
     expect_eq "box caption" "$(field caption "$box")" "Application Error"
     text=$(field text "$box")
     [[ "$text" == "Exception EOleError in module Project1.exe at "* ]] || fail "report: $text"

@@ -222,7 +222,7 @@ CASES
     "${chinese[@]}" wine "$CHECK" - damage 'E:' 'MacMetal (internal)' </dev/null ||
       fail "the damaged skin could not be put in place"
     start_program
-    box=$(probe box) || { fail "no message box"; exit 1; }
+    box=$(message_box) || { fail "no message box"; exit 1; }
     expect_eq "box caption" "$(field caption "$box")" "Error"
     expect_eq "box owner" "$(field owner "$box")" TApplication
     [[ "$(field text "$box")" == *"Loaded data is not a packed AlphaSkin file"* ]] ||

@@ -23,11 +23,25 @@ button_place() { echo "$(($1 - 130)) 8 65 17"; }
 check_box_place() { echo "$(($1 - 58)) 8 49 17"; }
 probe() { "${chinese[@]}" wine "$PROBE" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
 field() { sed -n "/^$1 /{s/^$1 //p;q}" <<<"$2"; }
+# Win32 calls a window visible before the window manager has mapped its X window, and a click
+# in between reaches the root window and is lost: REPORT's window once the X server shows it.
+shown_on_x() {  # REPORT
+  local xid
+  xid=$(field xid "$1")
+  viewable() { xwininfo -id "$xid" 2>/dev/null | grep -q IsViewable; }
+  wait_until 10 viewable && echo "$1"
+}
 # The main window's report, once it is shown.
 main_window() {
   local report
-  report=$(probe window) || { fail "no main window"; cat "$work/program.out" >&2; exit 1; }
+  report=$(probe window) && report=$(shown_on_x "$report") ||
+    { fail "no main window"; cat "$work/program.out" >&2; exit 1; }
   echo "$report"
+}
+# The message box's report, once it is shown; status 1 when none is.
+message_box() {
+  local report
+  report=$(probe box) && shown_on_x "$report"
 }
 # The case's own folder and Wine server. On exit the programs it started end, the server with
 # them, then `restore_after_case` (where a script defines one) puts back what the case changed
