@@ -34,18 +34,31 @@ export DISPLAY=:$display
 # openbox without a session: no autostart, our own small configuration.
 openbox --config-file "$here/openbox-rc.xml" >/dev/null 2>&1 &
 wm=$!
-# openbox announces itself before it has finished starting, and a window mapped in between may
-# stay unmanaged: wait until it manages a probe window of our own, and until that has gone.
+# openbox announces itself before it has finished starting, and a window mapped in between stays
+# unmanaged for good (seen in one start of seven on a busy machine): a probe window of our own is
+# mapped, a fresh one each second, until openbox manages one; then it goes.
 managed() { wmctrl -l 2>/dev/null | grep -q .; }
 unmanaged() { ! managed; }
-xmessage -name with-display-probe probe >/dev/null 2>&1 &
-probe=$!
+probe_managed() {
+  local status=0
+  xmessage -name with-display-probe probe >/dev/null 2>&1 &
+  probe=$!
+  wait_until 1 managed || status=1
+  kill "$probe" 2>/dev/null || true
+  wait "$probe" 2>/dev/null || true
+  probe=
+  wait_until 5 unmanaged || true
+  return "$status"
+}
+wm_ready=
+for _ in $(seq 20); do
+  if probe_managed; then
+    wm_ready=1
+    break
+  fi
+done
 # A busy machine may take longer: the command runs all the same, and its own waits tell.
-wait_until 20 managed || echo "with_display.sh: openbox manages no window yet" >&2
-kill "$probe" 2>/dev/null || true
-wait "$probe" 2>/dev/null || true
-probe=
-wait_until 5 unmanaged || true
+[ -n "$wm_ready" ] || echo "with_display.sh: openbox manages no window yet" >&2
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1
 status=0
 "$@" || status=$?

@@ -48,6 +48,10 @@ message_box() {
 # outside its folder, and the folder goes.
 open_case() {
   work=$(mktemp -d "${WINE_TEST_BUILD}/wine-test.XXXXXX") || exit 1
+  # A case cut off at its time-out never ran its trap: its server, still running, would refuse
+  # this case's (and keep the programs it served).
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
   wineserver -p
   trap close_case EXIT
 }
