@@ -84,9 +84,8 @@ windows-x64: deps-windows
 	  -DPROJECT1_WIN32_PROGRAM=$(abspath $(WIN32_BUILD))/Project1.exe
 	cmake --build $(WIN64_BUILD) -j $(JOBS)
 
-# Wine's own start-up (its services, explorer, the X11 driver) has been seen to stall a
-# program's first seconds by 20 s on a busy CI machine: the Windows cases wait on a doubled
-# scale, which costs a passing run nothing.
+# The Windows cases wait on a doubled scale (a passing run waits no longer for it): on a busy
+# CI machine a box once did not come within the probe's 20 s of the click that opens it.
 test-windows: windows windows-x64
 	cd $(WIN64_BUILD) && PROJECT1_TEST_TIME_SCALE=$${PROJECT1_TEST_TIME_SCALE:-2} \
 	  ctest --output-on-failure -j 1 -LE bench
