@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "common/time_scale.h"
 #include "skin/skin_package.h"
 
 namespace gui {
@@ -42,11 +43,7 @@ std::string Quote(const std::string& text) {
 }
 
 double TimeScale() {
-  static const double scale = [] {
-    const char* text = std::getenv("PROJECT1_TEST_TIME_SCALE");
-    double value = text ? std::atof(text) : 1.0;
-    return value > 0 ? value : 1.0;
-  }();
+  static const double scale = test_support::TimeScale();
   return scale;
 }
 

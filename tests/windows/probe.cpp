@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/time_scale.h"
 #include "window_text.h"
 
 namespace {
@@ -35,13 +36,6 @@ BOOL CALLBACK CheckTopLevel(HWND window, LPARAM param) {
 BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
   reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
   return TRUE;
-}
-
-// SECONDS stretched by the scale the test scripts wait on (Wine passes the environment on).
-double Scaled(double seconds) {
-  const char* scale = std::getenv("PROJECT1_TEST_TIME_SCALE");
-  const double factor = scale ? std::atof(scale) : 0.0;
-  return seconds * (factor > 0.0 ? factor : 1.0);
 }
 
 // The first visible top-level window of `window_class`, waiting for it to appear.
@@ -174,7 +168,8 @@ int Hold(const char* path, int seconds) {
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   int result = 2;
-  const double seconds = argc > 2 ? std::atof(argv[2]) : Scaled(20);
+  // The default on the scale the test scripts wait on (Wine passes the environment on).
+  const double seconds = argc > 2 ? std::atof(argv[2]) : 20 * test_support::TimeScale();
   if (command == "window") result = ReportWindow(seconds);
   if (command == "box") result = ReportBox(seconds);
   if (command == "at" && argc == 4) result = ReportAt(std::atoi(argv[2]), std::atoi(argv[3]));
