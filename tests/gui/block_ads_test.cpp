@@ -256,6 +256,7 @@ TEST(BlockAds, OutOfMemoryShowsTheErrorAndLeavesTheHostsFile) {
 // its child's (the real one has its agent's connection) in $STANDIN_DIR and gives the rights once
 // something is written to the FIFO $STANDIN_DIR/answer, never if nothing is.
 const char* kSlowPkexec = R"(#!/bin/sh
+[ "$1" = --disable-internal-agent ] && shift
 echo $$ >"$STANDIN_DIR/pkexec.pid.new" && mv "$STANDIN_DIR/pkexec.pid.new" "$STANDIN_DIR/pkexec.pid"
 sleep 600 &
 echo $! >"$STANDIN_DIR/child.pid.new" && mv "$STANDIN_DIR/child.pid.new" "$STANDIN_DIR/child.pid"
@@ -274,16 +275,19 @@ bool Ended(pid_t pid) {
 }
 
 // The program with the hosts file read-only (bound over /etc/hosts in its mount namespace), the
-// hosts helper beside it, and the slow stand-in pkexec first on its PATH.
+// hosts helper beside it, and a stand-in pkexec (the slow one unless told) first on its PATH.
+// The program and its helper lie in a tree only root can change, as an installed program's: the
+// test folder (which lies in the world-writable /tmp) is bound over /mnt and the program started
+// from there.
 struct AdministratorMerge {
-  AdministratorMerge() {
+  explicit AdministratorMerge(const char* pkexec_stand_in = kSlowPkexec) {
     folder.Write("index.html", kPage);
     folder.Write("hosts.ini", "0.0.0.0 ads.example\n0.0.0.0 track.example");
     std::ofstream(hosts, std::ios::binary) << before;
     std::filesystem::copy_file(gui::BuildFolder() / "project1-hosts-helper",
                                folder.path() / "project1-hosts-helper");
     std::filesystem::create_directory(folder.path() / "bin");
-    folder.Write("bin/pkexec", kSlowPkexec);
+    folder.Write("bin/pkexec", pkexec_stand_in);
     std::filesystem::permissions(folder.path() / "bin/pkexec", std::filesystem::perms::owner_all);
     EXPECT_EQ(mkfifo((folder.path() / "answer").c_str(), 0600), 0);
   }
@@ -293,16 +297,17 @@ struct AdministratorMerge {
       if (pid > 0 && !Ended(pid)) kill(pid, SIGKILL);
   }
 
-  gui::Process Start() const {
-    return gui::Process(
-        "/usr/bin/unshare",
-        {"-m", "sh", "-c",
-         "mount --bind " + gui::Quote(hosts.string()) +
-             " /etc/hosts && mount -o remount,bind,ro /etc/hosts && exec " +
-             gui::Quote(folder.Program().string())},
-        folder.path(),
-        {"PATH=" + (folder.path() / "bin").string() + ":/usr/bin:/bin",
-         "STANDIN_DIR=" + folder.path().string(), "STANDIN_HOSTS=" + hosts.string()});
+  gui::Process Start(const std::vector<std::string>& environment = {}) const {
+    std::vector<std::string> assignments = {
+        "PATH=" + (folder.path() / "bin").string() + ":/usr/bin:/bin",
+        "STANDIN_DIR=" + folder.path().string(), "STANDIN_HOSTS=" + hosts.string()};
+    assignments.insert(assignments.end(), environment.begin(), environment.end());
+    return gui::Process("/usr/bin/unshare",
+                        {"-m", "sh", "-c",
+                         "mount --bind " + gui::Quote(hosts.string()) +
+                             " /etc/hosts && mount -o remount,bind,ro /etc/hosts && mount --bind " +
+                             gui::Quote(folder.path().string()) + " /mnt && exec /mnt/Project1"},
+                        folder.path(), assignments);
   }
 
   // True once the stand-in is asking for the password.
@@ -397,5 +402,99 @@ TEST(BlockAds, SigtermWhileThePasswordIsAskedForEndsTheProgramAndPkexec) {
       << "pkexec " << merge.pkexec << " or its child " << merge.child << " is still running";
   EXPECT_EQ(ReadAll(merge.hosts), merge.before);
 }
+
+// Stands in for pkexec that is stopped before it can answer, as a terminal's job control stops a
+// password prompt in a background process group: it leaves its arguments, one a line, and its pid
+// in $STANDIN_DIR, then stops itself with $STANDIN_SIGNAL.
+const char* kStoppingPkexec = R"(#!/bin/sh
+printf '%s\n' "$@" >"$STANDIN_DIR/arguments"
+echo $$ >"$STANDIN_DIR/pkexec.pid.new" && mv "$STANDIN_DIR/pkexec.pid.new" "$STANDIN_DIR/pkexec.pid"
+kill -"$STANDIN_SIGNAL" $$
+)";
+
+class StoppedPkexec : public testing::TestWithParam<const char*> {};
+
+// pkexec is told to give up without an agent of the desktop's rather than ask on the terminal;
+// stopped all the same, it ends the wait at once, with "File access denied.", and is not left
+// stopped behind.
+TEST_P(StoppedPkexec, EndsTheWaitWithFileAccessDeniedAndIsEnded) {
+  AdministratorMerge merge(kStoppingPkexec);
+  gui::Process program = merge.Start({std::string("STANDIN_SIGNAL=") + GetParam()});
+  auto window = gui::WaitForWindow("^Ads$");
+  ASSERT_TRUE(window) << program.Stderr();
+  ClickBlockAds(*window);
+  auto box = gui::WaitForWindow("^Project1$");
+  ASSERT_TRUE(box) << program.Stderr();
+  EXPECT_NE(gui::MessageBoxText(*box).find("\nFile access denied.\n"), std::string::npos);
+  EXPECT_EQ(ReadAll(merge.folder.path() / "arguments"),
+            "--disable-internal-agent\n/mnt/project1-hosts-helper\n");
+  std::ifstream(merge.folder.path() / "pkexec.pid") >> merge.pkexec;
+  EXPECT_TRUE(gui::WaitUntil([&] { return Ended(merge.pkexec); })) << "pkexec left behind";
+  box->Key("Return");
+  ASSERT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Project1$").empty(); }));
+  EXPECT_EQ(ReadAll(merge.hosts), merge.before);
+  window->Close();
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockAds, StoppedPkexec, testing::Values("STOP", "TSTP", "TTIN", "TTOU"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// A helper that someone else than root could have replaced is never run through pkexec: the click
+// says "File access denied." and standard error says why.
+struct UnsafeHelperCase {
+  const char* name;
+  void (*make)(const std::filesystem::path& folder);
+};
+
+void PrintTo(const UnsafeHelperCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+constexpr uid_t kOtherUser = 65534;
+
+const UnsafeHelperCase kUnsafeHelperCases[] = {
+    {"HelperOfAnotherUser",
+     [](const std::filesystem::path& folder) {
+       ASSERT_EQ(chown((folder / "project1-hosts-helper").c_str(), kOtherUser, 0), 0);
+     }},
+    {"HelperWritableByItsGroup",
+     [](const std::filesystem::path& folder) {
+       ASSERT_EQ(chmod((folder / "project1-hosts-helper").c_str(), 0775), 0);
+     }},
+    {"FolderOfAnotherUser",
+     [](const std::filesystem::path& folder) {
+       ASSERT_EQ(chown(folder.c_str(), kOtherUser, kOtherUser), 0);
+     }},
+    {"FolderWritableByAll",
+     [](const std::filesystem::path& folder) { ASSERT_EQ(chmod(folder.c_str(), 01777), 0); }},
+    {"HelperIsALink",
+     [](const std::filesystem::path& folder) {
+       std::filesystem::remove(folder / "project1-hosts-helper");
+       std::filesystem::create_symlink(gui::BuildFolder() / "project1-hosts-helper",
+                                       folder / "project1-hosts-helper");
+     }},
+};
+
+class UnsafeHelper : public testing::TestWithParam<UnsafeHelperCase> {};
+
+TEST_P(UnsafeHelper, IsNotRunAndTheClickSaysFileAccessDenied) {
+  AdministratorMerge merge;
+  GetParam().make(merge.folder.path());
+  gui::Process program = merge.Start();
+  auto window = gui::WaitForWindow("^Ads$");
+  ASSERT_TRUE(window) << program.Stderr();
+  ClickTwiceAndAnswerTheErrorBox(*window, "File access denied.");
+  EXPECT_FALSE(std::filesystem::exists(merge.folder.path() / "pkexec.pid")) << "pkexec was run";
+  EXPECT_EQ(ReadAll(merge.hosts), merge.before);
+  window->Close();
+  EXPECT_EQ(program.Wait(), 0);
+  EXPECT_NE(program.Stderr().find("/mnt/project1-hosts-helper is not run as root: "),
+            std::string::npos)
+      << program.Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockAds, UnsafeHelper, testing::ValuesIn(kUnsafeHelperCases),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -8,18 +8,23 @@
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "os/exceptions.h"
 #include "os/file.h"
+#include "os/system.h"
 
 extern char** environ;
 
@@ -47,21 +52,21 @@ std::optional<std::string> FindOnPath(const std::string& name) {
   return std::nullopt;
 }
 
-std::optional<std::string> HelperBesideExecutable() {
-  std::string self(4096, '\0');
-  const ssize_t n = readlink("/proc/self/exe", self.data(), self.size());
-  if (n <= 0 || static_cast<std::size_t>(n) >= self.size()) return std::nullopt;
-  self.resize(static_cast<std::size_t>(n));
-  const std::string helper = self.substr(0, self.rfind('/') + 1) + kHostsHelper;
-  if (access(helper.c_str(), X_OK) != 0) return std::nullopt;
-  return helper;
+std::string HelperBesideExecutable() {
+  return FolderPart(ExecutablePath()) + kHostsHelper;
 }
 
 class Descriptor {
  public:
   explicit Descriptor(int fd = -1) : fd_(fd) {}
   Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&&) = delete;
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
   ~Descriptor() { Reset(); }
   int get() const { return fd_; }
   void Reset() {
@@ -72,10 +77,51 @@ class Descriptor {
   int fd_;
 };
 
+// Why running `helper` as root would run what someone else than root could have put there: the
+// helper and every folder above it must belong to root, and neither group nor others may write
+// them; nothing when that holds. The walk goes down from "/" one opened folder at a time and
+// follows no link, so what is checked is what the path names; since only root can change any
+// part of it, the path still names the same file when pkexec opens it.
+std::optional<std::string> WhyNotRunAsRoot(const std::string& helper) {
+  if (helper.empty() || helper[0] != '/') return "its path \"" + helper + "\" is not absolute";
+  Descriptor current(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  std::string walked = "/";
+  for (std::size_t start = 1;;) {
+    struct stat status;
+    if (current.get() < 0 || fstat(current.get(), &status) != 0)
+      return walked + " cannot be examined: " + std::strerror(errno);
+    const bool last = start > helper.size();
+    if (S_ISLNK(status.st_mode)) return walked + " is a symbolic link";
+    if (status.st_uid != 0)
+      return walked + " belongs to user " + std::to_string(status.st_uid) + ", not to root";
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+      return walked + " can be written by others than root";
+    if (last) {
+      if (!S_ISREG(status.st_mode) || (status.st_mode & S_IXUSR) == 0)
+        return walked + " is not an executable file";
+      return std::nullopt;
+    }
+    if (!S_ISDIR(status.st_mode)) return walked + " is not a folder";
+    const std::size_t end = std::min(helper.find('/', start), helper.size());
+    const std::string name = helper.substr(start, end - start);
+    start = end + 1;
+    if (name.empty()) continue;
+    if (name == "." || name == "..") return "its path \"" + helper + "\" is not plain";
+    current = Descriptor(openat(current.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    walked = helper.substr(0, end);
+  }
+}
+
 std::pair<Descriptor, Descriptor> SocketPair() {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
     return {Descriptor(), Descriptor()};
+  return {Descriptor(ends[0]), Descriptor(ends[1])};
+}
+
+std::pair<Descriptor, Descriptor> Pipe() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return {Descriptor(), Descriptor()};
   return {Descriptor(ends[0]), Descriptor(ends[1])};
 }
 
@@ -106,41 +152,82 @@ std::string ReceiveAvailable(int fd) {
   }
 }
 
-// pkexec and what it started, in a process group of their own, with a descriptor that becomes
-// readable when pkexec ends. Ended and reaped with the object unless Reap() came first.
+// pkexec and what it started, in a process group of their own. A thread watches pkexec and makes
+// a descriptor readable as soon as it ends or stops: a stopped pkexec (a terminal's job control,
+// a debugger) can never answer, and the wait must not outlive it. Ended and reaped with the object
+// unless Reap() came first.
 class AskingProcess {
  public:
-  AskingProcess(pid_t pid, Descriptor ended) : pid_(pid), ended_(std::move(ended)) {}
+  AskingProcess(pid_t pid, Descriptor changed_write_end, Descriptor changed)
+      : pid_(pid),
+        ended_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))),
+        changed_(std::move(changed)) {
+    // The watcher takes none of the program's signals.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    watcher_ = std::thread([pid, pidfd = ended_.get(), write_end = std::move(changed_write_end)] {
+      siginfo_t change;
+      const idtype_t by = pidfd >= 0 ? P_PIDFD : P_PID;
+      const id_t id = pidfd >= 0 ? static_cast<id_t>(pidfd) : static_cast<id_t>(pid);
+      while (waitid(by, id, &change, WEXITED | WSTOPPED | WNOWAIT) < 0 && errno == EINTR) {
+      }
+      while (write(write_end.get(), "", 1) < 0 && errno == EINTR) {
+      }
+    });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
   AskingProcess(const AskingProcess&) = delete;
   AskingProcess& operator=(const AskingProcess&) = delete;
   ~AskingProcess() {
     if (pid_ > 0) End();
   }
-  int EndedDescriptor() const { return ended_.get(); }
+  // Readable once pkexec has ended or stopped.
+  int ChangedDescriptor() const { return changed_.get(); }
 
-  // Waits for pkexec to end; its wait status.
-  int Reap() {
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  // pkexec's exit code once it has ended or stopped. Nothing when it did not exit by itself: it
+  // stopped (then it is ended with its group), a signal ended it, or it is gone already.
+  std::optional<int> Reap() {
+    watcher_.join();
+    siginfo_t change = {};
+    int result;
+    while ((result = waitid(P_PID, static_cast<id_t>(pid_), &change,
+                            WEXITED | WSTOPPED | WNOHANG)) < 0 &&
+           errno == EINTR) {
+    }
+    if (result < 0) {
+      pid_ = -1;
+      return std::nullopt;
+    }
+    if (change.si_pid != pid_ || (change.si_code != CLD_EXITED && change.si_code != CLD_KILLED &&
+                                  change.si_code != CLD_DUMPED)) {
+      End();
+      return std::nullopt;
     }
     pid_ = -1;
-    return status;
+    if (change.si_code != CLD_EXITED) return std::nullopt;
+    return change.si_status;
   }
 
   // Asks the group to end, and makes it after a short grace: the helper, once it runs, lets
-  // its one write finish first (it holds these signals back until then).
+  // its one write finish first (it holds these signals back until then). A stopped group is
+  // woken to take the request.
   void End() noexcept {
     kill(-pid_, SIGTERM);
+    kill(-pid_, SIGCONT);
     pollfd ended = {ended_.get(), POLLIN, 0};
     if (ended_.get() < 0 || poll(&ended, 1, 500) <= 0) kill(-pid_, SIGKILL);
     while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
+    if (watcher_.joinable()) watcher_.join();
   }
 
  private:
   pid_t pid_;
   Descriptor ended_;
+  Descriptor changed_;
+  std::thread watcher_;
 };
 
 }  // namespace
@@ -154,12 +241,17 @@ bool BlockingWait(std::intptr_t handle) {
 
 bool AppendToHostsAsAdministrator(std::string_view bytes, const WaitForHandle& wait) {
   const std::optional<std::string> pkexec = FindOnPath("pkexec");
-  const std::optional<std::string> helper = HelperBesideExecutable();
-  if (!pkexec || !helper) return false;
+  if (!pkexec) return false;
+  const std::string helper = HelperBesideExecutable();
+  if (const std::optional<std::string> why = WhyNotRunAsRoot(helper)) {
+    std::fprintf(stderr, "Project1: %s is not run as root: %s\n", helper.c_str(), why->c_str());
+    return false;
+  }
 
   const Descriptor block = MemoryFileWith(bytes);
   auto [output, helper_output] = SocketPair();
-  if (block.get() < 0 || output.get() < 0) return false;
+  auto [changed, changed_write_end] = Pipe();
+  if (block.get() < 0 || output.get() < 0 || changed.get() < 0) return false;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, block.get(), 0);
@@ -177,7 +269,12 @@ bool AppendToHostsAsAdministrator(std::string_view bytes, const WaitForHandle& w
   for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) sigaddset(&taken, signal);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &taken);
-  char* argv[] = {const_cast<char*>(pkexec->c_str()), const_cast<char*>(helper->c_str()), nullptr};
+  // Without an agent of the desktop's, pkexec would ask for the password on the terminal the
+  // program was started from, where a process group of its own is stopped by job control: it
+  // gives up at once instead.
+  char disable_internal_agent[] = "--disable-internal-agent";
+  char* argv[] = {const_cast<char*>(pkexec->c_str()), disable_internal_agent,
+                  const_cast<char*>(helper.c_str()), nullptr};
   pid_t pid;
   const int spawned = posix_spawn(&pid, pkexec->c_str(), &actions, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -185,16 +282,13 @@ bool AppendToHostsAsAdministrator(std::string_view bytes, const WaitForHandle& w
   helper_output.Reset();
   if (spawned != 0) return false;
 
-  AskingProcess asking(pid, Descriptor(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))));
-  // Without a descriptor for its end (a kernel before 5.3), the answer is waited for blocking.
-  if (asking.EndedDescriptor() >= 0 && !wait(asking.EndedDescriptor()))
-    throw EAbort("Operation aborted");
-  const int status = asking.Reap();
+  AskingProcess asking(pid, std::move(changed_write_end), std::move(changed));
+  if (!wait(asking.ChangedDescriptor())) throw EAbort("Operation aborted");
+  const std::optional<int> code = asking.Reap();
   const std::string answer = ReceiveAvailable(output.get());
-  if (!WIFEXITED(status)) return false;
-  const int code = WEXITSTATUS(status);
-  if (code == 0) return true;
-  if (code == kDismissed || code == kNotAuthorized) return false;
+  if (!code) return false;
+  if (*code == 0) return true;
+  if (*code == kDismissed || *code == kNotAuthorized) return false;
   // The helper's own failure: the Windows-numbered code it printed.
   const int error = std::atoi(answer.c_str());
   if (error > 0) throw EInOutError(error);
