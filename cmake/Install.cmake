@@ -3,7 +3,9 @@
 #
 #   PREFIX/lib/project1/      Project1, project1-hosts-helper, index.html, about.html
 #   PREFIX/bin/project1       -> ../lib/project1/Project1
-#   PREFIX/share/applications, metainfo, icons/hicolor, man/man1, polkit-1/actions, doc/project1
+#   PREFIX/share/applications, metainfo, icons/hicolor, man/man1, doc/project1
+#   /usr/share/polkit-1/actions   the polkit action, whatever the prefix: polkitd reads no other
+#                                 folder (install_manifest.txt lists it with the rest)
 #
 # The program finds its page and its helper beside its own executable, so they share one private
 # folder; the link on PATH resolves to it.
@@ -64,8 +66,20 @@ install(CODE "
                  ${install_staging}/org.project1.hosts-helper.policy @ONLY)
   configure_file(${packaging_dir}/${PROJECT1_APP_ID}.desktop.in
                  ${install_staging}/${PROJECT1_APP_ID}.desktop @ONLY)")
-install(FILES ${install_staging}/org.project1.hosts-helper.policy
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/polkit-1/actions)
+# polkitd reads its actions from one folder, not from the prefix; an ordinary user installing into
+# a folder of theirs gets none: the program never runs a helper it does not find owned by root
+# through pkexec.
+set(PROJECT1_POLKIT_ACTIONS_DIR /usr/share/polkit-1/actions CACHE PATH
+    "The folder polkitd reads its actions from")
+install(CODE "
+  execute_process(COMMAND id -u OUTPUT_VARIABLE installing_user OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(\"\$ENV{DESTDIR}\" STREQUAL \"\" AND NOT installing_user STREQUAL \"0\")
+    message(STATUS \"Not installing the polkit action into ${PROJECT1_POLKIT_ACTIONS_DIR}: not \"
+                   \"root; the block-ads button needs root's rights with this installation\")
+  else()
+    file(INSTALL DESTINATION ${PROJECT1_POLKIT_ACTIONS_DIR} TYPE FILE
+         FILES ${install_staging}/org.project1.hosts-helper.policy)
+  endif()")
 install(FILES ${install_staging}/${PROJECT1_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${install_staging}/${PROJECT1_APP_ID}.metainfo.xml

@@ -44,6 +44,17 @@ desktop-file-validate "$root/usr/share/applications/org.project1.Project1.deskto
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.project1.Project1.metainfo.xml"
 man --warnings -l "$root/usr/share/man/man1/project1.1" >/dev/null
 
+# Under the default prefix too, the polkit action goes where polkitd reads actions, naming the
+# helper under that prefix, and the list of installed files has it for whoever removes them.
+local_root=$(mktemp -d)
+trap 'rm -rf "$root" "$local_root"' EXIT
+DESTDIR=$local_root cmake --install "$build" --prefix /usr/local >/dev/null
+action=usr/share/polkit-1/actions/org.project1.hosts-helper.policy
+grep -q '<annotate key="org.freedesktop.policykit.exec.path">/usr/local/lib/project1/project1-hosts-helper</annotate>' \
+  "$local_root/$action" || fail "no polkit action in /$(dirname "$action") for the prefix /usr/local"
+[ ! -e "$local_root/usr/local/share/polkit-1" ] || fail "a polkit action under the prefix, where polkitd never reads it"
+grep -q "/$action\$" "$build/install_manifest.txt" || fail "install_manifest.txt lacks the polkit action"
+
 # Started through the link on PATH, the program finds the page beside its real executable.
 title=$(sed -n 's|.*<title>\(.*\)</title>.*|\1|p' "$source/samples/index.html")
 LC_ALL=C.UTF-8 PATH="$root/usr/bin:$PATH" "$source/tests/gui/with_display.sh" \
