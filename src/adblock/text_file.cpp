@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "adblock/list_text.h"
 #include "os/exceptions.h"
@@ -15,6 +14,17 @@ namespace {
 constexpr char kEndOfText = 0x1A;  // Ctrl+Z
 // Only this much of the end of a file is looked at for a Ctrl+Z to cut off.
 constexpr std::int64_t kEndOfTextWindow = 128;
+
+// The end-of-file mark an old editor left in `tail`, the end of a file: its first Ctrl+Z and what
+// follows, when that is nothing but Ctrl+Z bytes and line breaks. Empty when there is none, or
+// when text follows the Ctrl+Z: that text is still read by everyone else, and a cut would lose it.
+std::string_view EndOfTextMark(std::string_view tail) {
+  const std::size_t first = tail.find(kEndOfText);
+  if (first == std::string_view::npos) return {};
+  const std::string_view mark = tail.substr(first);
+  if (mark.find_first_not_of("\x1A\r\n") != std::string_view::npos) return {};
+  return mark;
+}
 
 }  // namespace
 
@@ -37,7 +47,8 @@ ByteBlock ReadLinesBlock(const std::string& path, std::size_t buffer_size) {
   ByteBlock block(2 + ListTextConverter::MaxOutput(size) + room);
   block.Append("\r\n");
   ListTextConverter text;
-  for (std::size_t left = size; left > 0 && !text.Ended();) {
+  std::size_t left = size;
+  while (left > 0 && !text.Ended()) {
     char* out = block.Reserve(room);
     char* piece = out + piece_offset;
     const std::size_t got = file.Read(piece, std::min(buffer_size, left));
@@ -45,6 +56,10 @@ ByteBlock ReadLinesBlock(const std::string& path, std::size_t buffer_size) {
     left -= got;
     block.Commit(text.Convert(piece, got, out));
   }
+  // The file ended before the size it had when it was opened: cut short meanwhile, and maybe grown
+  // back since.
+  if (left > 0 && !text.Ended())
+    throw platform::EInOutError(platform::file_error::kSharingViolation);
   // Another program wrote to the list meanwhile (or put another file in its place): it is in use,
   // as Windows would have refused that writer while we read.
   if (file.CurrentState() != opened || platform::NativeFile::StateAt(path) != opened)
@@ -61,10 +76,21 @@ void AppendToTextFile(const std::string& path, std::string_view bytes) {
   const std::int64_t from = std::max<std::int64_t>(size - kEndOfTextWindow, 0);
   char tail[kEndOfTextWindow];
   const std::size_t got = file.ReadAt(tail, static_cast<std::size_t>(size - from), from);
-  if (const void* eot = std::memchr(tail, kEndOfText, got)) {
-    file.Truncate(from + (static_cast<const char*>(eot) - tail));
+  const std::string_view mark = EndOfTextMark({tail, got});
+  const std::int64_t cut = from + static_cast<std::int64_t>(got - mark.size());
+  if (!mark.empty()) file.Truncate(cut);
+  try {
+    file.Write(bytes.data(), bytes.size());
+  } catch (const platform::EInOutError&) {
+    // The write took its own bytes back; the mark goes back too, so the file is as it was. It
+    // fits where it was, as the failed write has let go of what it took.
+    try {
+      if (!mark.empty() && file.Size() == cut) file.Write(mark.data(), mark.size());
+    } catch (const platform::EInOutError&) {
+      // The first failure is the one to report.
+    }
+    throw;
   }
-  file.Write(bytes.data(), bytes.size());
   file.Close();
 }
 

@@ -66,8 +66,10 @@ enum class FileLock { kShared, kExclusive };
 // Close() does the same but reports a failure.
 class NativeFile {
  public:
-  // Opens a file that exists (never creates one). Only a regular file is taken: a folder, a pipe or
-  // a device is refused with kAccessDenied, and opening one never waits for a writer.
+  // Opens a file that exists (never creates one). Only a regular file is taken: a folder, a pipe, a
+  // socket or a device is refused with kAccessDenied, and opening one never waits for a writer.
+  // Linux, read as root: a link is followed only when root owns it and the file it leads to may be
+  // read by others too; otherwise kAccessDenied.
   static NativeFile OpenExisting(const std::string& path, FileAccess access, FileLock lock);
 
   NativeFile() = default;
@@ -96,10 +98,12 @@ class NativeFile {
   void Write(const void* data, std::size_t size);
 
   std::int64_t Size() const;
-  // What tells one state of a file from another: which file it is, its size and its last change.
+  // What tells one state of a file from another: which file it is, its size, the time of its last
+  // write, which a writer can set back, and the time of its last change of any kind, which no
+  // program can (0 where the file system keeps none).
   struct State {
     std::uint64_t volume = 0, index = 0;
-    std::int64_t size = 0, modified = 0;
+    std::int64_t size = 0, modified = 0, changed = 0;
     bool operator==(const State&) const = default;
   };
   State CurrentState() const;

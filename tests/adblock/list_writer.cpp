@@ -1,12 +1,15 @@
 // Another program writing to a list while a command reads it, heedless of the reader's lock: runs
 // the command, and the moment the command first reads the file, cuts it short mid-line (truncate),
-// keeps appending lines to it until the command ends (append), or renames another file over it
-// (replace). Exits with the command's exit code.
-// Usage: list_writer truncate|append|replace FILE COMMAND [ARG...]
+// keeps appending lines to it until the command ends (append), renames another file over it
+// (replace), copies other lines of the same size into it (copy_in) or cuts it to nothing and
+// lets it grow back to its size in NUL bytes (regrow); the last two set its modification time
+// back to what it was. Exits with the command's exit code.
+// Usage: list_writer truncate|append|replace|copy_in|regrow FILE COMMAND [ARG...]
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,7 +45,8 @@ bool WaitForFirstRead(int watch, pid_t command) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: list_writer truncate|append|replace FILE COMMAND [ARG...]\n");
+    std::fprintf(stderr,
+                 "usage: list_writer truncate|append|replace|copy_in|regrow FILE COMMAND [ARG...]\n");
     return 2;
   }
   const std::string how = argv[1], file = argv[2];
@@ -73,6 +77,23 @@ int main(int argc, char** argv) {
       std::fputs("0.0.0.0 other.example\n", out);
       std::fclose(out);
       if (rename(other.c_str(), file.c_str()) != 0) std::perror("rename");
+    } else if (how == "copy_in" || how == "regrow") {
+      const Fd list(open(file.c_str(), O_WRONLY | O_CLOEXEC));
+      struct stat before;
+      if (fstat(list.get(), &before) != 0) std::perror("fstat");
+      if (ftruncate(list.get(), 0) != 0) std::perror("ftruncate");
+      if (how == "copy_in") {
+        std::string lines;
+        while (lines.size() < static_cast<std::size_t>(before.st_size))
+          lines += "0.0.0.0 copied.example\n";
+        lines.resize(static_cast<std::size_t>(before.st_size));
+        if (pwrite(list.get(), lines.data(), lines.size(), 0) != before.st_size)
+          std::perror("pwrite");
+      } else if (ftruncate(list.get(), before.st_size) != 0) {
+        std::perror("ftruncate");
+      }
+      const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+      if (futimens(list.get(), times) != 0) std::perror("futimens");
     }
   }
   int status = 0;

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 
+#include "adblock/hosts_merge.h"
 #include "adblock/text_file.h"
 #include "test_files.h"
 
@@ -99,6 +100,14 @@ const FaultCase kFaultCases[] = {
     {"ListIsDevZero", Needs::kAddressSpaceLimit,
      R"(ln -s /dev/zero "$DIR/zero" && ulimit -v 1000000 && timeout 10 "$CLI" "$DIR/zero" "$DIR/hosts")",
      "error 5 File access denied", "hosts", Hosts::kUnchanged},
+    {"ListIsASocket", Needs::kNothing,
+     R"(python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$DIR/socket" &&
+        "$CLI" "$DIR/socket" "$DIR/hosts")",
+     "error 5 File access denied", "hosts", Hosts::kUnchanged},
+    {"HostsIsASocket", Needs::kNothing,
+     R"(python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$DIR/socket" &&
+        "$CLI" "$DIR/list" "$DIR/socket")",
+     "error 5 File access denied", "hosts", Hosts::kUnchanged},
     {"HostsIsAFifo", Needs::kNothing,
      R"(mkfifo "$DIR/fifo" && timeout 10 "$CLI" "$DIR/list" "$DIR/fifo")",
      "error 5 File access denied", "hosts", Hosts::kUnchanged},
@@ -129,6 +138,20 @@ const FaultCase kFaultCases[] = {
      R"(chmod 600 "$DIR/list" &&
         setpriv --reuid=nobody --regid=nogroup --clear-groups "$CLI" "$DIR/list" "$DIR/hosts")",
      "error 5 File access denied", "hosts", Hosts::kUnchanged},
+    // Root reading a list through a link: not a link someone else could have made (in a folder of
+    // another user), nor one into a file only root may read, which would then go into the hosts
+    // file for everyone to read. Root's own link to a list anyone may read is followed.
+    {"RootRefusesAnotherUsersLink", Needs::kRoot,
+     R"(chown nobody "$DIR" && ln -s list "$DIR/link" && chown -h nobody "$DIR/link" &&
+        "$CLI" "$DIR/link" "$DIR/hosts")",
+     "error 5 File access denied", "hosts", Hosts::kUnchanged},
+    {"RootRefusesLinkToRootOnlyFile", Needs::kRoot,
+     R"(printf 'root:secret\n' >"$DIR/secret" && chmod 600 "$DIR/secret" &&
+        ln -s secret "$DIR/link" && "$CLI" "$DIR/link" "$DIR/hosts")",
+     "error 5 File access denied", "hosts", Hosts::kUnchanged},
+    {"RootFollowsOwnLinkToReadableList", Needs::kRoot,
+     R"(ln -s list "$DIR/link" && "$CLI" "$DIR/link" "$DIR/hosts")", "ok", "hosts",
+     Hosts::kAppended},
     {"HostsInUseByReader", Needs::kNothing,
      R"("$LOCK" shared "$DIR/hosts" "$CLI" "$DIR/list" "$DIR/hosts")", "error 32 I/O error 32",
      "hosts", Hosts::kUnchanged},
@@ -213,9 +236,9 @@ std::string LargeList(std::size_t size, std::string& added) {
 }
 
 // Another program writes to the list while the merge reads it, heedless of its lock: cuts it short
-// mid-line, keeps it growing, or renames another file over it. Windows refuses such a writer while
-// the list is open; here the merge finds the change and stops the same way, with code 32, before
-// anything is appended.
+// mid-line, keeps it growing, renames another file over it, or rewrites it to its old size and sets
+// its modification time back. Windows refuses such a writer while the list is open; here the merge
+// finds the change and stops the same way, with code 32, before anything is appended.
 class ListChangedWhileRead : public testing::TestWithParam<const char*> {};
 
 TEST_P(ListChangedWhileRead, StopsWithSharingViolationAndAppendsNothing) {
@@ -232,7 +255,7 @@ TEST_P(ListChangedWhileRead, StopsWithSharingViolationAndAppendsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Merge, ListChangedWhileRead,
-                         testing::Values("truncate", "append", "replace"),
+                         testing::Values("truncate", "append", "replace", "copy_in", "regrow"),
                          [](const auto& info) { return std::string(info.param); });
 
 // The disk has room for about half the block. The part of it the write put there before the disk
@@ -281,5 +304,70 @@ TEST(FullDisk, HelperTakesBackWhatItWrote) {
   const std::string after = ReadBytes(dir / "hosts.after");
   EXPECT_TRUE(after == kHosts) << "hosts file of " << after.size() << " bytes";
 }
+
+// The end of a hosts file, with the block appended after it (normal disk) and after a failed
+// append on a full disk, by the merge and by the helper. A Ctrl+Z near the end is cut off only when
+// nothing but Ctrl+Z bytes and line breaks follow it; a failed append puts back every byte.
+struct EndingCase {
+  const char* name;
+  std::string hosts;
+  std::string kept;  // what stays before the block
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const EndingCase kEndingCases[] = {
+    {"CtrlZLast", "127.0.0.1 localhost\n\x1A", "127.0.0.1 localhost\n"},
+    {"CtrlZThenLine", "#\x1A\n10.0.0.9 keepme\n", "#\x1A\n10.0.0.9 keepme\n"},
+    {"CtrlZThenBreaks", "127.0.0.1 localhost\n\x1A\r\n\n\r\n", "127.0.0.1 localhost\n"},
+    {"CtrlZThenBlanks", "127.0.0.1 localhost\n\x1A \t\r\n", "127.0.0.1 localhost\n\x1A \t\r\n"},
+    {"SeveralCtrlZAndBreaks", "127.0.0.1 localhost\x1A\r\n\x1A\x1A\n", "127.0.0.1 localhost"},
+    {"SeveralCtrlZWithText", "a\x1A\nb\x1A\n", "a\x1A\nb\x1A\n"},
+};
+
+class HostsEndings : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(HostsEndings, CutOnlyWhereNothingIsLostAndRestoredWhenTheDiskIsFull) {
+  if (const std::string why = Unavailable(Needs::kMountNamespace); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  const EndingCase& c = GetParam();
+  TempDir dir;
+  WriteBytes(dir / "list", kList);
+  WriteBytes(dir / "hosts", c.hosts);
+  adblock::MergeHostsList(dir / "list", dir / "hosts");
+  EXPECT_EQ(ReadBytes(dir / "hosts"), c.kept + kAdded) << "merge";
+
+  WriteBytes(dir / "hosts", c.hosts);
+  WriteBytes(dir / "block", kAdded);
+  EXPECT_EQ(RunShell(R"(unshare -m sh -c 'mount --bind "$DIR/hosts" /etc/hosts &&
+                          "$HELPER" <"$DIR/block"; echo "rc=$?"')",
+                     dir),
+            "rc=0\n");
+  EXPECT_EQ(ReadBytes(dir / "hosts"), c.kept + kAdded) << "helper";
+
+  // A block four times the size of the disk.
+  std::string added;
+  WriteBytes(dir / "list", LargeList(256 * 1024, added));
+  WriteBytes(dir / "block", added);
+  WriteBytes(dir / "hosts", c.hosts);
+  std::filesystem::create_directory(dir / "disk");
+  EXPECT_EQ(RunShell(R"(unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs "$DIR/disk" &&
+                          cp "$DIR/hosts" "$DIR/disk/hosts" &&
+                          "$CLI" "$DIR/list" "$DIR/disk/hosts";
+                          cp "$DIR/disk/hosts" "$DIR/merge.after" &&
+                          mount --bind "$DIR/disk/hosts" /etc/hosts &&
+                          "$HELPER" <"$DIR/block"; echo "rc=$?";
+                          cp "$DIR/disk/hosts" "$DIR/helper.after"')",
+                     dir),
+            "error 112 I/O error 112\nheld 0\n112\nrc=1\n");
+  EXPECT_EQ(ReadBytes(dir / "merge.after"), c.hosts) << "merge on a full disk";
+  EXPECT_EQ(ReadBytes(dir / "helper.after"), c.hosts) << "helper on a full disk";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, HostsEndings, testing::ValuesIn(kEndingCases),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -112,11 +112,11 @@ const HostsCase kHostsCases[] = {
     {"CtrlZNearEndCutAtFirstOneEarlierKept",
      "a\x1A" + std::string(200, 'h') +
          "b\x1A"
-         "c\x1A"
-         "d",
+         "\r\n\x1A"
+         "\n",
      "a\x1A" + std::string(200, 'h') + "b"},
-    {"CtrlZExactly128FromEndCut", "\x1A" + std::string(127, 'h'), ""},
-    {"CtrlZ129FromEndKept", "\x1A" + std::string(128, 'h'), "\x1A" + std::string(128, 'h')},
+    {"CtrlZExactly128FromEndCut", "\x1A" + std::string(127, '\n'), ""},
+    {"CtrlZ129FromEndKept", "\x1A" + std::string(128, '\n'), "\x1A" + std::string(128, '\n')},
 };
 
 class HostsShapes : public testing::TestWithParam<HostsCase> {};

@@ -92,18 +92,47 @@ std::string SystemHostsPath() {
   return "/etc/hosts";
 }
 
+namespace {
+
+int OpenRetrying(const std::string& path, int flags) {
+  int fd;
+  do {
+    fd = open(path.c_str(), flags);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Someone besides root may read the file: everyone, or its owner when that is not root.
+bool OthersMayRead(const struct stat& st) {
+  return (st.st_mode & S_IROTH) != 0 || (st.st_uid != 0 && (st.st_mode & S_IRUSR) != 0);
+}
+
+}  // namespace
+
 NativeFile NativeFile::OpenExisting(const std::string& path, FileAccess access, FileLock lock) {
   // O_NONBLOCK: a FIFO without a writer would otherwise hold open() for ever. It changes nothing
   // for the regular files that are let through below.
   const int flags = (access == FileAccess::kRead ? O_RDONLY : O_RDWR | O_APPEND) | O_NONBLOCK |
                     O_CLOEXEC | O_NOCTTY;
-  int fd;
-  do {
-    fd = open(path.c_str(), flags);
-  } while (fd < 0 && errno == EINTR);
+  // What root reads may end up where everyone reads it (a list in the hosts file): root follows a
+  // link only when root made it, and only into a file others may read as well. Otherwise a link
+  // that a user put in a folder of theirs would read any file with root's rights.
+  const bool as_root = access == FileAccess::kRead && geteuid() == 0;
+  bool through_link = false;
+  int fd = OpenRetrying(path, flags | (as_root ? O_NOFOLLOW : 0));
+  if (fd < 0 && as_root && errno == ELOOP) {
+    struct stat link;
+    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) RaiseErrno(ELOOP);
+    if (link.st_uid != 0) Raise(file_error::kAccessDenied);
+    through_link = true;
+    fd = OpenRetrying(path, flags);
+  }
   if (fd < 0) {
     const int error = errno;
     if (error == ENOENT) Raise(MissingPathCode(path));
+    // A socket cannot be opened at all (ENXIO): refused as anything else that is not a file.
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) Raise(file_error::kAccessDenied);
     RaiseErrno(error);
   }
   NativeFile file(fd);
@@ -114,6 +143,8 @@ NativeFile NativeFile::OpenExisting(const std::string& path, FileAccess access, 
   struct stat st;
   if (fstat(fd, &st) != 0) RaiseErrno(errno);
   if (!S_ISREG(st.st_mode)) Raise(file_error::kAccessDenied);
+  // Checked on what was opened, so a link changed after it was looked at gains nothing.
+  if (through_link && !OthersMayRead(st)) Raise(file_error::kAccessDenied);
 
   // Whole-file lock on this open file description, not waiting for the holder: a file another
   // process is writing (or reading, when we want to write) is reported as in use.
@@ -203,9 +234,13 @@ std::int64_t NativeFile::Size() const {
 
 namespace {
 
+std::int64_t Nanoseconds(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
 NativeFile::State StateOf(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), st.st_size,
-          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+          Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
 }
 
 }  // namespace
