@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
+#include <utility>
 
+#include "common/temp_folder.h"
 #include "gui_harness.h"
 
 namespace {
@@ -78,15 +82,17 @@ TEST(PageView, TitleKeepsWhatFollowsAnUnpairedSurrogate) {
 }
 
 // Control characters never reach the window's name (ESC, BEL, NEL would act in a terminal that
-// prints it), and directional overrides stay inside the title.
+// prints it), it is one line, and directional overrides stay inside the title, every one closed.
 TEST(PageView, CaptionHasNoControlCharactersAndIsolatesDirectionalOnes) {
   const struct {
     const char* script_title;
     const char* caption;
   } cases[] = {
       {"'T\\x1b[31mA\\x07B\\x85C\\tD\\x7f'", "T[31mABC D"},  // the DOM makes the tab a blank
-      {"'Tabc\\u202edef'", "\u2068Tabc\u202edef\u2069"},
+      {"'Tabc\\u202edef'", "\u2068Tabc\u202edef\u202c\u2069"},
       {"'T\\u2069a\\u2067b\\u2069c\\u2069'", "\u2068Ta\u2067b\u2069c\u2069"},
+      {"'Tabc\\u2067\\u05d0\\u05d1 123'", "\u2068Tabc\u2067אב 123\u2069\u2069"},
+      {"'T1\\u2028T2\\u2029T3'", "T1 T2 T3"},
   };
   for (const auto& c : cases) {
     gui::ProgramFolder folder;
@@ -98,6 +104,66 @@ TEST(PageView, CaptionHasNoControlCharactersAndIsolatesDirectionalOnes) {
     EXPECT_EQ(window->Title(), c.caption) << c.script_title;
     window->Close();
     EXPECT_EQ(program.Wait(), 0);
+  }
+}
+
+// Where the caption's text shows in the caption bar: the box in which `look` differs from `blank`,
+// two images of the bar; nothing while they are the same.
+std::optional<gui::Geometry> CaptionInk(const std::string& look, const std::string& blank) {
+  std::string box = gui::Run("convert " + gui::Quote(look) + " " + gui::Quote(blank) +
+                             " -compose difference -composite -fuzz 10% -format '%@' info: "
+                             "2>/dev/null")
+                        .output;
+  gui::Geometry ink;
+  if (std::sscanf(box.c_str(), "%dx%d+%d+%d", &ink.width, &ink.height, &ink.x, &ink.y) != 4 ||
+      ink.width <= 0 || ink.height <= 1)
+    return std::nullopt;
+  return ink;
+}
+
+// The caption bar of a window as the display shows it, into a PNG.
+void CaptureCaptionBar(const gui::Window& window, const std::string& png) {
+  gui::Run("import -window " + window.id + " -crop " + std::to_string(window.Outer().width) + "x" +
+           std::to_string(gui::CarriedFrame().caption_height) + "+0+0 +repage " + gui::Quote(png) +
+           " 2>/dev/null");
+}
+
+// A title that begins right-to-left stays where every caption starts, by the icon, rather than
+// going over to the caption buttons.
+TEST(PageView, CaptionStartsAtTheLeftWhateverTheTitlesDirection) {
+  test_support::TempFolder images("project1-caption");
+  const std::string blank = (images.Path() / "blank.png").string();
+  {
+    gui::RunningProgram run("<html><body></body></html>", {}, {"LANG=C.UTF-8"});
+    ASSERT_TRUE(run.WaitForMainWindow("^$")) << run.program->Stderr();
+    // Painted once two looks in a row are the same.
+    std::string previous;
+    ASSERT_TRUE(gui::WaitUntil([&] {
+      CaptureCaptionBar(*run.window, blank);
+      std::string look = gui::Run("convert " + gui::Quote(blank) + " -format '%#' info:").output;
+      return std::exchange(previous, look) == look;
+    }));
+    run.window->Close();
+    EXPECT_EQ(run.program->Wait(), 0);
+  }
+  for (const char* title : {"\\u05d0\\u05d1\\u05d2\\u05d3", "\\u200fabcd"}) {
+    gui::RunningProgram run(
+        std::string("<html><head><script>document.title = '") + title + "';</script></head></html>",
+        {}, {"LANG=C.UTF-8"});
+    ASSERT_TRUE(run.WaitForMainWindow(".")) << run.program->Stderr();
+    const std::string look = (images.Path() / "look.png").string();
+    std::optional<gui::Geometry> ink;
+    EXPECT_TRUE(gui::WaitUntil([&] {
+      CaptureCaptionBar(*run.window, look);
+      return (ink = CaptionInk(look, blank)).has_value();
+    })) << title;
+    // A short title: its text in the bar's left quarter.
+    const int width = run.window->Outer().width;
+    if (ink) {
+      EXPECT_LT(ink->x + ink->width, width / 4) << title;
+    }
+    run.window->Close();
+    EXPECT_EQ(run.program->Wait(), 0);
   }
 }
 

@@ -1,5 +1,6 @@
 // The program's fixed text rules: application title, error box text, last-chance report, the
-// folder part of a path, and the code-page conversions at the web view boundary.
+// folder part of a path, the caption's text, and the code-page conversions at the web view
+// boundary.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -113,6 +114,28 @@ TEST(FolderPart, EndsAtTheLastSeparator) {
   EXPECT_EQ(browser::StartPageUrl(NativePath("/opt/app/Project1")),
             NativePath(u"/opt/app/index.html"));
   EXPECT_EQ(browser::StartPageUrl(NativePath("/Project1")), NativePath(u"/index.html"));
+}
+
+// The caption is one line whose directional formatting stays inside it, whatever the title does.
+TEST(CaptionText, OneLineAndEveryDirectionalOpenerClosed) {
+  const struct {
+    std::u16string title, caption;
+  } cases[] = {
+      {u"Plain 标题 אב", u"Plain 标题 אב"},
+      {u"T\u001B[31mA\u0007B\u0085C\tD", u"T[31mABCD"},
+      {u"one\u2028two\u2029three", u"one two three"},
+      // An isolate left open is closed before the one around the title.
+      {u"abc\u2067אב 123", u"\u2068abc\u2067אב 123\u2069\u2069"},
+      {u"\u202Eabc", u"\u2068\u202Eabc\u202C\u2069"},
+      {u"a\u202Ab\u202Dc", u"\u2068a\u202Ab\u202Dc\u202C\u202C\u2069"},
+      // A PDI closes the embeddings opened inside its isolate; closers without opener go.
+      {u"a\u202Ab\u2066c\u202Bd\u2069e", u"\u2068a\u202Ab\u2066c\u202Bd\u2069e\u202C\u2069"},
+      {u"T\u2069a\u2067b\u2069c\u2069", u"\u2068Ta\u2067b\u2069c\u2069"},
+      {u"a\u202Cb", u"\u2068ab\u2069"},
+      // A PDF inside an isolate cannot close the embedding around the isolate.
+      {u"\u202Ba\u2066b\u202Cc", u"\u2068\u202Ba\u2066bc\u2069\u202C\u2069"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(browser::CaptionText(c.title), c.caption);
 }
 
 #ifndef _WIN32

@@ -407,6 +407,10 @@ void SkinFrame::PaintCaption(cairo_t* cr, const skin::FramePaint& paint, cairo_s
     pango_font_description_set_absolute_size(font, CaptionFontSize(*font, painter_.Scale()));
     pango_layout_set_font_description(layout.get(), font);
   }
+  // The caption starts by the icon whatever its text's direction: a title that begins with a
+  // right-to-left letter would otherwise take the whole line's direction and its right end.
+  pango_layout_set_auto_dir(layout.get(), FALSE);
+  pango_layout_set_alignment(layout.get(), PANGO_ALIGN_LEFT);
   pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
   pango_layout_set_width(layout.get(), place.width * PANGO_SCALE);
   pango_layout_set_single_paragraph_mode(layout.get(), TRUE);

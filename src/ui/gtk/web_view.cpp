@@ -1,5 +1,10 @@
 #include "ui/gtk/web_view.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "os/exceptions.h"
 #include "os/file.h"
 #include "os/startup_trace.h"
@@ -150,6 +155,7 @@ GtkWebView::GtkWebView(GtkForm& form)
   g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
   g_signal_connect(view, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(OnButtonPress), this);
   g_signal_connect(view, "focus-in-event", G_CALLBACK(OnFocusIn), this);
 
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(View());
@@ -196,7 +202,8 @@ gboolean GtkWebView::OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self) {
 
 // The keys the system's browser control answers itself: Alt+Left and Alt+Right go back and
 // forward in the view's history, F5 loads the page again. They come before the page's own.
-gboolean GtkWebView::OnKeyPress(GtkWidget* view, GdkEventKey* event, gpointer) {
+gboolean GtkWebView::OnKeyPress(GtkWidget* view, GdkEventKey* event, gpointer self) {
+  if (!event->is_modifier) static_cast<GtkWebView*>(self)->unused_gesture_ = true;
   const GdkModifierType modifiers =
       static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
   auto* web_view = WEBKIT_WEB_VIEW(view);
@@ -215,6 +222,12 @@ gboolean GtkWebView::OnKeyPress(GtkWidget* view, GdkEventKey* event, gpointer) {
   return FALSE;
 }
 
+gboolean GtkWebView::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+  // A double click's extra event is no press of its own.
+  if (event->type == GDK_BUTTON_PRESS) static_cast<GtkWebView*>(self)->unused_gesture_ = true;
+  return FALSE;
+}
+
 // The view goes only at shutdown. Its web process is ended now rather than asked to finish: a page
 // stuck in a script would not answer, and the process would outlive the program for seconds.
 GtkWebView::~GtkWebView() {
@@ -224,6 +237,29 @@ GtkWebView::~GtkWebView() {
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(View()), this);
 }
 
+void Descriptor::Close() noexcept {
+  if (fd_ >= 0) close(std::exchange(fd_, -1));
+}
+
+// WebKit reads a file URI's path as UTF-8 text, so a folder whose name is other bytes (a GBK name
+// from a Windows archive, a stray byte) cannot be reached by its own URI. Such a folder is opened
+// here and reached through the descriptor's name under /proc, which is plain ASCII; the page's
+// relative links resolve through it as through the folder itself.
+std::string GtkWebView::ReachablePath(const std::string& path) {
+  if (g_utf8_validate(path.c_str(), -1, nullptr)) return path;
+  GCharPtr folder(g_path_get_dirname(path.c_str())), name(g_path_get_basename(path.c_str()));
+  GCharPtr shown(g_filename_display_name(path.c_str()));
+  if (!g_utf8_validate(name.get(), -1, nullptr))
+    throw EOleError(AnsiFromUtf8(std::string("The page's name is not UTF-8 text: ") + shown.get()));
+  Descriptor opened(open(folder.get(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (opened.get() < 0)
+    throw EOleError(AnsiFromUtf8(std::string("The page's folder cannot be opened (") +
+                                 g_strerror(errno) + "): " + shown.get()));
+  page_folder_ = std::move(opened);
+  return "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(page_folder_.get()) + "/" +
+         name.get();
+}
+
 void GtkWebView::Navigate(const std::u16string& url) {
   GError* error = nullptr;
   // A plain path is the file system's bytes in the locale's code page: back to those bytes, and
@@ -231,7 +267,7 @@ void GtkWebView::Navigate(const std::u16string& url) {
   std::string path = AnsiFromUtf16(url);
   if (!g_uri_peek_scheme(path.c_str())) {
     GCharPtr absolute(g_canonicalize_filename(path.c_str(), nullptr));
-    GCharPtr file_uri(g_filename_to_uri(absolute.get(), nullptr, &error));
+    GCharPtr file_uri(g_filename_to_uri(ReachablePath(absolute.get()).c_str(), nullptr, &error));
     if (!file_uri) throw EOleError(Description(GErrorPtr(error).get()));
     webkit_web_view_load_uri(View(), file_uri.get());
     TraceStartup("page requested");
@@ -261,27 +297,30 @@ void GtkWebView::FocusFromTab(bool backwards) {
 }
 
 // A page asks for a new window: a link with a target of its own, or window.open. The view has
-// no second window; what the user asked for by a click opens in the user's default browser, what
-// a script asks for on its own is dropped.
-gboolean GtkWebView::OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
-                                    WebKitPolicyDecisionType type, gpointer) {
+// no second window; what the user asked for by a click opens in the user's default browser, one
+// window a click (WebKit calls every window.open of a click handler a user's), what a script asks
+// for on its own is dropped.
+gboolean GtkWebView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                    WebKitPolicyDecisionType type, gpointer self) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
-  OpenInDefaultBrowser(view, webkit_navigation_policy_decision_get_navigation_action(
-                                 WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+  static_cast<GtkWebView*>(self)->OpenInDefaultBrowser(
+      webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
 
-GtkWidget* GtkWebView::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
-  OpenInDefaultBrowser(view, action);
+GtkWidget* GtkWebView::OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+  static_cast<GtkWebView*>(self)->OpenInDefaultBrowser(action);
   return nullptr;
 }
 
-void GtkWebView::OpenInDefaultBrowser(WebKitWebView* view, WebKitNavigationAction* action) {
-  if (!webkit_navigation_action_is_user_gesture(action)) return;
+void GtkWebView::OpenInDefaultBrowser(WebKitNavigationAction* action) {
+  if (!webkit_navigation_action_is_user_gesture(action) || !unused_gesture_) return;
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (!uri || !*uri || g_str_equal(uri, "about:blank")) return;
-  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  unused_gesture_ = false;
+  GtkWidget* toplevel = gtk_widget_get_toplevel(child_.get());
   GObjectPtr<GdkAppLaunchContext> context(
       gdk_display_get_app_launch_context(gtk_widget_get_display(toplevel)));
   gdk_app_launch_context_set_timestamp(context.get(), gtk_get_current_event_time());

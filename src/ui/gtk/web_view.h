@@ -2,9 +2,32 @@
 
 #include <webkit2/webkit2.h>
 
+#include <string>
+#include <utility>
+
 #include "ui/gtk/form.h"
 
 namespace platform::gtk {
+
+// An open file descriptor, closed with the object.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      Close();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  ~Descriptor() { Close(); }
+  int get() const { return fd_; }
+
+ private:
+  void Close() noexcept;
+  int fd_;
+};
 
 // The web view: WebKitGTK. Title and kind of document are read in a script world of our own,
 // which the page's scripts cannot reach, once the main document has finished loading.
@@ -37,17 +60,24 @@ class GtkWebView : public NativeWebView {
                                  WebKitPolicyDecisionType type, gpointer self);
   static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
   static gboolean OnKeyPress(GtkWidget* view, GdkEventKey* event, gpointer self);
+  static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self);
   static void OnLeavingTab(WebKitUserContentManager*, WebKitJavascriptResult* message,
                            gpointer self);
   void FocusDocument();
-  static void OpenInDefaultBrowser(WebKitWebView* view, WebKitNavigationAction* action);
+  std::string ReachablePath(const std::string& path);
+  void OpenInDefaultBrowser(WebKitNavigationAction* action);
 
   ChildWidget child_;
   GObjectPtr<GCancellable> pending_reads_;
   std::shared_ptr<IDocument> document_;
+  // The folder of a page whose path WebKit cannot take (see ReachablePath), open while shown.
+  Descriptor page_folder_;
   bool silent_ = false;
   bool focus_from_tab_ = false;  // the page's first or last part takes it
+  // A press of a key or button on the view since the default browser last opened a window: one
+  // gesture hands it one window, however many the page asks for.
+  bool unused_gesture_ = false;
 };
 
 }  // namespace platform::gtk
