@@ -27,12 +27,13 @@ PACKAGES := $(call package_list,deps/debian-packages.txt)
 TEST_PACKAGES := $(call package_list,deps/debian-test-packages.txt)
 BENCH_PACKAGES := $(call package_list,deps/debian-bench-packages.txt)
 WINDOWS_PACKAGES := $(call package_list,deps/windows-packages.txt)
+WINDOWS_TEST_PACKAGES := $(call package_list,deps/windows-test-packages.txt)
 RELEASE_PACKAGES := $(call package_list,deps/debian-release-packages.txt)
 WIN32_BUILD ?= build-win32
 WIN64_BUILD ?= build-win64
 
-.PHONY: all build build-program configure deps deps-test deps-bench deps-windows deps-release run \
-        test bench fuzz fuzz-build fuzz-smoke sanitize format clean install package windows windows-x64 \
+.PHONY: all build build-program configure deps deps-test deps-bench deps-windows deps-windows-test \
+        deps-release run test bench fuzz fuzz-build fuzz-smoke sanitize format clean install package windows windows-x64 \
         test-windows test-windows32 windows-all windows-package bench-windows release release-linux \
         release-win32 release-win64 verify-reproducible
 
@@ -59,8 +60,12 @@ deps-test: deps
 deps-bench: deps-test
 	$(call install_missing,$(BENCH_PACKAGES))
 
+# The cross compiler and what the build needs; Wine and the X server only with the tests.
 deps-windows:
 	$(call install_missing,$(WINDOWS_PACKAGES))
+
+deps-windows-test: deps-windows
+	$(call install_missing,$(WINDOWS_TEST_PACKAGES))
 
 deps-release:
 	$(call install_missing,$(RELEASE_PACKAGES))
@@ -86,14 +91,14 @@ windows-x64: deps-windows
 
 # The Windows cases wait on a doubled scale (a passing run waits no longer for it): on a busy
 # CI machine a box once did not come within the probe's 20 s of the click that opens it.
-test-windows: windows windows-x64
+test-windows: deps-windows-test windows windows-x64
 	cd $(WIN64_BUILD) && PROJECT1_TEST_TIME_SCALE=$${PROJECT1_TEST_TIME_SCALE:-2} \
 	  ctest --output-on-failure -j 1 -LE bench
 
 # This machine runs 32-bit code only emulated: i386 Wine from Debian, unpacked into a private
 # sysroot, under qemu-i386 (tests/windows/wine32_setup.sh; nothing i386 is installed on the
 # system). The same test scripts as the x86_64 run, on the i686 executables.
-test-windows32: windows-all
+test-windows32: deps-windows-test windows-all
 	tests/windows/wine32_setup.sh >/dev/null
 	cd $(WIN32_BUILD) && PROJECT1_TEST_TIME_SCALE=$${PROJECT1_TEST_TIME_SCALE:-3} \
 	  ctest --output-on-failure -j 1 -LE bench
@@ -177,7 +182,7 @@ verify-reproducible: deps deps-windows deps-release
 # Sizes of both Windows executables; the x86_64 one's start under Wine and the i686 one's under the
 # emulated 32-bit Wine, each against a minimal window program of the same build (time to window,
 # private memory; the x86_64 one at 96 and 144 dpi)
-bench-windows: windows-all windows-x64
+bench-windows: deps-windows-test windows-all windows-x64
 	bench/windows/windows_bench.sh $(WIN32_BUILD) $(WIN64_BUILD)
 	tests/windows/wine32_setup.sh >/dev/null
 	bench/windows/windows32_bench.sh $(WIN32_BUILD)

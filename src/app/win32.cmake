@@ -12,6 +12,8 @@ add_dependencies(project1_resources app_definition shadow_art)
 
 add_executable(Project1 WIN32 project1_win32.cpp)
 target_link_libraries(Project1 PRIVATE app ui_win32 project1_resources)
+# Its helper for the hosts file comes with it.
+add_dependencies(Project1 project1-hosts-helper)
 
 # What a Windows user downloads (`make windows-package`): the executable beside the sample page,
 # the sample list and a note on what the program does, in a zip that is the same bytes at every
@@ -27,11 +29,12 @@ add_custom_command(OUTPUT ${PROJECT1_PACKAGE}
   COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/packaging/windows/make_zip.py
           ${PROJECT1_PACKAGE} ${PROJECT_SOURCE_DIR}
           Project1.exe=$<TARGET_FILE:Project1>
+          project1-hosts-helper.exe=$<TARGET_FILE:project1-hosts-helper>
           index.html=${PROJECT_SOURCE_DIR}/samples/index.html
           about.html=${PROJECT_SOURCE_DIR}/samples/about.html
           hosts.ini=${PROJECT_SOURCE_DIR}/samples/hosts.ini
           text:README.txt=${PROJECT_SOURCE_DIR}/packaging/windows/README.txt
-  DEPENDS Project1 ${PROJECT_SOURCE_DIR}/packaging/windows/make_zip.py
+  DEPENDS Project1 project1-hosts-helper ${PROJECT_SOURCE_DIR}/packaging/windows/make_zip.py
           ${PROJECT_SOURCE_DIR}/samples/index.html ${PROJECT_SOURCE_DIR}/samples/about.html
           ${PROJECT_SOURCE_DIR}/samples/hosts.ini ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt
   VERBATIM)

@@ -54,8 +54,8 @@ bool BlockingWait(std::intptr_t handle);
 // with `wait`. False when the system has no such way, the helper is missing, or the rights were not
 // given (the user cancelled); a failure of the append itself throws EInOutError with its code. When
 // `wait` gives up (the program is ending), the asking process and what it started are ended and
-// EAbort is thrown: the block went in whole or not at all. Windows programs get their rights at
-// start-up instead: there this is always false.
+// EAbort is thrown: the block went in whole or not at all. Windows: the consent prompt starts our
+// helper, which takes the block through a pipe.
 bool AppendToHostsAsAdministrator(std::string_view bytes, const WaitForHandle& wait = BlockingWait);
 
 // How the file is shared while we hold it: readers share, a writer is alone. A conflicting lock

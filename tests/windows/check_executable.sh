@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Checks Project1.exe as a file: the kind of executable, what it imports, what resources it holds.
 #   check_executable.sh PROGRAM.exe i686|x86_64 VERSION
-# i686: PE32; x86_64: PE32+. Both: the GUI subsystem, OS and subsystem version 6.0, large-address
-# aware; only the system's own DLLs imported (the compiler's runtimes, winpthreads and zlib are
-# linked in); the resources TFORM1, acSHDA, acSHDI, MAINICON in Chinese (PRC), the application
-# manifest and the version (VERSION, product Project1, Chinese PRC); no link time in the header,
-# so that two builds of a commit are the same file.
+# i686: PE32; x86_64: PE32+. Both: the GUI subsystem, OS and subsystem version 6.0, the image
+# version of VERSION, large-address aware, the stack protector and fortified calls, a random
+# base, no executable data, terminal-server aware; only the system's own DLLs imported (the
+# compiler's runtimes, winpthreads and zlib are linked in); the resources TFORM1, acSHDA, acSHDI,
+# MAINICON in Chinese (PRC), the application manifest and the version (VERSION, product
+# Project1, Chinese PRC); no link time in the header, so that two builds of a commit are the
+# same file.
 # Exit status: 0 passed, 1 failed, 77 skipped (the executable has not been built).
 set -euo pipefail
 program=$1 arch=$2 version=$3
@@ -34,6 +36,24 @@ for field in MajorOSystemVersion:6 MinorOSystemVersion:0 MajorSubsystemVersion:6
   value=$(sed -n "s/^${field%:*}\t*//p" <<<"$headers")
   [ "$value" = "${field#*:}" ] || fail "${field%:*} is ${value:-missing}, not ${field#*:}"
 done
+# The image version is the version resource's major and minor number.
+IFS=. read -r major minor _ <<<"$version"
+for field in MajorImageVersion:$major MinorImageVersion:$minor; do
+  value=$(sed -n "s/^${field%:*}\t*//p" <<<"$headers")
+  [ "$value" = "${field#*:}" ] || fail "${field%:*} is ${value:-missing}, not ${field#*:}"
+done
+# Hardening: loaded at a random base, no code run from data pages, no compatibility shims under
+# Remote Desktop (terminal-server aware); the 64-bit one with all of its address space random.
+characteristics=$(sed -n '/^DllCharacteristics/,/^[^\t]/p' <<<"$headers")
+hardening="DYNAMIC_BASE NX_COMPAT TERMINAL_SERVICE_AWARE"
+[ "$arch" = x86_64 ] && hardening+=" HIGH_ENTROPY_VA"
+for flag in $hardening; do
+  grep -qP "^\t+$flag\$" <<<"$characteristics" || fail "DllCharacteristics without $flag"
+done
+# The stack protector: its check's report, from the static libssp, is in the executable.
+grep -aq 'stack smashing detected' "$program" || fail "no stack protector"
+# Fortified calls: their check's report is there too.
+grep -aq 'buffer overflow detected' "$program" || fail "no fortified calls"
 # All of the address space a 64-bit Windows gives a process, for the 32-bit build too.
 sed -n '/^Characteristics /,/^$/p' <<<"$headers" | grep -qx $'\tlarge address aware' ||
   fail "not large-address aware"
@@ -76,5 +96,5 @@ grep -q '^object Form1: TForm1' < <(strings -a "$program") || fail "TFORM1 is no
 grep -aq 'level="asInvoker"' "$program" || fail "the manifest does not ask for asInvoker"
 
 [ "$failures" -eq 0 ] &&
-  echo "$program: $format, GUI 6.0, large-address aware, no time stamp, imports $(echo $imports), resources complete, version $version"
+  echo "$program: $format, GUI 6.0, image $major.$minor, $hardening, stack protector, fortified calls, large-address aware, no time stamp, imports $(echo $imports), resources complete, version $version"
 [ "$failures" -eq 0 ]

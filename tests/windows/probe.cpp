@@ -4,6 +4,7 @@
 //   probe box [SECONDS]     the message box on screen: caption, owner, text, where its OK button is
 //   probe at X Y            the top-level window the system's stacking puts at a screen point
 //   probe hold FILE SECONDS holds FILE open for writing, shared with nobody, then lets go
+//   probe serve NAME        serves a block through the pipe NAME to its first client
 // Texts are printed in UTF-8, whatever the ANSI code page. Each command waits for what it looks
 // for (unless told, 20 seconds on the tests' time scale, PROJECT1_TEST_TIME_SCALE) and exits
 // with 1 when it does not appear.
@@ -85,6 +86,15 @@ int ReportWindow(double seconds) {
   std::printf("caption %s\n", TextOf(form).c_str());
   const LONG_PTR exstyle = GetWindowLongPtrA(form, GWL_EXSTYLE);
   std::printf("topmost %d\n", (exstyle & WS_EX_TOPMOST) ? 1 : 0);
+  // Whether it takes input, and whether its thread still handles its messages (painting among
+  // them) while the program waits for something.
+  std::printf("enabled %d\n", IsWindowEnabled(form) ? 1 : 0);
+  DWORD_PTR ignored = 0;
+  std::printf("answers %d\n",
+              SendMessageTimeoutA(form, WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
+                                  static_cast<UINT>(2000 * test_support::TimeScale()), &ignored)
+                  ? 1
+                  : 0);
   // Its owner, the application window, as Win32 ties the two in the topmost band.
   HWND owner = GetWindow(form, GW_OWNER);
   std::printf("owner_topmost %d\n",
@@ -163,6 +173,30 @@ int Hold(const char* path, int seconds) {
   return 0;
 }
 
+// A pipe of the name the hosts helper takes, served by this program rather than by the
+// helper's parent: its first client gets a well-formed block.
+int Serve(const char* name) {
+  const std::string path = std::string("\\\\.\\pipe\\") + name;
+  HANDLE pipe = CreateNamedPipeA(path.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                 4096, 0, 0, nullptr);
+  if (pipe == INVALID_HANDLE_VALUE) {
+    std::printf("error %lu\n", GetLastError());
+    return 1;
+  }
+  std::printf("serving\n");
+  std::fflush(stdout);
+  if (ConnectNamedPipe(pipe, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED) {
+    const char block[] = "\r\n0.0.0.0 served.example\r\n\r\n";
+    const unsigned char length[8] = {sizeof block - 1};
+    DWORD written = 0;
+    WriteFile(pipe, length, sizeof length, &written, nullptr);
+    WriteFile(pipe, block, sizeof block - 1, &written, nullptr);
+    FlushFileBuffers(pipe);
+  }
+  CloseHandle(pipe);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,6 +208,7 @@ int main(int argc, char** argv) {
   if (command == "box") result = ReportBox(seconds);
   if (command == "at" && argc == 4) result = ReportAt(std::atoi(argv[2]), std::atoi(argv[3]));
   if (command == "hold" && argc == 4) result = Hold(argv[2], std::atoi(argv[3]));
+  if (command == "serve" && argc == 3) result = Serve(argv[2]);
   std::fflush(stdout);
   return result;
 }

@@ -4,7 +4,8 @@
 #   program_test.sh CASE
 # Environment: WINE_TEST_BUILD (the build folder), PROGRAM (Project1.exe), PROBE (probe.exe),
 # STAND_IN (Project1 with a stand-in for the browser control, stand_in_program.exe), PACKAGE (the
-# zip of the Windows package).
+# zip of the Windows package), ELEVATION_STAND_IN (Project1 with a stand-in for the consent prompt,
+# elevation_stand_in_program.exe), HELPER (project1-hosts-helper.exe).
 # The program runs in the build folder's own Wine prefix, in a fresh folder holding it and a
 # page; a persistent wineserver serves every Wine process of the test. The probe, a Windows
 # program of ours in the same prefix, reads Project1's windows through Win32; clicks are real X
@@ -20,7 +21,7 @@ test_case=$1
 # Cases that mount over the prefix's etc folder run in a private mount namespace, with their own
 # wineserver inside it (Wine's server opens files on its clients' behalf).
 case "$test_case" in
-  hosts_read_only | disk_full)
+  hosts_read_only | disk_full | elevation_*)
     if [ -z "${PROJECT1_IN_NAMESPACE:-}" ]; then
       unshare -m mount -t tmpfs -o size=4k tmpfs /mnt 2>/dev/null || {
         echo "SKIPPED: no private mount namespace here" >&2
@@ -196,7 +197,7 @@ case "$test_case" in
     # sample page.
     : "${PACKAGE:?}"
     expect_eq "members" "$(python3 -c 'import sys, zipfile; print(" ".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$PACKAGE")" \
-      "Project1.exe index.html about.html hosts.ini README.txt"
+      "Project1.exe project1-hosts-helper.exe index.html about.html hosts.ini README.txt"
     python3 -m zipfile -e "$PACKAGE" "$work/unpacked"
     start_in "$work/unpacked" "$work/unpacked/Project1.exe"
     window=$(main_window) || exit 1
@@ -267,6 +268,82 @@ case "$test_case" in
     printf '%s' "$list" >"$work/current/hosts.ini"
     mount --bind "$etc" "$etc" && mount -o remount,bind,ro "$etc" || fail "read-only mount"
     expect_block_ads_error "File access denied."
+    expect_eq "hosts" "$(hosts_file)" "$hosts_before"
+    ;;
+  elevation_approve | elevation_decline | elevation_missing_helper)
+    # A standard user: the hosts file read-only for the program. The consent prompt is the
+    # stand-in's, which the case answers: approving gives the rights (the hosts file writable).
+    : "${ELEVATION_STAND_IN:?}" "${HELPER:?}"
+    cp "$ELEVATION_STAND_IN" "$work/app/Project1.exe"
+    [ "$test_case" == elevation_missing_helper ] ||
+      cp "$HELPER" "$work/app/project1-hosts-helper.exe"
+    printf '%s' "$list" >"$work/current/hosts.ini"
+    mount --bind "$etc" "$etc" && mount -o remount,bind,ro "$etc" || fail "read-only mount"
+    request="$work/current/elevation.request"
+    start_program
+    window=$(main_window) || exit 1
+    click_control "$window" button
+    if [ "$test_case" == elevation_missing_helper ]; then
+      expect_box Project1 "File access denied."
+      [ ! -e "$request" ] || fail "asked for the rights without a helper to run"
+    else
+      asked() { [ -e "$request" ]; }
+      wait_until 10 asked || fail "the rights were not asked for"
+      [[ "$(sed -n 1p "$request")" == *'\app\project1-hosts-helper.exe' ]] ||
+        fail "asked to run $(sed -n 1p "$request")"
+      grep -qxE 'project1-hosts-[0-9a-f]{32}' <(sed -n 2p "$request") ||
+        fail "helper arguments: $(sed -n 2p "$request")"
+      # While the prompt is open the window takes no input but goes on handling its messages.
+      report=$(probe window)
+      expect_eq "window while asking: enabled, answers" \
+        "$(field enabled "$report") $(field answers "$report")" "0 1"
+      if [ "$test_case" == elevation_approve ]; then
+        umount "$etc" || fail "the hosts file stays read-only"
+        echo approve >"$work/current/elevation.answer"
+        expected="$hosts_before$block"
+        appended() { [ "$(hosts_file | od -c)" == "$(printf '%s' "$expected" | od -c)" ]; }
+        wait_until 10 appended || fail "hosts after approval: $(hosts_file | od -c)"
+        expect_eq "message box after approval" "$(probe box 2)" ""
+      else
+        echo decline >"$work/current/elevation.answer"
+        expect_box Project1 "File access denied."
+      fi
+      enabled_again() { [ "$(field enabled "$(probe window)")" == 1 ]; }
+      wait_until 10 enabled_again || fail "the window stays disabled"
+    fi
+    [ "$test_case" == elevation_approve ] || expect_eq "hosts" "$(hosts_file)" "$hosts_before"
+    close_main_window "$window"
+    expect_exit_code 0
+    ;;
+  helper_refusals)
+    # The helper run by hand, the hosts file writable: it takes one argument, a pipe's name in
+    # the program's form and nothing that names a file, and only a pipe its parent serves.
+    : "${HELPER:?}"
+    cp "$HELPER" "$work/app/helper.exe"
+    name=project1-hosts-0123456789abcdef0123456789abcdef
+    expect_refusal() {  # EXIT_CODE ARGUMENTS...
+      local expected=$1 code=0
+      shift
+      "${chinese[@]}" wine "$work/app/helper.exe" "$@" </dev/null >/dev/null 2>&1 || code=$?
+      expect_eq "helper's exit code for [$*]" "$code" "$expected"
+    }
+    expect_refusal 87
+    expect_refusal 87 'C:\windows\system32\drivers\etc\hosts'
+    expect_refusal 87 'C:\windows\win.ini'
+    expect_refusal 87 "..\\..\\$name"
+    expect_refusal 87 "\\\\.\\pipe\\$name"
+    expect_refusal 87 "\\\\server\\pipe\\$name"
+    expect_refusal 87 "${name^^}"
+    expect_refusal 87 "${name}0"
+    expect_refusal 87 "$name" "$name"
+    expect_refusal 2 "$name"
+    # A pipe of that name served by another process than its parent.
+    "${chinese[@]}" wine "$PROBE" serve "$name" >"$work/serve.out" 2>/dev/null &
+    server=$!
+    serving() { grep -q serving "$work/serve.out"; }
+    wait_until 10 serving || fail "the probe does not serve: $(cat "$work/serve.out")"
+    expect_refusal 5 "$name"
+    kill "$server" 2>/dev/null || true
     expect_eq "hosts" "$(hosts_file)" "$hosts_before"
     ;;
   disk_full)

@@ -34,15 +34,6 @@ std::string SystemHostsPath() {
   return "C:\\WINDOWS\\system32\\drivers\\etc\\hosts";
 }
 
-bool BlockingWait(std::intptr_t handle) {
-  WaitForSingleObject(AsHandle(handle), INFINITE);
-  return true;
-}
-
-bool AppendToHostsAsAdministrator(std::string_view, const WaitForHandle&) {
-  return false;
-}
-
 // Readers share with readers; a writer shares with readers only. Both ways, another process that
 // holds the file for writing, or holds it without sharing, fails the open with code 32.
 NativeFile NativeFile::OpenExisting(const std::string& path, FileAccess access, FileLock) {
