@@ -13,7 +13,7 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
-WATCHED = ("focused", "focusable", "showing")
+WATCHED = ("focused", "focusable", "showing", "checked")
 
 
 def role_of(node):
