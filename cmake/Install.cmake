@@ -51,6 +51,9 @@ string(REGEX REPLACE "^([0-9])$" "0\\1" release_month_number ${release_month_num
 string(REGEX REPLACE "^([0-9])$" "0\\1" release_day ${release_day})
 set(PROJECT1_RELEASE_DATE ${release_year}-${release_month_number}-${release_day})
 set(PROJECT1_RELEASE_MONTH "${release_month_name} ${release_year}")
+# A placeholder like the maintainer's address below: whoever distributes the program sets theirs.
+set(PROJECT1_HOMEPAGE "https://project1.example.org/" CACHE STRING
+    "The home page the AppStream metainfo names")
 configure_file(${packaging_dir}/${PROJECT1_APP_ID}.metainfo.xml.in
                ${install_staging}/${PROJECT1_APP_ID}.metainfo.xml @ONLY)
 configure_file(${packaging_dir}/project1.1.in ${install_staging}/project1.1 @ONLY)

@@ -8,4 +8,9 @@ void ApplyStayOnTop(platform::forms::TForm& window, bool on_top, platform::Backe
   backend.SetWindowPos(window.Handle(), band, left, top, width, height, 0);
 }
 
+void ShowStayOnTopChangedElsewhere(platform::forms::TForm& window,
+                                   platform::forms::TCheckBox& box) {
+  window.OnTopmostChangedElsewhere = [&box](bool on_top) { box.SetCheckedWithoutClick(on_top); };
+}
+
 }  // namespace shell

@@ -40,6 +40,7 @@ void TForm1::Loaded() {
   }
   if (!WebBrowser1 || !CheckBox1 || !Button1 || !sSkinManager1)
     throw platform::EReadError("The window definition lacks a component of TForm1");
+  ShowStayOnTopChangedElsewhere(*this, *CheckBox1);
   TForm::Loaded();
 }
 

@@ -243,7 +243,7 @@ void TButtonControl::Loaded() {
   TControl::Loaded();
   LayoutScaleChanged();
   button_.on_click = [this] {
-    if (OnClick) OnClick(this);
+    if (OnClick && !clicks_disabled_) OnClick(this);
   };
 }
 
@@ -261,6 +261,15 @@ bool TCheckBox::Checked() const {
 }
 void TCheckBox::SetChecked(bool checked) {
   static_cast<NativeCheckBox&>(button_).SetChecked(checked);
+}
+// A native box may report its own change of state as a click.
+void TCheckBox::SetCheckedWithoutClick(bool checked) {
+  clicks_disabled_ = true;
+  struct Enable {
+    bool& disabled;
+    ~Enable() { disabled = false; }
+  } enable{clicks_disabled_};
+  SetChecked(checked);
 }
 
 // --- TWebBrowser ---

@@ -145,6 +145,7 @@ class TButtonControl : public TControl {
 
  protected:
   NativeButton& button_;
+  bool clicks_disabled_ = false;  // the native control's click is not the user's
 
  private:
   std::string caption_;
@@ -161,6 +162,8 @@ class TCheckBox : public TButtonControl {
   explicit TCheckBox(TForm& owner);
   bool Checked() const;
   void SetChecked(bool checked);
+  // Takes the state without raising OnClick: the box shows a state that changed elsewhere.
+  void SetCheckedWithoutClick(bool checked);
 };
 
 class TWebBrowser : public TControl {
@@ -222,6 +225,9 @@ class TForm : public TComponent {
   void SelectNext(const NativeControl* from, bool backwards);
 
   TNotifyEvent OnCreate;
+  // The window manager put the window into (true) or out of its topmost band at another's
+  // request (its window menu, another program): not the band the program last asked for.
+  std::function<void(bool topmost)> OnTopmostChangedElsewhere;
 
  private:
   void ReadComponent(const ObjectDefinition& definition, ReadContext& context);

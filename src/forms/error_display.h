@@ -1,6 +1,7 @@
 // The texts of the application's error display and of the last-chance report.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>

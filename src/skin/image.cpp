@@ -129,18 +129,20 @@ Image DecodeBitmap(std::span<const std::uint8_t> bytes) {
 std::vector<std::uint8_t> EncodeBitmap(const Image& image) {
   constexpr std::uint32_t kFileHeader = 14, kInfoHeader = 124;
   const std::uint32_t data_size = static_cast<std::uint32_t>(image.width) * image.height * 4;
-  std::vector<std::uint8_t> out;
-  out.reserve(kFileHeader + kInfoHeader + data_size);
+  // Sized once and written through an index: growing it with push_back after reserve makes the
+  // i686 mingw-w64 GCC 14 see a free of a non-heap object that is not there.
+  std::vector<std::uint8_t> out(kFileHeader + kInfoHeader + data_size, 0);
+  std::size_t at = 0;
   auto u16 = [&](std::uint32_t v) {
-    out.push_back(v & 0xFF);
-    out.push_back((v >> 8) & 0xFF);
+    out[at++] = v & 0xFF;
+    out[at++] = (v >> 8) & 0xFF;
   };
   auto u32 = [&](std::uint32_t v) {
     u16(v & 0xFFFF);
     u16(v >> 16);
   };
-  out.push_back('B');
-  out.push_back('M');
+  out[at++] = 'B';
+  out[at++] = 'M';
   u32(kFileHeader + kInfoHeader + data_size);
   u32(0);
   u32(kFileHeader + kInfoHeader);
@@ -159,15 +161,15 @@ std::vector<std::uint8_t> EncodeBitmap(const Image& image) {
   u32(0x0000FF00);
   u32(0x000000FF);
   u32(0xFF000000);
-  u32(0x73524742);                           // 'sRGB'
-  out.resize(kFileHeader + kInfoHeader, 0);  // endpoints, gamma, intent, profile: unused
+  u32(0x73524742);                 // 'sRGB'
+  at = kFileHeader + kInfoHeader;  // endpoints, gamma, intent, profile: unused, left zero
   for (int y = image.height - 1; y >= 0; --y) {
     const std::uint8_t* p = image.At(0, y);
     for (int x = 0; x < image.width; ++x, p += 4) {
-      out.push_back(p[2]);
-      out.push_back(p[1]);
-      out.push_back(p[0]);
-      out.push_back(p[3]);
+      out[at++] = p[2];
+      out[at++] = p[1];
+      out[at++] = p[0];
+      out[at++] = p[3];
     }
   }
   return out;

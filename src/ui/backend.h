@@ -106,10 +106,16 @@ class NativeForm {
   virtual void SetSkin(SkinPtr skin) = 0;
   // In the window manager's topmost band (SetWindowPos with kTopmostBand put it there).
   virtual bool Topmost() const = 0;
+  // The window manager has put the window into (out of) the topmost band at another's request:
+  // Topmost() tells so from now on. Nothing is asked of the window manager. A backend whose
+  // Topmost() reads the window's own state has nothing to record.
+  virtual void TakeTopmostFromWindowManager(bool /*topmost*/) {}
 
   std::function<void()> on_close;
   std::function<void()> on_resize;  // client size changed
   std::function<void()> on_activate;
+  // The window manager reports the window in (true) or out of its topmost band, whoever asked.
+  std::function<void(bool topmost)> on_topmost_changed;
   // The window went to a screen of another resolution (pixels per inch); the system suggests the
   // outer rectangle `suggested` for it there.
   std::function<void(int resolution, const Rect& suggested)> on_resolution_changed;

@@ -13,7 +13,13 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
-WATCHED = ("focused", "focusable", "showing")
+WATCHED = ("focused", "focusable", "showing", "checked")
+
+
+def role_of(node):
+    # The role itself, spelt as its enumeration names it: the names at-spi gives roles change
+    # between releases ("push button" became "button").
+    return node.get_role().value_nick.replace("-", " ")
 
 
 def line(node):
@@ -26,7 +32,7 @@ def line(node):
     if node.get_component_iface() is not None:
         box = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN)
         extents = f"{box.x},{box.y},{box.width},{box.height}"
-    return f"{node.get_role_name()}|{node.get_name()}|{','.join(names)}|{','.join(actions)}|{extents}"
+    return f"{role_of(node)}|{node.get_name()}|{','.join(names)}|{','.join(actions)}|{extents}"
 
 
 def walk(node, visit):
@@ -42,7 +48,7 @@ def listen(application):
         try:
             if event.source.get_application().get_name() != application:
                 return
-            role, name = event.source.get_role_name(), event.source.get_name()
+            role, name = role_of(event.source), event.source.get_name()
         except Exception:  # the object has gone meanwhile
             return
         print(f"{role}|{name}|{event.detail1}", file=sys.stderr, flush=True)

@@ -37,6 +37,18 @@ gui::Process StartWithHostsFile(const gui::ProgramFolder& program,
                       folder);
 }
 
+// Every case binds its own hosts file over /etc/hosts in a private mount namespace. Where none
+// can be made (a container whose root is not a mount point), the cases skip.
+class BlockAds : public testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool permitted =
+        gui::Run("unshare -m sh -c 'mount --bind /etc/hosts /etc/hosts' >/dev/null 2>&1").status ==
+        0;
+    if (!permitted) GTEST_SKIP() << "unshare -m / mount are not permitted here";
+  }
+};
+
 void ClickBlockAds(const gui::Window& window) {
   window.Activate();
   window.ClickButton();
@@ -55,7 +67,7 @@ void ClickTwiceAndAnswerTheErrorBox(const gui::Window& window, const std::string
   }
 }
 
-TEST(BlockAds, AppendsTheListFromTheCurrentFolderToTheHostsFile) {
+TEST_F(BlockAds, AppendsTheListFromTheCurrentFolderToTheHostsFile) {
   gui::ProgramFolder folder;
   folder.Write("index.html", kPage);
   // The list is taken from the current folder, not from beside the program.
@@ -83,7 +95,7 @@ TEST(BlockAds, AppendsTheListFromTheCurrentFolderToTheHostsFile) {
   EXPECT_EQ(program.Wait(), 0);
 }
 
-TEST(BlockAds, MissingListShowsFileNotFoundAndTheButtonStaysUsable) {
+TEST_F(BlockAds, MissingListShowsFileNotFoundAndTheButtonStaysUsable) {
   gui::ProgramFolder folder;
   folder.Write("index.html", kPage);
   std::filesystem::path hosts = folder.path() / "hosts";
@@ -133,7 +145,7 @@ const NotAFileCase kNotAFileCases[] = {
      [](const std::filesystem::path& list) { std::filesystem::create_symlink("/dev/zero", list); }},
 };
 
-class HostsListNotAFile : public testing::TestWithParam<NotAFileCase> {};
+class HostsListNotAFile : public BlockAds, public testing::WithParamInterface<NotAFileCase> {};
 
 TEST_P(HostsListNotAFile, IsRefusedWithFileAccessDenied) {
   gui::ProgramFolder folder;
@@ -175,7 +187,7 @@ struct LargeMerge {
 
 // SIGTERM while the block is being written: the program ends as if its window were closed, once
 // the write is over, so the hosts file holds the whole block (or none of it), never a part.
-TEST(BlockAds, SigtermDuringAMergeLeavesTheWholeBlockOrNone) {
+TEST_F(BlockAds, SigtermDuringAMergeLeavesTheWholeBlockOrNone) {
   LargeMerge merge(4'000'000);
   ASSERT_TRUE(merge.window) << merge.program.Stderr();
 
@@ -194,7 +206,7 @@ TEST(BlockAds, SigtermDuringAMergeLeavesTheWholeBlockOrNone) {
 
 // Another program appending to the hosts file without taking its lock, all through a merge: its
 // lines all stay, and the block lands whole between them.
-TEST(BlockAds, LinesOthersAppendMeanwhileAreKept) {
+TEST_F(BlockAds, LinesOthersAppendMeanwhileAreKept) {
   LargeMerge merge(2'000'000);
   ASSERT_TRUE(merge.window) << merge.program.Stderr();
 
@@ -227,7 +239,7 @@ TEST(BlockAds, LinesOthersAppendMeanwhileAreKept) {
 
 // Memory running out while the block is built (the address space capped under the program's
 // feet): the error box says so, the hosts file is untouched, and the program goes on.
-TEST(BlockAds, OutOfMemoryShowsTheErrorAndLeavesTheHostsFile) {
+TEST_F(BlockAds, OutOfMemoryShowsTheErrorAndLeavesTheHostsFile) {
   LargeMerge merge(2'000'000);
   ASSERT_TRUE(merge.window) << merge.program.Stderr();
 
@@ -343,7 +355,7 @@ struct AdministratorMerge {
 // While the password is asked for, the window is as under a modal box: it keeps being laid out and
 // painted (its controls follow a resize), but a click on "置顶" is lost; the merge ends when the
 // rights are given, silently, with the block in the hosts file.
-TEST(BlockAds, WindowStaysPaintedAndModalWhileThePasswordIsAskedFor) {
+TEST_F(BlockAds, WindowStaysPaintedAndModalWhileThePasswordIsAskedFor) {
   AdministratorMerge merge;
   gui::Process program = merge.Start();
   auto window = gui::WaitForWindow("^Ads$");
@@ -387,7 +399,7 @@ TEST(BlockAds, WindowStaysPaintedAndModalWhileThePasswordIsAskedFor) {
 
 // SIGTERM while the password is asked for ends the program within a second, as closing its window
 // does, with the stand-in pkexec and what it started; the hosts file is unchanged.
-TEST(BlockAds, SigtermWhileThePasswordIsAskedForEndsTheProgramAndPkexec) {
+TEST_F(BlockAds, SigtermWhileThePasswordIsAskedForEndsTheProgramAndPkexec) {
   AdministratorMerge merge;
   gui::Process program = merge.Start();
   auto window = gui::WaitForWindow("^Ads$");

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -251,6 +252,19 @@ std::optional<Window> ActiveWindow() {
   std::string id = Trim(Run("xdotool getactivewindow 2>/dev/null").output);
   if (id.empty()) return std::nullopt;
   return Window{id};
+}
+
+bool StackedAbove(const Window& upper, const Window& lower) {
+  std::string list = Run("xprop -root _NET_CLIENT_LIST_STACKING").output;
+  std::vector<std::string> bottom_to_top;
+  std::istringstream words(list);  // "...: window id # 0x200011, 0x400007"
+  for (std::string word; words >> word;)
+    if (word.rfind("0x", 0) == 0)
+      bottom_to_top.push_back(std::to_string(std::stoul(word, nullptr, 16)));
+  auto position = [&](const Window& window) {
+    return std::find(bottom_to_top.begin(), bottom_to_top.end(), window.id);
+  };
+  return position(upper) > position(lower);
 }
 
 std::filesystem::path BuildFolder() {

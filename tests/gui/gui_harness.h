@@ -85,6 +85,8 @@ std::vector<Window> FindWindows(const std::string& title_regex);
 std::optional<Window> WaitForWindow(const std::string& title_regex,
                                     std::chrono::milliseconds timeout = std::chrono::seconds(30));
 std::optional<Window> ActiveWindow();
+// In the window manager's stacking order (_NET_CLIENT_LIST_STACKING), `upper` lies above `lower`.
+bool StackedAbove(const Window& upper, const Window& lower);
 
 // A temp folder with a copy of the built program (and nothing else unless the test adds it).
 class ProgramFolder {

@@ -222,11 +222,21 @@ TEST(Accessibility, NothingHiddenAndPlacelessIsOnTheBus) {
   EXPECT_EQ(run.program->Wait(), 0);
 }
 
-// The caption buttons are named in the user's language, in the toolkit's own words.
+// The caption buttons are named in the user's language, in the toolkit's own words. The user's
+// language is a real Chinese locale, compiled for the test whether or not the machine has it (the
+// C locale with LANGUAGE set no longer translates anything with newer C libraries).
 TEST(Accessibility, CaptionButtonsAreNamedInTheUsersLanguage) {
-  const std::vector<std::string> chinese{"LANG=C.UTF-8", "LANGUAGE=zh_CN"};
+  test_support::TempFolder locales("project1-locales");
+  ASSERT_EQ(gui::Run("localedef -i zh_CN -f UTF-8 " +
+                     gui::Quote((locales.Path() / "zh_CN.UTF-8").string()) + " 2>/dev/null")
+                .status,
+            0);
+  const std::vector<std::string> chinese{"LOCPATH=" + locales.Path().string(), "LANG=zh_CN.UTF-8",
+                                         "LC_ALL=zh_CN.UTF-8", "LANGUAGE="};
   auto toolkit_word = [&](const std::string& word) {
-    return gui::Run("env " + chinese[0] + " " + chinese[1] + " gettext -d gtk30 " + word).output;
+    std::string command = "env";
+    for (const std::string& assignment : chinese) command += " " + gui::Quote(assignment);
+    return gui::Run(command + " gettext -d gtk30 " + word).output;
   };
   Running run(kPageWithAField, chinese);
   ASSERT_TRUE(run.window) << run.program->Stderr();
@@ -259,7 +269,9 @@ TEST(Keyboard, ErrorBoxShowsTheStopSign) {
                              " -fx '(r>0.6 && g<0.35 && b<0.35) ? 1 : 0' -format '%[fx:mean*w*h]' "
                              "info:")
                         .output;
-  EXPECT_GT(std::stod(red.empty() ? "0" : red), 100) << "red pixels: " << red;
+  // The count is the last line: ImageMagick 7's convert prints a line of its own before it.
+  const std::string count = red.substr(red.find_last_of('\n', red.find_last_not_of('\n')) + 1);
+  EXPECT_GT(std::stod(count.empty() ? "0" : count), 100) << "red pixels: " << red;
   box->Key("Return");
   run.window->Close();
   EXPECT_EQ(run.program->Wait(), 0);

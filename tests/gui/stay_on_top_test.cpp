@@ -3,8 +3,6 @@
 // window is active with the keyboard focus in the page.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "gui_harness.h"
 
 namespace {
@@ -15,21 +13,6 @@ std::string Page(const std::string& title) {
   return "<html><head><title>" + title + "</title></head><body>" +
          "<script>addEventListener('keydown', e => location.href = 'key-' + e.key + '.html')" +
          "</script></body></html>";
-}
-
-std::vector<std::string> StackingBottomToTop() {
-  std::string list = gui::Run("xprop -root _NET_CLIENT_LIST_STACKING").output;
-  std::vector<std::string> ids;
-  std::istringstream words(list);  // "...: window id # 0x200011, 0x400007"
-  for (std::string word; words >> word;)
-    if (word.rfind("0x", 0) == 0) ids.push_back(std::to_string(std::stoul(word, nullptr, 16)));
-  return ids;
-}
-
-bool Above(const gui::Window& upper, const gui::Window& lower) {
-  auto order = StackingBottomToTop();
-  auto position = [&](const gui::Window& w) { return std::find(order.begin(), order.end(), w.id); };
-  return position(upper) > position(lower);
 }
 
 TEST(StayOnTop, FollowsTheBoxKeepsGeometryAndFocus) {
@@ -49,7 +32,7 @@ TEST(StayOnTop, FollowsTheBoxKeepsGeometryAndFocus) {
   gui::Process other("/usr/bin/xmessage", {"-geometry", "300x200+150+150", "other program"});
   auto other_window = gui::WaitForWindow("^xmessage$");
   ASSERT_TRUE(other_window);
-  EXPECT_TRUE(gui::WaitUntil([&] { return Above(*other_window, *window); }));
+  EXPECT_TRUE(gui::WaitUntil([&] { return gui::StackedAbove(*other_window, *window); }));
   EXPECT_FALSE(window->HasState("_NET_WM_STATE_ABOVE"));  // every run starts unchecked
 
   const char* keys[] = {"a", "b", "c", "d"};
@@ -70,12 +53,54 @@ TEST(StayOnTop, FollowsTheBoxKeepsGeometryAndFocus) {
 
     // The other program's window, brought forward and made active, stays below ours while checked.
     other_window->Activate();
-    EXPECT_TRUE(gui::WaitUntil([&] { return Above(*window, *other_window) == checked; }))
-        << "click " << click;
+    EXPECT_TRUE(gui::WaitUntil([&] {
+      return gui::StackedAbove(*window, *other_window) == checked;
+    })) << "click "
+        << click;
     gui::Geometry after = window->Outer();
     EXPECT_EQ(std::tie(after.x, after.y, after.width, after.height),
               std::tie(before.x, before.y, before.width, before.height))
         << "click " << click;
+  }
+  window->Close();
+  EXPECT_EQ(program.Wait(), 0) << program.Stderr();
+}
+
+// The window manager's own "always on top" (its window menu; wmctrl here): the box shows the
+// window's state both ways, and only the box changes: the window that was active stays active.
+TEST(StayOnTop, BoxFollowsTheStateOthersSet) {
+  gui::AccessibilityBus bus;
+  gui::ProgramFolder folder;
+  folder.Write("index.html", Page("Top"));
+  gui::Process program(folder.Program(), {}, folder.path(), bus.Environment());
+  auto window = gui::WaitForWindow("^Top$");
+  ASSERT_TRUE(window) << program.Stderr();
+  gui::Process other("/usr/bin/xmessage", {"-geometry", "300x200+150+150", "other program"});
+  auto other_window = gui::WaitForWindow("^xmessage$");
+  ASSERT_TRUE(other_window);
+  auto box_checked = [&] { return bus.Find("Project1", "check box", "checked").has_value(); };
+
+  const struct {
+    const char* change;  // wmctrl's, or a click on the box
+    bool above;
+  } steps[] = {{"add", true},     {"remove", false}, {"click", true},
+               {"remove", false}, {"add", true},     {"click", false}};
+  for (const auto& [change, above] : steps) {
+    const std::string step = std::string(change) + (above ? " above" : " not above");
+    if (std::string(change) == "click") {
+      window->Activate();
+      window->ClickCheckBox();
+    } else {
+      other_window->Activate();
+      gui::Run("wmctrl -i -r " + window->id + " -b " + change + ",above");
+    }
+    EXPECT_TRUE(gui::WaitUntil([&] { return window->HasState("_NET_WM_STATE_ABOVE") == above; }))
+        << step;
+    EXPECT_TRUE(gui::WaitUntil([&] { return box_checked() == above; })) << step;
+    if (std::string(change) != "click") {
+      auto active = gui::ActiveWindow();
+      EXPECT_TRUE(active && active->id == other_window->id) << step;
+    }
   }
   window->Close();
   EXPECT_EQ(program.Wait(), 0) << program.Stderr();
@@ -98,7 +123,7 @@ TEST(StayOnTop, ErrorBoxOpensAboveTheWindow) {
   auto box = gui::WaitForWindow("^Project1$");
   ASSERT_TRUE(box);
   EXPECT_NE(gui::MessageBoxText(*box).find("\nFile not found.\n"), std::string::npos);
-  EXPECT_TRUE(gui::WaitUntil([&] { return Above(*box, *window); }));
+  EXPECT_TRUE(gui::WaitUntil([&] { return gui::StackedAbove(*box, *window); }));
   EXPECT_FALSE(window->HasState("_NET_WM_STATE_ABOVE"));
 
   box->Key("Return");

@@ -124,9 +124,10 @@ TEST(Window, MissingPageIsNotReported) {
 TEST(Window, BrokenDefinitionEndsWithApplicationErrorAndOne) {
   gui::ProgramFolder folder;
   folder.Write("index.html", kSecondPage);
-  // Damage the carried definition: a property the form does not have.
+  // Damage the carried definition: a property the form does not have. Found by its whole line,
+  // as the compiler may place the property's name elsewhere in the executable first.
   std::string program_bytes = gui::Run("cat " + folder.Program().string()).output;
-  size_t at = program_bytes.find("OldCreateOrder");
+  size_t at = program_bytes.find("OldCreateOrder = False");
   ASSERT_NE(at, std::string::npos);
   program_bytes.replace(at, 14, "OldCreateOrdeX");
   folder.Write("Project1", program_bytes);

@@ -35,10 +35,16 @@ echo "lintian:"; sed 's/^/  /' <<<"$report"
 # Both executables built with Debian's hardening; the helper runs as root. Not control-flow
 # protection: Debian 12's C start-up files carry no IBT/SHSTK note, so no executable linked here
 # gets one, though our code is compiled with -fcf-protection.
+# Nor branch protection, an AArch64 feature that Debian 13's tool checks on every architecture
+# (every amd64 executable fails it); Debian 12's tool knows no such check and rejects the option.
 mkdir "$work/root"
 dpkg-deb -x "$deb" "$work/root"
+skipped=(--nocfprotection)
+if grep -q -e '--nobranchprotection' "$(command -v hardening-check)"; then
+  skipped+=(--nobranchprotection)
+fi
 for program in Project1 project1-hosts-helper; do
-  if ! report=$(hardening-check --nocfprotection "$work/root/usr/lib/project1/$program" 2>&1); then
+  if ! report=$(hardening-check "${skipped[@]}" "$work/root/usr/lib/project1/$program" 2>&1); then
     fail "hardening-check:"$'\n'"$report"
   fi
 done

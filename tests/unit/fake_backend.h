@@ -88,7 +88,12 @@ class FakeCheckBox : public FakeButtonOf<platform::NativeCheckBox> {
  public:
   using FakeButtonOf::FakeButtonOf;
   bool Checked() const override { return checked; }
-  void SetChecked(bool value) override { checked = value; }
+  // As GTK's box does, a change of state is reported as a click.
+  void SetChecked(bool value) override {
+    if (value == checked) return;
+    checked = value;
+    if (on_click) on_click();
+  }
   // A user's click: the box takes its new state, then the event fires.
   void Click() {
     checked = !checked;
@@ -147,6 +152,7 @@ class FakeForm : public platform::NativeForm {
     this->skin = std::move(skin);
   }
   bool Topmost() const override { return topmost; }
+  void TakeTopmostFromWindowManager(bool value) override { topmost = value; }
   // The user resizes the window.
   void Resize(int width, int height) {
     outer.width = width;

@@ -252,6 +252,26 @@ TEST_F(WindowTest, StayOnTopPlacesTheWindowWhereItIsNow) {
   EXPECT_EQ(calls(), (std::vector<std::string>(3, "Focus WebBrowser")));
 }
 
+// The window manager's "always on top", set and taken away at another's request: the box shows
+// it and nothing of a click happens, no focus move, no placement. The reports of the program's
+// own requests change nothing.
+TEST_F(WindowTest, TopmostSetByOthersShowsInTheBoxOnly) {
+  Create();
+  calls().clear();
+  for (bool topmost : {true, false, true, false}) {
+    form->on_topmost_changed(topmost);
+    EXPECT_EQ(form->check_box->checked, topmost);
+    EXPECT_EQ(form->topmost, topmost);
+  }
+  EXPECT_TRUE(backend.placements.empty());
+  EXPECT_TRUE(calls().empty());
+  form->check_box->Click();
+  form->on_topmost_changed(true);
+  EXPECT_TRUE(form->check_box->checked);
+  EXPECT_EQ(backend.placements.size(), 1u);
+  EXPECT_EQ(calls(), std::vector<std::string>{"Focus WebBrowser"});
+}
+
 TEST_F(WindowTest, HandlerErrorsGoToTheErrorBoxOwnedByTheWindow) {
   Create();
   form->web_view->can_focus = false;

@@ -61,17 +61,13 @@ apt_in() {
   APT_CONFIG="$cache/apt-$name/etc/apt.conf" "$@"
 }
 
-# The machine's own Debian sources (deb822), each stanza restricted to one architecture.
+# The machine's own Debian sources, each stanza restricted to one architecture.
+. "$(dirname "$0")/../common/apt_sources.sh"
 restricted_sources() {
-  local file
-  for file in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$file" ] || continue
-    awk -v arch="$1" '/^Types:/ { print; print "Architectures: " arch; next } { print }' "$file"
-    echo
-  done
+  apt_sources | awk -v arch="$1" '/^Types:/ { print; print "Architectures: " arch; next } { print }'
 }
 codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-debian_uri=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/*.sources)
+debian_uri=$(apt_first_uri)
 
 sysroot=$cache/sysroot
 if [ ! -e "$sysroot/.unpacked" ]; then

@@ -1,5 +1,7 @@
 #include "ui/gtk/form.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
 #include <algorithm>
@@ -38,6 +40,8 @@ GtkForm::GtkForm() : window_(Retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
   g_signal_connect(window_.get(), "configure-event", G_CALLBACK(OnConfigure), this);
   g_signal_connect(window_.get(), "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(window_.get(), "notify::is-active", G_CALLBACK(OnActiveChanged), this);
+  gtk_widget_add_events(window_.get(), GDK_PROPERTY_CHANGE_MASK);
+  g_signal_connect(window_.get(), "property-notify-event", G_CALLBACK(OnPropertyNotify), this);
   g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(OnKeyPress), this);
   g_signal_connect(window_.get(), "focus", G_CALLBACK(OnFocus), this);
   GtkBackend::Instance().Register(this);
@@ -326,6 +330,36 @@ void GtkForm::OnActiveChanged(GObject*, GParamSpec*, gpointer self) {
   auto* form = static_cast<GtkForm*>(self);
   if (gtk_window_is_active(form->Window()) && form->on_activate)
     GtkBackend::Instance().Dispatch(form->on_activate);
+}
+
+// _NET_WM_STATE_ABOVE, set or taken away by the window manager, whoever asked it to. GDK's
+// window-state-event does not report it: the property itself is read when it changes.
+gboolean GtkForm::OnPropertyNotify(GtkWidget*, GdkEventProperty* event, gpointer self) {
+  auto* form = static_cast<GtkForm*>(self);
+  static const GdkAtom state_atom = gdk_atom_intern_static_string("_NET_WM_STATE");
+  if (event->atom != state_atom) return FALSE;
+  Display* display = GDK_WINDOW_XDISPLAY(event->window);
+  const Atom above_atom = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  bool above = false;
+  if (XGetWindowProperty(display, GDK_WINDOW_XID(event->window),
+                         XInternAtom(display, "_NET_WM_STATE", False), 0, 1024, False, XA_ATOM,
+                         &type, &format, &count, &remaining, &data) == Success &&
+      data) {
+    if (type == XA_ATOM && format == 32) {
+      const auto* atoms = reinterpret_cast<const Atom*>(data);
+      above = std::find(atoms, atoms + count, above_atom) != atoms + count;
+    }
+    XFree(data);
+  }
+  if (above == form->wm_above_) return FALSE;
+  form->wm_above_ = above;
+  if (form->on_topmost_changed)
+    GtkBackend::Instance().Dispatch([form, above] { form->on_topmost_changed(above); });
+  return FALSE;
 }
 
 // --- ChildWidget ---

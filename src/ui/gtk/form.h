@@ -36,6 +36,7 @@ class GtkForm : public NativeForm {
   void SetVerticalScrollRange(int range) override;
   void SetSkin(SkinPtr skin) override;
   bool Topmost() const override { return keep_above_; }
+  void TakeTopmostFromWindowManager(bool above) override { keep_above_ = above; }
   // The window manager keeps the window above the others (the topmost band).
   void SetKeepAbove(bool above);
 
@@ -51,6 +52,7 @@ class GtkForm : public NativeForm {
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static void OnActiveChanged(GObject*, GParamSpec*, gpointer self);
+  static gboolean OnPropertyNotify(GtkWidget*, GdkEventProperty* event, gpointer self);
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
   static gboolean OnFocus(GtkWidget*, GtkDirectionType direction, gpointer self);
   // Tab: the focus goes to the next control of the tab order that can take it, round the end.
@@ -83,6 +85,7 @@ class GtkForm : public NativeForm {
   int client_width_ = 0, client_height_ = 0;
   bool frame_known_ = false;
   bool keep_above_ = false;
+  bool wm_above_ = false;                  // _NET_WM_STATE_ABOVE as last seen on the window
   std::unique_ptr<SkinFrame> skin_frame_;  // the skin's frame in place of the window manager's
 };
 
