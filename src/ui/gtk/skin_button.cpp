@@ -1,7 +1,10 @@
 #include "ui/gtk/skin_button.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "skin/look.h"
 #include "ui/gtk/backend.h"
 
 namespace platform::gtk {
@@ -24,7 +27,7 @@ std::string TextColors(const skin::Element& element) {
                 {"button:disabled", skin::State::kDisabled}};
   std::string css;
   for (const auto& state : states)
-    if (const auto& color = element.Paint(state.state).font)
+    if (const auto color = skin::ButtonTextColor(element, state.state))
       css += std::string(" ") + state.selector + " { color: " + CssColor(*color) + "; }";
   return css;
 }
@@ -32,7 +35,7 @@ std::string TextColors(const skin::Element& element) {
 }  // namespace
 
 bool SkinButtonLook::HasLook(const SkinPtr& skin) {
-  return skin && skin->Find(skin::section::kButton);
+  return skin::HasSection(skin, skin::section::kButton);
 }
 
 skin::State SkinButtonLook::StateOf(GtkStateFlags flags) {
@@ -76,19 +79,22 @@ gboolean SkinButtonLook::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
   return FALSE;
 }
 
-// The theme's focus outline is off with the rest of its look: a dotted rectangle inside the
-// button, in the caption's colour, shows the focus instead.
+// The theme's focus outline is off with the rest of its look: the skin's focus mark shows it.
 gboolean SkinButtonLook::OnDrawFocus(GtkWidget* widget, cairo_t* cr, gpointer self) {
-  if (!gtk_widget_has_visible_focus(widget)) return FALSE;
   auto* look = static_cast<SkinButtonLook*>(self);
-  const auto& color = look->element_.Paint(StateOf(gtk_widget_get_state_flags(widget))).font;
-  SetSourceColor(cr, color.value_or(skin::Color{}));
-  const double dash = 1;
-  cairo_set_dash(cr, &dash, 1, 0);
-  cairo_set_line_width(cr, 1);
-  cairo_rectangle(cr, 2.5, 2.5, gtk_widget_get_allocated_width(widget) - 5,
-                  gtk_widget_get_allocated_height(widget) - 5);
-  cairo_stroke(cr);
+  const GtkStateFlags flags = gtk_widget_get_state_flags(widget);
+  GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+  const bool focus_shown =
+      GTK_IS_WINDOW(toplevel) && gtk_window_get_focus_visible(GTK_WINDOW(toplevel));
+  GdkRGBA theme_text{};
+  gtk_style_context_get_color(gtk_widget_get_style_context(widget), flags, &theme_text);
+  const auto channel = [](double value) { return static_cast<std::uint8_t>(value * 255 + 0.5); };
+  const std::optional<skin::FocusMark> mark = skin::ButtonFocusMark(
+      look->element_, StateOf(flags), gtk_widget_has_focus(widget), focus_shown,
+      {0, 0, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget)},
+      look->painter_.Scale(),
+      {channel(theme_text.red), channel(theme_text.green), channel(theme_text.blue), 255});
+  if (mark) look->painter_.FillRects(cr, skin::FocusDots(*mark), mark->color);
   return FALSE;
 }
 

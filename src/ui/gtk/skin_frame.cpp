@@ -6,30 +6,37 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "skin/look.h"
 #include "ui/gtk/backend.h"
 
 namespace platform::gtk {
 namespace {
 
-// A caption drawn in `width` pixels shows fewer characters than it has pixels: longer text is cut
-// at a character's start (and then ellipsised by the layout), so the layout never measures a text
-// whose width overflows its units.
-std::string FittingText(const char* utf8, int width) {
-  const char* end = utf8;
-  for (int kept = 0; kept < width && *end; ++kept) end = g_utf8_next_char(end);
-  if (!*end) return utf8;
-  return std::string(utf8, end) + "\u2026";
-}
+// A layout's text measured in the caption's font.
+class LayoutMeasure : public skin::TextMeasure {
+ public:
+  explicit LayoutMeasure(PangoLayout* layout) : layout_(layout) {}
+  skin::Size Measure(std::string_view utf8) const override {
+    pango_layout_set_text(layout_, utf8.data(), static_cast<int>(utf8.size()));
+    skin::Size size;
+    pango_layout_get_pixel_size(layout_, &size.width, &size.height);
+    return size;
+  }
 
-// The theme's font size at 96 dpi, grown as the layout is, in Pango units of pixels. GTK alone
-// sizes it by the screen's resolution, which counts GDK's doubled pixels once more under
-// GDK_SCALE=2 with an Xft.dpi of 192.
-double CaptionFontSize(const PangoFontDescription& font, double layout_scale) {
+ private:
+  PangoLayout* layout_;
+};
+
+// The theme's font size at 96 dpi, in Pango units of pixels. GTK alone sizes it by the screen's
+// resolution, which counts GDK's doubled pixels once more under GDK_SCALE=2 with an Xft.dpi of 192.
+double FontSizeAt96Dpi(const PangoFontDescription& font) {
   double size = pango_font_description_get_size(&font);
-  if (!pango_font_description_get_size_is_absolute(&font)) return size * 96.0 / 72.0 * layout_scale;
+  if (!pango_font_description_get_size_is_absolute(&font)) return size * 96.0 / 72.0;
   double resolution = gdk_screen_get_resolution(gdk_screen_get_default());
-  return resolution > 0 ? size * 96.0 / resolution * layout_scale : size;
+  return resolution > 0 ? size * 96.0 / resolution : size;
 }
 
 // How far the pointer goes with the caption held before the window moves. A move begun at the
@@ -49,7 +56,7 @@ constexpr const char* kToolkitTextDomain = "gtk30";
 }  // namespace
 
 bool SkinFrame::HasFrame(const SkinPtr& skin, std::string_view section) {
-  return skin && skin->Find(section);
+  return skin::HasSection(skin, section);
 }
 
 SkinFrame::SkinFrame(GtkWindow* window, GtkWidget* content, SkinPtr skin, std::string_view section,
@@ -394,36 +401,35 @@ void SkinFrame::PaintCaption(cairo_t* cr, const skin::FramePaint& paint, cairo_s
     cairo_paint(cr);
   }
   const char* title = gtk_window_get_title(GTK_WINDOW(widget));
-  if (!title || !*title || !paint.text) return;
-  const skin::Rect& place = *paint.text;
-  GObjectPtr<PangoLayout> layout(
-      gtk_widget_create_pango_layout(widget, FittingText(title, place.width).c_str()));
+  if (!title || !paint.text) return;
+  GObjectPtr<PangoLayout> layout(gtk_widget_create_pango_layout(widget, nullptr));
   PangoFontDescription* font = nullptr;
   gtk_style_context_get(gtk_widget_get_style_context(widget), GTK_STATE_FLAG_NORMAL, "font", &font,
                         nullptr);
   OwningPtr<PangoFontDescription, pango_font_description_free> own_font(font);
   if (font) {
-    pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
-    pango_font_description_set_absolute_size(font, CaptionFontSize(*font, painter_.Scale()));
+    const skin::CaptionFont caption = skin::CaptionFontOf(FontSizeAt96Dpi(*font), painter_.Scale());
+    pango_font_description_set_weight(font, caption.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(font, caption.pixels);
     pango_layout_set_font_description(layout.get(), font);
   }
   // The caption starts by the icon whatever its text's direction: a title that begins with a
   // right-to-left letter would otherwise take the whole line's direction and its right end.
   pango_layout_set_auto_dir(layout.get(), FALSE);
   pango_layout_set_alignment(layout.get(), PANGO_ALIGN_LEFT);
-  pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
-  pango_layout_set_width(layout.get(), place.width * PANGO_SCALE);
   pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
-  int text_width = 0, text_height = 0;
-  pango_layout_get_pixel_size(layout.get(), &text_width, &text_height);
+  const std::optional<skin::CaptionText> text =
+      skin::CaptionTextIn(title, *paint.text, LayoutMeasure(layout.get()));
+  if (!text) return;
+  pango_layout_set_text(layout.get(), text->text.c_str(), -1);
   CairoSaved saved(cr);
   SetSourceColor(cr, paint.text_color);
-  cairo_move_to(cr, place.x, place.y + (place.height - text_height) / 2);
+  cairo_move_to(cr, text->at.x, text->at.y);
   pango_cairo_show_layout(cr, layout.get());
 }
 
-// The window's icon at caption size in the screen's own pixels (twice as many under GDK_SCALE=2):
-// the smallest image of at least that size, scaled.
+// The window's icon at caption size in the screen's own pixels (twice as many under GDK_SCALE=2),
+// from the image the skin's rule picks, scaled smoothly.
 cairo_surface_t* SkinFrame::CaptionIcon() {
   if (icon_) return icon_.get();
   GtkWidget* widget = window_.get();
@@ -431,17 +437,15 @@ cairo_surface_t* SkinFrame::CaptionIcon() {
   const int icon_size = controller_.Layout().IconSize() * scale_factor;
   GList* icons = gtk_window_get_icon_list(GTK_WINDOW(widget));
   if (!icons) icons = gtk_window_get_default_icon_list();
-  GdkPixbuf* best = nullptr;
+  std::vector<GdkPixbuf*> images;
+  std::vector<skin::IconCandidate> sizes;
   for (GList* item = icons; item; item = item->next) {
-    auto* pixbuf = GDK_PIXBUF(item->data);
-    int size = gdk_pixbuf_get_width(pixbuf);
-    if (!best || (size >= icon_size &&
-                  (gdk_pixbuf_get_width(best) < icon_size || size < gdk_pixbuf_get_width(best))))
-      best = pixbuf;
+    images.push_back(GDK_PIXBUF(item->data));
+    sizes.push_back({gdk_pixbuf_get_width(images.back())});
   }
-  if (best) {
+  if (const int chosen = skin::IconSourceIndex(sizes, icon_size); chosen >= 0) {
     GObjectPtr<GdkPixbuf> sized(
-        gdk_pixbuf_scale_simple(best, icon_size, icon_size, GDK_INTERP_BILINEAR));
+        gdk_pixbuf_scale_simple(images[chosen], icon_size, icon_size, GDK_INTERP_BILINEAR));
     icon_.reset(gdk_cairo_surface_create_from_pixbuf(sized.get(), scale_factor,
                                                      gtk_widget_get_window(widget)));
   }

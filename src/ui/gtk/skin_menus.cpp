@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "skin/look.h"
 #include "ui/gtk/backend.h"
 
 namespace platform::gtk {
@@ -24,21 +25,21 @@ SkinMenus::~SkinMenus() {
 }
 
 void SkinMenus::SetSkin(SkinPtr skin) {
-  const skin::Element* frame = skin ? skin->Find(skin::section::kMainMenu) : nullptr;
   std::string css;
-  if (frame) {
+  frame_.reset();
+  painter_.reset();
+  if (skin::HasSection(skin, skin::section::kMainMenu)) {
+    const skin::Element& menu = *skin->Find(skin::section::kMainMenu);
     painter_ = std::make_unique<SkinPainter>(std::move(skin), GtkBackend::Instance().LayoutScale());
+    frame_ = skin::MenuFrameOf(menu, painter_->Scale());
     // The theme's frame, shadow margin and background make way for the skin's; the items keep
     // the theme's look inside the skin's border.
-    int border = painter_->Scaled(frame->Metric(skin::metric::kBorderWidth));
     css =
         "menu, .menu, .context-menu { margin: 0; border: none; border-radius: 0;"
         " box-shadow: none; background: none; padding: " +
-        std::to_string(border) + "px; }";
-    if (const auto& color = frame->Paint(skin::State::kNormal).font)
-      css += " menu, .menu, .context-menu { color: " + CssColor(*color) + "; }";
-  } else {
-    painter_.reset();
+        std::to_string(frame_->padding) + "px; }";
+    if (frame_->text)
+      css += " menu, .menu, .context-menu { color: " + CssColor(*frame_->text) + "; }";
   }
   gtk_css_provider_load_from_data(css_.get(), css.c_str(), -1, nullptr);
 }
@@ -72,21 +73,20 @@ void SkinMenus::OnMenuGone(gpointer self, GObject* menu) {
 void SkinMenus::OnSizeAllocate(GtkWidget* menu, GdkRectangle* allocation, gpointer self) {
   auto* menus = static_cast<SkinMenus*>(self);
   CairoRegionPtr shape;
-  if (menus->painter_)
-    shape = menus->painter_->SliceShape(
-        menus->painter_->Skin().Find(skin::section::kMainMenu)->Paint(skin::State::kNormal),
-        allocation->width, allocation->height, {});
+  if (menus->frame_)
+    if (const auto cut = skin::MenuShape(*menus->frame_, {allocation->width, allocation->height}))
+      shape =
+          menus->painter_->SliceShape(*cut->paint, cut->size.width, cut->size.height, cut->solid);
   gtk_widget_shape_combine_region(gtk_widget_get_toplevel(menu), shape.get());
 }
 
 // Under the items, on the menu's own window: the items live in windows of their own inside it.
 gboolean SkinMenus::OnDraw(GtkWidget* menu, cairo_t* cr, gpointer self) {
   auto* menus = static_cast<SkinMenus*>(self);
-  if (!menus->painter_ || !gtk_cairo_should_draw_window(cr, gtk_widget_get_window(menu)))
+  if (!menus->frame_ || !gtk_cairo_should_draw_window(cr, gtk_widget_get_window(menu)))
     return FALSE;
-  const skin::Element* frame = menus->painter_->Skin().Find(skin::section::kMainMenu);
   menus->painter_->Paint(
-      cr, frame->Paint(skin::State::kNormal),
+      cr, *menus->frame_->paint,
       {0, 0, gtk_widget_get_allocated_width(menu), gtk_widget_get_allocated_height(menu)});
   return FALSE;
 }

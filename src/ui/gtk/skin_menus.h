@@ -5,8 +5,10 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 
+#include "skin/look.h"
 #include "ui/gtk/glib_ptr.h"
 #include "ui/gtk/skin_paint.h"
 
@@ -35,6 +37,7 @@ class SkinMenus {
   // The menus' look for the screen: it holds nothing while no skin is applied.
   GObjectPtr<GtkCssProvider> css_;
   std::unique_ptr<SkinPainter> painter_;
+  std::optional<skin::MenuFrame> frame_;  // with painter_, of its skin
   std::set<GtkWidget*> menus_;
 };
 

@@ -3,8 +3,11 @@
 #include <gdk/gdk.h>
 
 #include <algorithm>
+#include <utility>
+#include <variant>
 
 #include "skin/image.h"
+#include "skin/look.h"
 
 namespace platform::gtk {
 
@@ -36,41 +39,39 @@ cairo_surface_t* SkinPainter::SurfaceOf(const skin::Image& image) {
 }
 
 void SkinPainter::Paint(cairo_t* cr, const skin::StatePaint& paint, const skin::Rect& target) {
-  if (target.width <= 0 || target.height <= 0) return;
-  if (paint.fill) {
-    CairoSaved saved(cr);
-    if (paint.fill_to) {
-      CairoPatternPtr gradient(
-          cairo_pattern_create_linear(0, target.y, 0, target.y + target.height));
-      const skin::Color& top = *paint.fill;
-      const skin::Color& bottom = *paint.fill_to;
-      cairo_pattern_add_color_stop_rgba(gradient.get(), 0, top.r / 255.0, top.g / 255.0,
-                                        top.b / 255.0, top.a / 255.0);
-      cairo_pattern_add_color_stop_rgba(gradient.get(), 1, bottom.r / 255.0, bottom.g / 255.0,
-                                        bottom.b / 255.0, bottom.a / 255.0);
-      cairo_set_source(cr, gradient.get());
+  for (const skin::PaintStep& step : skin::PaintSteps(paint, target, scale_)) {
+    if (const auto* fill = std::get_if<skin::FillStep>(&step)) {
+      Fill(cr, *fill);
     } else {
-      SetSourceColor(cr, *paint.fill);
+      const auto& part = std::get<skin::ImageStep>(step);
+      PaintPart(cr, SurfaceOf(*part.image), part.source, part.target);
     }
-    cairo_rectangle(cr, target.x, target.y, target.width, target.height);
-    cairo_fill(cr);
   }
-  if (paint.slice) PaintSlice(cr, *paint.slice, target);
-  if (paint.border) {
-    CairoSaved saved(cr);
-    SetSourceColor(cr, *paint.border);
-    double line = std::max(1, Scaled(1));
-    cairo_set_line_width(cr, line);
-    cairo_rectangle(cr, target.x + line / 2, target.y + line / 2, target.width - line,
-                    target.height - line);
-    cairo_stroke(cr);
-  }
-  if (paint.glyph) PaintGlyph(cr, *paint.glyph, target);
 }
 
-void SkinPainter::PaintGlyph(cairo_t* cr, const skin::Glyph& glyph, const skin::Rect& target) {
-  if (!glyph.image) return;
-  PaintPart(cr, SurfaceOf(*glyph.image), glyph.source, skin::GlyphPlace(glyph, target, scale_));
+void SkinPainter::Fill(cairo_t* cr, const skin::FillStep& fill) {
+  CairoSaved saved(cr);
+  const skin::Rect& target = fill.target;
+  CairoPatternPtr gradient;
+  if (fill.top != fill.bottom) {
+    gradient.reset(cairo_pattern_create_linear(0, target.y, 0, target.y + target.height));
+    for (const auto& [offset, color] : {std::pair{0.0, fill.top}, std::pair{1.0, fill.bottom}})
+      cairo_pattern_add_color_stop_rgba(gradient.get(), offset, color.r / 255.0, color.g / 255.0,
+                                        color.b / 255.0, color.a / 255.0);
+    cairo_set_source(cr, gradient.get());
+  } else {
+    SetSourceColor(cr, fill.top);
+  }
+  cairo_rectangle(cr, target.x, target.y, target.width, target.height);
+  cairo_fill(cr);
+}
+
+void SkinPainter::FillRects(cairo_t* cr, const std::vector<skin::Rect>& rects,
+                            const skin::Color& color) {
+  CairoSaved saved(cr);
+  SetSourceColor(cr, color);
+  for (const skin::Rect& r : rects) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+  cairo_fill(cr);
 }
 
 CairoRegionPtr SkinPainter::SliceShape(const skin::StatePaint& paint, int width, int height,

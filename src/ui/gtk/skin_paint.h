@@ -1,5 +1,5 @@
-// Painting skin elements with cairo: fills, 9-slices, outlines, glyphs and text, as the skin
-// model describes them (docs/skin-format.md).
+// Painting skin elements with cairo: the fills and image parts the skin's rules list
+// (skin/look.h), and the window shape a 9-slice's opaque pixels make.
 #pragma once
 
 #include <cairo.h>
@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "skin/look.h"
 #include "skin/skin_geometry.h"
 #include "skin/skin_model.h"
 #include "ui/backend.h"
@@ -42,9 +44,9 @@ class SkinPainter {
   const skin::Skin& Skin() const { return *skin_; }
   double Scale() const { return scale_; }
   int Scaled(int pixels) const;
-  // Fill, 9-slice, outline and glyph of a state, back to front, in `target`.
+  // A state in `target`, step by step as the skin's rule has it.
   void Paint(cairo_t* cr, const skin::StatePaint& paint, const skin::Rect& target);
-  void PaintGlyph(cairo_t* cr, const skin::Glyph& glyph, const skin::Rect& target);
+  void FillRects(cairo_t* cr, const std::vector<skin::Rect>& rects, const skin::Color& color);
   // Where the state's 9-slice, stretched to width x height, is more than half opaque, and `solid`
   // besides: the shape of a window whose corners the skin leaves see-through. Null without slice.
   CairoRegionPtr SliceShape(const skin::StatePaint& paint, int width, int height,
@@ -52,6 +54,7 @@ class SkinPainter {
 
  private:
   cairo_surface_t* SurfaceOf(const skin::Image& image);
+  void Fill(cairo_t* cr, const skin::FillStep& fill);
   void PaintSlice(cairo_t* cr, const skin::NineSlice& slice, const skin::Rect& target);
   void PaintPart(cairo_t* cr, cairo_surface_t* image, const skin::Rect& source,
                  const skin::Rect& target);

@@ -64,6 +64,8 @@ Rect Win32Form::ClientRect() const {
 }
 
 void Win32Form::SetIcon(std::span<const std::uint8_t> icon_file) {
+  icon_file_.assign(icon_file.begin(), icon_file.end());
+  if (skin_frame_) skin_frame_->SetIconFile(icon_file_);
   big_icon_.reset(IconFromFile(icon_file, GetSystemMetrics(SM_CXICON)));
   small_icon_.reset(IconFromFile(icon_file, GetSystemMetrics(SM_CXSMICON)));
   SendMessageA(window(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon_.get()));
@@ -77,6 +79,7 @@ void Win32Form::SetSkin(SkinPtr skin) {
   skin_frame_ = std::make_unique<SkinFrame>(window(), std::move(skin), skin::section::kForm,
                                             skin::CaptionButtonSet::kAll,
                                             Win32Backend::Instance().LayoutScale());
+  skin_frame_->SetIconFile(icon_file_);
   skin_frame_->ApplyThickness();
 }
 

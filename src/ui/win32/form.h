@@ -58,6 +58,7 @@ class Win32Form : public NativeForm {
   WindowHandle window_;
   std::unique_ptr<SkinFrame> skin_frame_;  // null: the system's frame
   IconHandle big_icon_, small_icon_;
+  std::vector<std::uint8_t> icon_file_;  // the skin's frame draws its caption icon from its images
   std::map<HWND, NativeControl*> children_;
   std::vector<NativeControl*> tab_order_;
   HWND last_focus_ = nullptr;

@@ -4,13 +4,14 @@
 
 #include <optional>
 
+#include "skin/look.h"
 #include "skin/skin_geometry.h"
 #include "ui/win32/backend.h"
 
 namespace platform::win32 {
 
 bool SkinButtonLook::HasLook(const SkinPtr& skin) {
-  return skin && skin->Find(skin::section::kButton);
+  return skin::HasSection(skin, skin::section::kButton);
 }
 
 skin::State SkinButtonLook::StateOf(UINT item_state, bool hot) {
@@ -55,6 +56,12 @@ LRESULT SkinButtonLook::OnMessage(UINT message, WPARAM w, LPARAM l) {
     case WM_MOUSELEAVE:
       SetHot(false);
       break;
+    case WM_UPDATEUISTATE: {
+      // Focus cues shown or hidden: the focus mark follows.
+      const LRESULT result = subclass_.Next(message, w, l);
+      InvalidateRect(button_, nullptr, FALSE);
+      return result;
+    }
     case WM_LBUTTONDBLCLK:
       // An owner-drawn button reports a double click apart; a push button takes it as a click.
       return subclass_.Next(WM_LBUTTONDOWN, w, l);
@@ -95,23 +102,26 @@ void SkinButtonLook::Draw(const DRAWITEMSTRUCT& item) {
   HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(button_, WM_GETFONT, 0, 0));
   std::optional<Selected> font_selected;
   if (font) font_selected.emplace(dc, font);
-  // The state's text colour, else the system's.
-  SetTextColor(dc, paint.font ? RGB(paint.font->r, paint.font->g, paint.font->b)
-                              : GetSysColor(COLOR_BTNTEXT));
+  const COLORREF system_text = GetSysColor(COLOR_BTNTEXT);
+  const std::optional<skin::Color> text_color = skin::ButtonTextColor(element_, state);
+  SetTextColor(dc, text_color ? RGB(text_color->r, text_color->g, text_color->b) : system_text);
   SetBkMode(dc, TRANSPARENT);
   DrawTextA(
       dc, text, -1, &bounds,
       DT_CENTER | DT_VCENTER | DT_SINGLELINE | (item.itemState & ODS_NOACCEL ? DT_HIDEPREFIX : 0));
   font_selected.reset();
 
-  // Always shown while the button has the focus, as the skinned button on Linux does.
-  if (item.itemState & ODS_FOCUS) {
-    RECT focus = item.rcItem;
-    InflateRect(&focus, -painter_.Scaled(2), -painter_.Scaled(2));
-    SetTextColor(dc, RGB(0, 0, 0));
-    SetBkColor(dc, RGB(255, 255, 255));
-    DrawFocusRect(dc, &focus);
-  }
+  // The system hides focus cues until the keyboard is used (its UI state), as the owner-draw
+  // flags and the window's own state tell.
+  const bool focus_shown = !(item.itemState & ODS_NOFOCUSRECT) &&
+                           !(SendMessageW(button_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
+  const RECT& whole = item.rcItem;
+  if (const std::optional<skin::FocusMark> mark = skin::ButtonFocusMark(
+          element_, state, item.itemState & ODS_FOCUS, focus_shown,
+          {whole.left, whole.top, whole.right - whole.left, whole.bottom - whole.top},
+          painter_.Scale(),
+          {GetRValue(system_text), GetGValue(system_text), GetBValue(system_text), 255}))
+    painter_.FillRects(dc, skin::FocusDots(*mark), mark->color);
 }
 
 }  // namespace platform::win32

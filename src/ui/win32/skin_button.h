@@ -1,7 +1,8 @@
 // A push button drawn from the skin's BUTTON section: the system's visual style is switched off
 // and the button becomes owner-drawn, keeping the push button's behaviour (click, Space). Its
 // state picks the skin's picture and text colour: disabled, pressed, hot under the mouse
-// (TrackMouseEvent), normal; a dotted focus rectangle shows where the focus is.
+// (TrackMouseEvent), normal; the skin's focus mark shows where the focus is while the system shows
+// focus cues.
 #pragma once
 
 #include <windows.h>

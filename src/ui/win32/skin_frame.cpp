@@ -3,8 +3,15 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "os/icon_file.h"
+#include "skin/image.h"
+#include "skin/look.h"
 #include "ui/win32/backend.h"
 
 namespace platform::win32 {
@@ -48,8 +55,7 @@ LRESULT HitCode(FramePart part) {
   return HTNOWHERE;
 }
 
-// The system's caption font, bold, its size taken back to 96 dpi and grown by the layout's scale:
-// the caption's font on Linux.
+// The system's caption font, its size taken back to 96 dpi, as the skin's rule makes it.
 GdiHandle<HFONT> CaptionFont(double scale) {
   constexpr int kDefaultHeight = -12;  // 9 points at 96 dpi
   NONCLIENTMETRICSW metrics{};
@@ -61,9 +67,84 @@ GdiHandle<HFONT> CaptionFont(double scale) {
     font = metrics.lfCaptionFont;
     height = MulDiv(font.lfHeight, 96, ScreenDpi());
   }
-  font.lfHeight = skin::Scaled(height, scale);
-  font.lfWeight = FW_BOLD;
+  // A negative height is the characters' em height, a positive one the cell's.
+  const skin::CaptionFont caption = skin::CaptionFontOf(std::abs(height), scale);
+  font.lfHeight = (height < 0 ? -1 : 1) * static_cast<LONG>(std::lround(caption.pixels));
+  font.lfWeight = caption.bold ? FW_BOLD : FW_NORMAL;
   return GdiHandle<HFONT>(CreateFontIndirectW(&font));
+}
+
+std::wstring Wide(std::string_view utf8) {
+  std::wstring wide(utf8.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                          static_cast<int>(wide.size()))));
+  return wide;
+}
+
+std::string Utf8(std::wstring_view wide) {
+  std::string utf8(wide.size() * 3, '\0');
+  utf8.resize(static_cast<std::size_t>(
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
+                          static_cast<int>(utf8.size()), nullptr, nullptr)));
+  return utf8;
+}
+
+// Text measured in the font selected into a DC.
+class DcMeasure : public skin::TextMeasure {
+ public:
+  explicit DcMeasure(HDC dc) : dc_(dc) {}
+  skin::Size Measure(std::string_view utf8) const override {
+    const std::wstring text = Wide(utf8);
+    SIZE size{};
+    GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size);
+    return {size.cx, size.cy};
+  }
+
+ private:
+  HDC dc_;
+};
+
+// An icon's colour image as straight RGBA; nothing for an icon without one (monochrome).
+std::optional<skin::Image> IconPixels(HICON icon) {
+  ICONINFO info{};
+  if (!GetIconInfo(icon, &info)) return std::nullopt;
+  GdiHandle<HBITMAP> color(info.hbmColor), mask(info.hbmMask);
+  BITMAP bitmap{};
+  if (!color || !GetObjectW(color.get(), sizeof bitmap, &bitmap) || bitmap.bmWidth <= 0 ||
+      bitmap.bmHeight <= 0)
+    return std::nullopt;
+  skin::Image image = skin::Image::Blank(bitmap.bmWidth, bitmap.bmHeight);
+  BITMAPINFO format{};
+  format.bmiHeader = {
+      sizeof format.bmiHeader, bitmap.bmWidth, -bitmap.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  const WindowDc screen(nullptr);
+  if (!GetDIBits(screen.get(), color.get(), 0, static_cast<UINT>(bitmap.bmHeight),
+                 image.pixels.data(), &format, DIB_RGB_COLORS))
+    return std::nullopt;
+  bool has_alpha = false;
+  for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+    std::swap(image.pixels[i], image.pixels[i + 2]);  // blue, green, red to red, green, blue
+    has_alpha = has_alpha || image.pixels[i + 3] != 0;
+  }
+  // An icon without alpha is opaque where its mask is clear.
+  if (!has_alpha) {
+    std::vector<std::uint8_t> bits(image.pixels.size());
+    const bool masked =
+        mask && GetDIBits(screen.get(), mask.get(), 0, static_cast<UINT>(bitmap.bmHeight),
+                          bits.data(), &format, DIB_RGB_COLORS);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4)
+      image.pixels[i + 3] = masked && bits[i] ? 0 : 255;
+  }
+  return image;
+}
+
+int IconWidth(HICON icon) {
+  ICONINFO info{};
+  if (!GetIconInfo(icon, &info)) return 0;
+  GdiHandle<HBITMAP> color(info.hbmColor), mask(info.hbmMask);
+  BITMAP bitmap{};
+  return GetObjectW(color ? color.get() : mask.get(), sizeof bitmap, &bitmap) ? bitmap.bmWidth : 0;
 }
 
 std::wstring WindowText(HWND window) {
@@ -76,7 +157,7 @@ std::wstring WindowText(HWND window) {
 }  // namespace
 
 bool SkinFrame::HasFrame(const SkinPtr& skin, std::string_view section) {
-  return skin && skin->Find(section);
+  return skin::HasSection(skin, section);
 }
 
 SkinFrame::SkinFrame(HWND window, SkinPtr skin, std::string_view section,
@@ -376,13 +457,11 @@ void SkinFrame::Paint() {
   if (!window_dc.get() || size.width <= 0 || size.height <= 0) return;
   const AlphaBitmap frame(size.width, size.height);
   const HDC memory = frame.Dc();
-  auto icon = reinterpret_cast<HICON>(SendMessageW(window_, WM_GETICON, ICON_SMALL2, 0));
+  const skin::Image* icon = CaptionIcon();
   const skin::FramePaint paint = controller_.Paint(size, icon != nullptr);
   for (const skin::FramePaintItem& item : paint.items)
     painter_.Paint(memory, *item.paint, item.target);
-  if (icon)
-    DrawIconEx(memory, paint.icon.x, paint.icon.y, icon, paint.icon.width, paint.icon.height, 0,
-               nullptr, DI_NORMAL);
+  if (icon) painter_.PaintImage(memory, *icon, paint.icon);
   PaintCaption(memory, paint);
 
   for (const RECT& own : {ClientPlace(), ScrollBarPlace()})
@@ -399,16 +478,63 @@ void SkinFrame::Paint() {
 }
 
 void SkinFrame::PaintCaption(HDC dc, const skin::FramePaint& paint) {
-  std::wstring text = WindowText(window_);
-  if (text.empty() || !paint.text) return;
+  if (!paint.text) return;
   GdiHandle<HFONT> font = CaptionFont(painter_.Scale());
   Selected selected(dc, font.get());
+  const std::optional<skin::CaptionText> text =
+      skin::CaptionTextIn(Utf8(WindowText(window_)), *paint.text, DcMeasure(dc));
+  if (!text) return;
   SetTextColor(dc, RGB(paint.text_color.r, paint.text_color.g, paint.text_color.b));
   SetBkMode(dc, TRANSPARENT);
-  const skin::Rect& place = *paint.text;
-  RECT rect{place.x, place.y, place.x + place.width, place.y + place.height};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect,
-            DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
+  const std::wstring shown = Wide(text->text);
+  TextOutW(dc, text->at.x, text->at.y, shown.c_str(), static_cast<int>(shown.size()));
+}
+
+void SkinFrame::SetIconFile(std::span<const std::uint8_t> file) {
+  icon_file_.assign(file.begin(), file.end());
+  icon_key_.reset();
+  Paint();
+}
+
+// The caption's icon at its size from the image of the icon file (else of the window's small and
+// big icons) the skin's rule picks, scaled down smoothly; kept until the icons or the size change.
+const skin::Image* SkinFrame::CaptionIcon() {
+  HICON small_icon = reinterpret_cast<HICON>(SendMessageW(window_, WM_GETICON, ICON_SMALL, 0));
+  if (!small_icon)
+    small_icon = reinterpret_cast<HICON>(SendMessageW(window_, WM_GETICON, ICON_SMALL2, 0));
+  const HICON big_icon = reinterpret_cast<HICON>(SendMessageW(window_, WM_GETICON, ICON_BIG, 0));
+  const int size = controller_.Layout().IconSize();
+  const IconKey key{small_icon, big_icon, size};
+  if (icon_key_ == key) return icon_ ? &*icon_ : nullptr;
+  icon_key_ = key;
+  icon_.reset();
+  std::vector<skin::IconCandidate> candidates;
+  if (!icon_file_.empty()) {
+    const std::vector<platform::IconImage> images = platform::IconImages(icon_file_);
+    for (const platform::IconImage& image : images)
+      candidates.push_back({image.width, image.bit_count});
+    if (const int chosen = skin::IconSourceIndex(candidates, size); chosen >= 0) {
+      const platform::IconImage& image = images[chosen];
+      // At its own size: the system's loader would stretch it without smoothing.
+      IconHandle icon(CreateIconFromResourceEx(const_cast<std::uint8_t*>(image.data.data()),
+                                               static_cast<DWORD>(image.data.size()), TRUE,
+                                               0x00030000, image.width, image.width, 0));
+      if (icon)
+        if (const std::optional<skin::Image> pixels = IconPixels(icon.get()))
+          icon_ = skin::Resampled(*pixels, size, size);
+    }
+    return icon_ ? &*icon_ : nullptr;
+  }
+  std::vector<HICON> icons;
+  for (HICON icon : {small_icon, big_icon})
+    if (icon) {
+      icons.push_back(icon);
+      candidates.push_back({IconWidth(icon)});
+    }
+  if (const int chosen = skin::IconSourceIndex(candidates, size); chosen >= 0)
+    if (const std::optional<skin::Image> image = IconPixels(icons[chosen]))
+      icon_ = skin::Resampled(*image, size, size);
+  return icon_ ? &*icon_ : nullptr;
 }
 
 }  // namespace platform::win32

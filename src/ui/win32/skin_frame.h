@@ -8,11 +8,15 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "skin/frame_controller.h"
+#include "skin/image.h"
 #include "ui/win32/skin_paint.h"
 
 namespace platform::win32 {
@@ -33,6 +37,9 @@ class SkinFrame {
   void ApplyThickness();
 
   static bool HasFrame(const SkinPtr& skin, std::string_view section);
+  // The window's icon file: the caption's icon is drawn from its images. Without one, from the
+  // icons the window has been given.
+  void SetIconFile(std::span<const std::uint8_t> file);
   // Handles the window's message when it is the frame's business; `result` is the answer then.
   bool OnMessage(UINT message, WPARAM w, LPARAM l, LRESULT& result);
   // A dialog's WM_CTLCOLORDLG and WM_CTLCOLORSTATIC: its background and its static texts' take
@@ -51,6 +58,7 @@ class SkinFrame {
   bool HasScrollBar() const;
   void Paint();
   void PaintCaption(HDC dc, const skin::FramePaint& paint);
+  const skin::Image* CaptionIcon();
   void EraseClient(HDC dc);
   // The client area as EraseClient paints it, as a pattern brush; made again when the size or
   // the fill changes.
@@ -73,6 +81,14 @@ class SkinFrame {
   std::optional<ClientLook> brush_look_;
   GdiHandle<HBITMAP> brush_bitmap_;
   GdiHandle<HBRUSH> client_brush_;
+  std::vector<std::uint8_t> icon_file_;
+  struct IconKey {
+    HICON small_icon, big_icon;
+    int size;
+    bool operator==(const IconKey&) const = default;
+  };
+  std::optional<IconKey> icon_key_;
+  std::optional<skin::Image> icon_;  // at the caption's icon size
 };
 
 }  // namespace platform::win32

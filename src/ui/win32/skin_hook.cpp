@@ -1,5 +1,6 @@
 #include "ui/win32/skin_hook.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "os/exceptions.h"
@@ -17,35 +18,100 @@ SkinWindowHook* installed = nullptr;  // the thread's hook: its procedure has no
 }  // namespace
 
 bool SkinMenuFrame::HasFrame(const SkinPtr& skin) {
-  return skin && skin->Find(skin::section::kMainMenu);
+  return skin::HasSection(skin, skin::section::kMainMenu);
 }
 
 SkinMenuFrame::SkinMenuFrame(HWND menu, SkinPtr skin, std::function<void()> on_gone)
     : painter_(std::move(skin), Win32Backend::Instance().LayoutScale()),
+      look_(skin::MenuFrameOf(*painter_.Skin().Find(skin::section::kMainMenu), painter_.Scale())),
       subclass_(
           menu, [this](UINT message, WPARAM w, LPARAM l) { return OnMessage(message, w, l); },
           std::move(on_gone)) {
-  const skin::StatePaint& paint =
-      painter_.Skin().Find(skin::section::kMainMenu)->Paint(skin::State::kNormal);
-  frame_.slice = paint.slice;
-  if (frame_.slice) frame_.slice->draw_center = false;
-  frame_.border = paint.border;
-  if (IsWindowVisible(menu)) Paint();
+  border_.slice = look_.paint->slice;
+  if (border_.slice) border_.slice->draw_center = false;
+  border_.border = look_.paint->border;
+  if (IsWindowVisible(menu)) {
+    Prepare();
+    RedrawWindow(menu, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
+  }
 }
 
 SkinMenuFrame::~SkinMenuFrame() {
-  if (HWND menu = subclass_.window())
+  RestoreBackground();
+  if (HWND menu = subclass_.window()) {
+    SetWindowRgn(menu, nullptr, FALSE);
     RedrawWindow(menu, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
+  }
+}
+
+void SkinMenuFrame::RestoreBackground() {
+  if (!menu_ || !IsMenu(menu_)) return;
+  MENUINFO info{sizeof info, MIM_BACKGROUND, 0, 0, old_background_, 0, 0};
+  SetMenuInfo(menu_, &info);
+  menu_ = nullptr;
 }
 
 // The system paints the menu, its frame included, in WM_NCPAINT and WM_PAINT (some systems draw
-// all of it in the client area): the skin's border goes over the result each time.
+// all of it in the client area), filling the items' background with the menu's brush: the brush
+// is the skin's picture, and the skin's border goes over the result each time.
 LRESULT SkinMenuFrame::OnMessage(UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_PAINT || message == WM_NCPAINT || message == WM_PRINTCLIENT ||
+      message == WM_ERASEBKGND)
+    Prepare();
   const LRESULT result = subclass_.Next(message, w, l);
+  if (message == WM_WINDOWPOSCHANGED || message == WM_SHOWWINDOW) Prepare();
   if (message == WM_PAINT || message == WM_NCPAINT || message == WM_PRINTCLIENT ||
       message == WM_SHOWWINDOW)
     Paint();
   return result;
+}
+
+void SkinMenuFrame::Prepare() {
+  HWND window = subclass_.window();
+  RECT outer, client;
+  if (!window || !GetWindowRect(window, &outer) || !GetClientRect(window, &client)) return;
+  const skin::Size size{outer.right - outer.left, outer.bottom - outer.top};
+  if (size.width <= 0 || size.height <= 0 || prepared_for_ == size) return;
+  auto hmenu = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0));
+  if (!hmenu) return;  // not yet the menu's window
+  prepared_for_ = size;
+  // The picture over the whole window, as the client area's brush: a pattern brush starts at the
+  // client area's corner.
+  POINT client_origin{0, 0};
+  ClientToScreen(window, &client_origin);
+  const int client_width = std::max<int>(client.right, 1),
+            client_height = std::max<int>(client.bottom, 1);
+  const WindowDc screen(nullptr);
+  MemoryDcHandle memory(CreateCompatibleDC(screen.get()));
+  GdiHandle<HBITMAP> bitmap(CreateCompatibleBitmap(screen.get(), client_width, client_height));
+  if (memory && bitmap) {
+    Selected selected(memory.get(), bitmap.get());
+    const RECT whole{0, 0, client_width, client_height};
+    FillRect(memory.get(), &whole, GetSysColorBrush(COLOR_MENU));
+    painter_.Paint(
+        memory.get(), *look_.paint,
+        {outer.left - client_origin.x, outer.top - client_origin.y, size.width, size.height});
+  }
+  GdiHandle<HBRUSH> brush(bitmap ? CreatePatternBrush(bitmap.get()) : nullptr);
+  if (brush) {
+    if (menu_ != hmenu) {
+      RestoreBackground();
+      MENUINFO old{sizeof old, MIM_BACKGROUND, 0, 0, nullptr, 0, 0};
+      GetMenuInfo(hmenu, &old);
+      old_background_ = old.hbrBack;
+      menu_ = hmenu;
+    }
+    MENUINFO info{sizeof info, MIM_BACKGROUND, 0, 0, brush.get(), 0, 0};
+    SetMenuInfo(hmenu, &info);
+    background_ = std::move(brush);
+    background_bitmap_ = std::move(bitmap);
+  }
+  if (const auto shape = skin::MenuShape(look_, size)) {
+    GdiHandle<HRGN> region =
+        painter_.SliceShape(*shape->paint, shape->size.width, shape->size.height, shape->solid);
+    // The region belongs to the system once set.
+    if (region && SetWindowRgn(window, region.get(), TRUE)) region.release();
+  }
 }
 
 void SkinMenuFrame::Paint() {
@@ -54,7 +120,7 @@ void SkinMenuFrame::Paint() {
   if (!menu || !GetWindowRect(menu, &outer)) return;
   const WindowDc dc(menu);
   if (!dc.get()) return;
-  painter_.Paint(dc.get(), frame_, {0, 0, outer.right - outer.left, outer.bottom - outer.top});
+  painter_.Paint(dc.get(), border_, {0, 0, outer.right - outer.left, outer.bottom - outer.top});
 }
 
 bool SkinDialogFrame::HasFrame(const SkinPtr& skin) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "skin/look.h"
 #include "skin/skin_model.h"
 #include "ui/backend.h"
 #include "ui/win32/handles.h"
@@ -21,12 +22,14 @@
 
 namespace platform::win32 {
 
-// A popup menu's frame drawn over the system's, after the menu has painted itself.
+// A popup menu in the skin's MAINMENU look: the whole picture under the items (the menu's
+// background brush), its border drawn over the system's after the menu has painted itself, and the
+// window cut to the picture's opaque pixels.
 class SkinMenuFrame {
  public:
   // `skin` must have the MAINMENU section (HasFrame).
   SkinMenuFrame(HWND menu, SkinPtr skin, std::function<void()> on_gone);
-  ~SkinMenuFrame();  // the system's frame again
+  ~SkinMenuFrame();  // the system's look again
   SkinMenuFrame(const SkinMenuFrame&) = delete;
   SkinMenuFrame& operator=(const SkinMenuFrame&) = delete;
 
@@ -34,11 +37,20 @@ class SkinMenuFrame {
 
  private:
   LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);
+  // The background and the shape for the window's present size.
+  void Prepare();
   void Paint();
+  void RestoreBackground();
 
   SkinPainter painter_;
-  skin::StatePaint frame_;  // the section's border only: the items stay the system's
+  skin::MenuFrame look_;
+  skin::StatePaint border_;  // the picture's edges only, drawn over the system's frame
   WindowSubclass subclass_;
+  HMENU menu_ = nullptr;  // whose background is ours
+  HBRUSH old_background_ = nullptr;
+  std::optional<skin::Size> prepared_for_;
+  GdiHandle<HBITMAP> background_bitmap_;
+  GdiHandle<HBRUSH> background_;
 };
 
 // A dialog's frame from the skin's DIALOG section, with a close button only.

@@ -1,10 +1,12 @@
 #include "ui/win32/skin_paint.h"
 
 #include <algorithm>
+#include <variant>
 #include <vector>
 
 #include "os/exceptions.h"
 #include "skin/image.h"
+#include "skin/look.h"
 
 namespace platform::win32 {
 namespace {
@@ -58,27 +60,24 @@ const AlphaBitmap& SkinPainter::BitmapOf(const skin::Image& image) {
 }
 
 void SkinPainter::Paint(HDC dc, const skin::StatePaint& paint, const skin::Rect& target) {
-  if (target.width <= 0 || target.height <= 0) return;
-  if (paint.fill) Fill(dc, target, *paint.fill, paint.fill_to.value_or(*paint.fill));
-  if (paint.slice) PaintSlice(dc, *paint.slice, target);
-  if (paint.border) {
-    const int line = std::max(1, Scaled(1));
-    const skin::Color& color = *paint.border;
-    const skin::Rect& t = target;
-    // Top and bottom across, the sides between them: no pixel twice.
-    for (const skin::Rect& edge :
-         {skin::Rect{t.x, t.y, t.width, line},
-          skin::Rect{t.x, t.y + t.height - line, t.width, line},
-          skin::Rect{t.x, t.y + line, line, t.height - 2 * line},
-          skin::Rect{t.x + t.width - line, t.y + line, line, t.height - 2 * line}})
-      if (edge.width > 0 && edge.height > 0) Fill(dc, edge, color, color);
+  for (const skin::PaintStep& step : skin::PaintSteps(paint, target, scale_)) {
+    if (const auto* fill = std::get_if<skin::FillStep>(&step)) {
+      Fill(dc, fill->target, fill->top, fill->bottom);
+    } else {
+      const auto& part = std::get<skin::ImageStep>(step);
+      PaintPart(dc, BitmapOf(*part.image), part.source, part.target);
+    }
   }
-  if (paint.glyph) PaintGlyph(dc, *paint.glyph, target);
 }
 
-void SkinPainter::PaintGlyph(HDC dc, const skin::Glyph& glyph, const skin::Rect& target) {
-  if (!glyph.image) return;
-  PaintPart(dc, BitmapOf(*glyph.image), glyph.source, skin::GlyphPlace(glyph, target, scale_));
+void SkinPainter::FillRects(HDC dc, const std::vector<skin::Rect>& rects,
+                            const skin::Color& color) {
+  for (const skin::Rect& r : rects) Fill(dc, r, color, color);
+}
+
+void SkinPainter::PaintImage(HDC dc, const skin::Image& image, const skin::Rect& target) {
+  const AlphaBitmap bitmap(image);
+  PaintPart(dc, bitmap, {0, 0, image.width, image.height}, target);
 }
 
 void SkinPainter::PaintSlice(HDC dc, const skin::NineSlice& slice, const skin::Rect& target) {

@@ -1,5 +1,5 @@
-// Painting skin elements with GDI: fills, 9-slices, outlines and glyphs, as the skin model
-// describes them (docs/skin-format.md), in the places the shared geometry gives.
+// Painting skin elements with GDI: the fills and image parts the skin's rules list
+// (skin/look.h), and the window region a 9-slice's opaque pixels make.
 #pragma once
 
 #include <windows.h>
@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "skin/look.h"
 #include "skin/skin_geometry.h"
 #include "skin/skin_model.h"
 #include "ui/backend.h"
@@ -52,9 +54,11 @@ class SkinPainter {
   const skin::Skin& Skin() const { return *skin_; }
   double Scale() const { return scale_; }
   int Scaled(int pixels) const { return skin::Scaled(pixels, scale_); }
-  // Fill, 9-slice, outline and glyph of a state, back to front, in `target`.
+  // A state in `target`, step by step as the skin's rule has it.
   void Paint(HDC dc, const skin::StatePaint& paint, const skin::Rect& target);
-  void PaintGlyph(HDC dc, const skin::Glyph& glyph, const skin::Rect& target);
+  void FillRects(HDC dc, const std::vector<skin::Rect>& rects, const skin::Color& color);
+  // A picture of its own, at its size (already scaled as it should show), blended by its alpha.
+  void PaintImage(HDC dc, const skin::Image& image, const skin::Rect& target);
   // Where the state's 9-slice, stretched to width x height, is more than half opaque, and `solid`
   // besides: the shape of a window whose corners the skin leaves see-through. Null without slice.
   GdiHandle<HRGN> SliceShape(const skin::StatePaint& paint, int width, int height,
