@@ -12,6 +12,7 @@ import pty
 import select
 import subprocess
 import sys
+import termios
 import time
 
 merge_cli, hosts_list, password, with_agent, timeout = sys.argv[1:6]
@@ -60,7 +61,6 @@ if with_agent == "yes":
     os.close(ready_read)
 os.write(go, b"x")
 os.close(go)
-# The password is typed only once asked for: the prompt flushes what was typed before.
 status = None
 while status is None and time.monotonic() < deadline:
     done, code = os.waitpid(pid, os.WNOHANG)
@@ -73,6 +73,9 @@ while status is None and time.monotonic() < deadline:
             pass
         if not asked and "Password: " in shown:
             asked = True
+            # Typed only once echo is off: turning it off flushes what was typed before.
+            while termios.tcgetattr(terminal)[3] & termios.ECHO and time.monotonic() < deadline:
+                time.sleep(0.01)
             os.write(terminal, (password + "\n").encode())
     elif not agent:
         time.sleep(0.05)
