@@ -51,11 +51,12 @@ bool BlockingWait(std::intptr_t handle);
 
 // Appends `bytes` to the system hosts file with the administrator's rights, asked for the system's
 // way (Linux: pkexec running our helper, which lies beside the executable), waiting for the answer
-// with `wait`. False when the system has no such way, the helper is missing, or the rights were not
-// given (the user cancelled); a failure of the append itself throws EInOutError with its code. When
-// `wait` gives up (the program is ending), the asking process and what it started are ended and
-// EAbort is thrown: the block went in whole or not at all. Windows: the consent prompt starts our
-// helper, which takes the block through a pipe.
+// with `wait`. False when the system has no such way, the helper is missing or could have been
+// replaced by someone else than root (standard error says why), or the rights were not given (the
+// user cancelled, no agent asked, pkexec was stopped); a failure of the append itself throws
+// EInOutError with its code. When `wait` gives up (the program is ending), the asking process and
+// what it started are ended and EAbort is thrown: the block went in whole or not at all. Windows:
+// the consent prompt starts our helper, which takes the block through a pipe.
 bool AppendToHostsAsAdministrator(std::string_view bytes, const WaitForHandle& wait = BlockingWait);
 
 // How the file is shared while we hold it: readers share, a writer is alone. A conflicting lock

@@ -22,7 +22,8 @@ contents=$(dpkg-deb -c "$deb")
 grep -q ' \./usr/bin/project1 -> \.\./lib/project1/Project1$' <<<"$contents" || fail "no link on PATH"
 for file in usr/lib/project1/Project1 usr/lib/project1/project1-hosts-helper \
             usr/lib/project1/index.html usr/share/applications/org.project1.Project1.desktop \
-            usr/share/icons/hicolor/256x256/apps/project1.png; do
+            usr/share/icons/hicolor/256x256/apps/project1.png \
+            usr/share/polkit-1/actions/org.project1.hosts-helper.policy; do
   grep -q " \./$file\$" <<<"$contents" || fail "the package lacks $file"
 done
 

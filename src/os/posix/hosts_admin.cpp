@@ -162,19 +162,25 @@ class AskingProcess {
       : pid_(pid),
         ended_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))),
         changed_(std::move(changed)) {
-    // The watcher takes none of the program's signals.
+    // The watcher takes none of the program's signals. pkexec stays unreaped until the watcher
+    // is joined, so its pid names no other process meanwhile.
     sigset_t all, previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
-    watcher_ = std::thread([pid, pidfd = ended_.get(), write_end = std::move(changed_write_end)] {
-      siginfo_t change;
-      const idtype_t by = pidfd >= 0 ? P_PIDFD : P_PID;
-      const id_t id = pidfd >= 0 ? static_cast<id_t>(pidfd) : static_cast<id_t>(pid);
-      while (waitid(by, id, &change, WEXITED | WSTOPPED | WNOWAIT) < 0 && errno == EINTR) {
-      }
-      while (write(write_end.get(), "", 1) < 0 && errno == EINTR) {
-      }
-    });
+    try {
+      watcher_ = std::thread([pid, write_end = std::move(changed_write_end)] {
+        siginfo_t change;
+        while (waitid(P_PID, static_cast<id_t>(pid), &change, WEXITED | WSTOPPED | WNOWAIT) < 0 &&
+               errno == EINTR) {
+        }
+        while (write(write_end.get(), "", 1) < 0 && errno == EINTR) {
+        }
+      });
+    } catch (...) {
+      pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+      End();
+      throw;
+    }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
   AskingProcess(const AskingProcess&) = delete;
@@ -217,10 +223,10 @@ class AskingProcess {
     kill(-pid_, SIGCONT);
     pollfd ended = {ended_.get(), POLLIN, 0};
     if (ended_.get() < 0 || poll(&ended, 1, 500) <= 0) kill(-pid_, SIGKILL);
+    if (watcher_.joinable()) watcher_.join();
     while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
-    if (watcher_.joinable()) watcher_.join();
   }
 
  private:
