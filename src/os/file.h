@@ -100,8 +100,9 @@ class NativeFile {
 
   std::int64_t Size() const;
   // What tells one state of a file from another: which file it is, its size, the time of its last
-  // write, which a writer can set back, and the time of its last change of any kind, which no
-  // program can (0 where the file system keeps none).
+  // write, which a writer can set back, and the time of its last change of any kind, which Linux
+  // lets no program set and Windows' SetFileTime does not touch (0 where the file system keeps
+  // none).
   struct State {
     std::uint64_t volume = 0, index = 0;
     std::int64_t size = 0, modified = 0, changed = 0;

@@ -45,8 +45,9 @@ bool WaitForFirstRead(int watch, pid_t command) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr,
-                 "usage: list_writer truncate|append|replace|copy_in|regrow FILE COMMAND [ARG...]\n");
+    std::fprintf(
+        stderr,
+        "usage: list_writer truncate|append|replace|copy_in|regrow FILE COMMAND [ARG...]\n");
     return 2;
   }
   const std::string how = argv[1], file = argv[2];

@@ -21,7 +21,7 @@ test_case=$1
 # Cases that mount over the prefix's etc folder run in a private mount namespace, with their own
 # wineserver inside it (Wine's server opens files on its clients' behalf).
 case "$test_case" in
-  hosts_read_only | disk_full | elevation_*)
+  hosts_read_only | disk_full | hosts_endings_disk_full | elevation_*)
     if [ -z "${PROJECT1_IN_NAMESPACE:-}" ]; then
       unshare -m mount -t tmpfs -o size=4k tmpfs /mnt 2>/dev/null || {
         echo "SKIPPED: no private mount namespace here" >&2
@@ -96,6 +96,17 @@ expect_block_ads_error() {  # TEXT
   expect_exit_code 0
 }
 set_hosts "$hosts_before"
+# Ends of a hosts file, each with what is left of it before the block: a Ctrl+Z near the end is cut
+# off only when nothing but Ctrl+Z bytes and line breaks follow it.
+endings=(
+  $'127.0.0.1 localhost\r\n\x1A' $'127.0.0.1 localhost\r\n'
+  $'#\x1A\r\n10.0.0.9 keepme\r\n' $'#\x1A\r\n10.0.0.9 keepme\r\n'
+  $'127.0.0.1 localhost\r\n\x1A\r\n\n' $'127.0.0.1 localhost\r\n'
+  $'127.0.0.1 localhost\r\n\x1A \t\r\n' $'127.0.0.1 localhost\r\n\x1A \t\r\n'
+  $'127.0.0.1 localhost\x1A\r\n\x1A\x1A\n' '127.0.0.1 localhost'
+)
+hosts_is() { cmp -s <(hosts_file) <(printf '%s' "$1"); }
+box_gone() { [ -z "$(probe box 1)" ]; }
 case "$test_case" in
   window)
     start_program
@@ -173,7 +184,6 @@ case "$test_case" in
     expect_eq "topmost while the box is open" "$(field topmost "$(probe window)")" 0
     expect_eq "application window topmost while the box is open" "$(field owner_topmost "$(probe window)")" 0
     click ${at% *} ${at#* }
-    box_gone() { [ -z "$(probe box 1)" ]; }
     wait_until 10 box_gone || fail "the click on OK did not reach the box"
     wait_until 10 topmost 1 || fail "not topmost after the box"
     # The program goes on: the check box still answers.
@@ -357,6 +367,44 @@ case "$test_case" in
     # What was written before the drive filled is taken back: no cut line is left behind.
     cmp -s <(hosts_file) <(printf '%s' "$hosts_before") ||
       fail "the hosts file is not as it was: $(hosts_file | wc -c) bytes"
+    ;;
+  hosts_endings)
+    printf '%s' "$list" >"$work/current/hosts.ini"
+    start_program
+    window=$(main_window) || exit 1
+    for ((i = 0; i < ${#endings[@]}; i += 2)); do
+      set_hosts "${endings[i]}"
+      click_control "$window" button
+      wait_until 10 hosts_is "${endings[i + 1]}$block" ||
+        fail "ending $((i / 2)): $(hosts_file | od -c)"
+    done
+    expect_eq "message box after success" "$(probe box 2)" ""
+    close_main_window "$window"
+    expect_exit_code 0
+    ;;
+  hosts_endings_disk_full)
+    # A failed append puts back every byte of the end, a Ctrl+Z it had cut off included.
+    mount -t tmpfs -o size=16k tmpfs "$etc" || fail "small drive"
+    long_list=
+    for i in $(seq 1000 3000); do long_list+="0.0.0.0 ad$i.example"$'\n'; done
+    printf '%s' "$long_list" >"$work/current/hosts.ini"
+    start_program
+    window=$(main_window) || exit 1
+    for ((i = 0; i < ${#endings[@]}; i += 2)); do
+      set_hosts "${endings[i]}"
+      click_control "$window" button
+      expect_box Project1 "I/O error 112."
+      wait_until 10 box_gone || fail "the box did not close"
+      hosts_is "${endings[i]}" || fail "ending $((i / 2)): $(hosts_file | od -c)"
+    done
+    close_main_window "$window"
+    expect_exit_code 0
+    ;;
+  list_is_socket)
+    python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' \
+      "$work/current/hosts.ini"
+    expect_block_ads_error "File access denied."
+    expect_eq "hosts" "$(hosts_file)" "$hosts_before"
     ;;
   broken_definition)
     # The carried definition names a property the form does not have.

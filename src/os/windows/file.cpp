@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "os/exceptions.h"
+#include "os/owning_ptr.h"
 
 namespace platform {
 
@@ -16,6 +17,9 @@ namespace {
 [[noreturn]] void RaiseLastError() {
   throw EInOutError(static_cast<int>(GetLastError()));
 }
+
+// ERROR_NO_SUCH_DEVICE, which mingw-w64's headers leave out.
+constexpr DWORD kNoSuchDevice = 433;
 
 HANDLE AsHandle(std::intptr_t handle) {
   return reinterpret_cast<HANDLE>(handle);
@@ -26,6 +30,16 @@ std::int64_t MoveTo(HANDLE file, std::int64_t distance, DWORD method) {
   to.QuadPart = distance;
   if (!SetFilePointerEx(file, to, &at, method)) RaiseLastError();
   return at.QuadPart;
+}
+
+// The folder lists an entry of that name. Unlike GetFileAttributesA, this also finds what Wine
+// cannot take for a file (a socket).
+bool NameIsListed(const std::string& path) {
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  const OwningPtr<void, FindClose> release(search);
+  return true;
 }
 
 }  // namespace
@@ -40,7 +54,15 @@ NativeFile NativeFile::OpenExisting(const std::string& path, FileAccess access, 
   const DWORD desired = access == FileAccess::kRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   HANDLE file = CreateFileA(path.c_str(), desired, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) RaiseLastError();
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // Something at the path that cannot be opened as a file at all, a socket (a reparse point
+    // Windows cannot open, ERROR_CANT_ACCESS_FILE; under Wine ERROR_NO_SUCH_DEVICE): refused as a
+    // folder is.
+    if ((error == ERROR_CANT_ACCESS_FILE || error == kNoSuchDevice) && NameIsListed(path))
+      throw EInOutError(ERROR_ACCESS_DENIED);
+    throw EInOutError(static_cast<int>(error));
+  }
   NativeFile opened(reinterpret_cast<std::intptr_t>(file));
   // A pipe or a device (\\.\NUL, COM1, ...) is no file to read a list from or append to: refused
   // as a folder is.
@@ -121,6 +143,11 @@ bool StateOf(HANDLE file, NativeFile::State& state) {
   state.modified =
       static_cast<std::int64_t>(std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 |
                                 info.ftLastWriteTime.dwLowDateTime);
+  // The change time, which SetFileTime cannot set back; a file system that keeps none leaves 0.
+  FILE_BASIC_INFO basic;
+  state.changed = GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)
+                      ? basic.ChangeTime.QuadPart
+                      : 0;
   return true;
 }
 
