@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include "common/temp_folder.h"
@@ -152,10 +153,14 @@ TEST(PageView, CaptionStartsAtTheLeftWhateverTheTitlesDirection) {
         {}, {"LANG=C.UTF-8"});
     ASSERT_TRUE(run.WaitForMainWindow(".")) << run.program->Stderr();
     const std::string look = (images.Path() / "look.png").string();
+    // Drawn once the text shows in the same place twice in a row.
     std::optional<gui::Geometry> ink;
     EXPECT_TRUE(gui::WaitUntil([&] {
       CaptureCaptionBar(*run.window, look);
-      return (ink = CaptionInk(look, blank)).has_value();
+      std::optional<gui::Geometry> previous = std::exchange(ink, CaptionInk(look, blank));
+      return ink && previous &&
+             std::tie(ink->x, ink->y, ink->width, ink->height) ==
+                 std::tie(previous->x, previous->y, previous->width, previous->height);
     })) << title;
     // A short title: its text in the bar's left quarter.
     const int width = run.window->Outer().width;
