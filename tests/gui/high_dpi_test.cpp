@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -193,27 +194,30 @@ TEST(HighDpi, UnderGdkScale2NothingGrowsTwice) {
   ExpectScaled(base, Measure(96, {"GDK_SCALE=2"}), 2);
 }
 
-// The caption icon's pixels as the display shows them, in a PNG file: Project1 under GDK_SCALE=2
-// at an Xft.dpi of 192, whose layout (at 96 dpi in its own pixels) is not scaled again.
-std::string CaptionIconUnderGdkScale2(const gui::ProgramFolder& folder) {
-  constexpr int kGdkScale = 2;
-  gui::Run("echo 'Xft.dpi: 192' | xrdb -merge");
-  gui::Process program(folder.Program(), {}, folder.path(),
-                       {"LANG=C.UTF-8", "GDK_SCALE=2", "GDK_DPI_SCALE=0.5"});
+// The caption icon's pixels as the display shows them, in a PNG file: Project1 at an Xft.dpi of
+// `dpi` with `environment`, its layout at `layout_scale` in GDK's pixels, `gdk_scale` of the
+// display's each.
+std::string CaptionIcon(const gui::ProgramFolder& folder, int dpi,
+                        const std::vector<std::string>& environment, double layout_scale,
+                        int gdk_scale) {
+  gui::Run("echo 'Xft.dpi: " + std::to_string(dpi) + "' | xrdb -merge");
+  std::vector<std::string> variables{"LANG=C.UTF-8"};
+  variables.insert(variables.end(), environment.begin(), environment.end());
+  gui::Process program(folder.Program(), {}, folder.path(), variables);
   auto window = gui::WaitForWindow("^Dpi page$");
   if (!window) {
     ADD_FAILURE() << program.Stderr();
     return {};
   }
   const gui::Geometry outer = window->Outer();
-  skin::FrameController frame(*gui::CarriedSkin(), skin::section::kForm, 1.0,
+  skin::FrameController frame(*gui::CarriedSkin(), skin::section::kForm, layout_scale,
                               skin::CaptionButtonSet::kAll, 0);
-  skin::Rect icon = frame.Paint({outer.width / kGdkScale, outer.height / kGdkScale}, true).icon;
+  skin::Rect icon = frame.Paint({outer.width / gdk_scale, outer.height / gdk_scale}, true).icon;
   const std::string png = (folder.path() / "icon.png").string();
   // Painted once the caption shows its text beside the icon: two looks in a row the same.
-  std::string crop = std::to_string(icon.width * kGdkScale) + "x" +
-                     std::to_string(icon.height * kGdkScale) + "+" +
-                     std::to_string(icon.x * kGdkScale) + "+" + std::to_string(icon.y * kGdkScale);
+  std::string crop = std::to_string(icon.width * gdk_scale) + "x" +
+                     std::to_string(icon.height * gdk_scale) + "+" +
+                     std::to_string(icon.x * gdk_scale) + "+" + std::to_string(icon.y * gdk_scale);
   std::string last, now;
   gui::WaitUntil([&] {
     gui::Run("import -window " + window->id + " -crop " + crop + " +repage " + gui::Quote(png) +
@@ -227,13 +231,69 @@ std::string CaptionIconUnderGdkScale2(const gui::ProgramFolder& folder) {
   return png;
 }
 
+// How far the caption icon in `shown` is from the icon file's first image of `image_width`,
+// scaled to the shown size: that image drawn over what the caption shows changes next to nothing
+// when it is what the caption drew (any other image differs from it all over). The root mean
+// square difference, as a fraction.
+double DifferenceFromImage(const std::string& shown, int image_width,
+                           const std::filesystem::path& folder) {
+  std::string width = gui::Run("identify -format '%w' " + gui::Quote(shown)).output;
+  // The file's images, one a line: index and width.
+  std::string index;
+  std::istringstream images(
+      gui::Run("identify -format '%p %w\\n' " + gui::Quote(ICON_ART_FILE)).output);
+  for (std::string image_index, each_width; images >> image_index >> each_width;)
+    if (each_width == std::to_string(image_width)) {
+      index = image_index;
+      break;
+    }
+  if (index.empty()) {
+    ADD_FAILURE() << "no " << image_width << " px image in " << ICON_ART_FILE;
+    return 1;
+  }
+  const std::string redrawn = (folder / "redrawn.png").string();
+  gui::Run("convert " + gui::Quote(shown) + " \\( " +
+           gui::Quote(std::string(ICON_ART_FILE) + "[" + index + "]") + " -resize " + width + "x" +
+           width + " \\) -composite " + gui::Quote(redrawn));
+  // compare prints the root mean square difference, and after it, in brackets, as a fraction.
+  std::string difference = gui::Run("compare -metric RMSE " + gui::Quote(shown) + " " +
+                                    gui::Quote(redrawn) + " null: 2>&1")
+                               .output;
+  size_t bracket = difference.find('(');
+  if (bracket == std::string::npos) {
+    ADD_FAILURE() << difference;
+    return 1;
+  }
+  return std::stod(difference.substr(bracket + 1));
+}
+
+// At a resolution whose caption icon size the icon file holds no image of, the caption shows the
+// next larger image scaled down smoothly, not the small one enlarged.
+TEST(HighDpi, TheCaptionIconComesFromTheNextLargerImage) {
+  for (const DpiCase& c : DpiCases()) {
+    if (c.dpi != 120 && c.dpi != 144) continue;
+    SCOPED_TRACE(std::to_string(c.dpi) + " dpi");
+    gui::ProgramFolder folder;
+    folder.Write("index.html", kPage);
+    const std::string shown = CaptionIcon(folder, c.dpi, {}, c.Scale(), 1);
+    ASSERT_FALSE(shown.empty());
+    const double from_larger = DifferenceFromImage(shown, 32, folder.path());
+    const double from_smaller = DifferenceFromImage(shown, 16, folder.path());
+    EXPECT_LT(from_larger, 0.05);
+    // Nearer to the larger image than to the small one, even that enlarged smoothly.
+    EXPECT_LT(from_larger, from_smaller);
+  }
+}
+
 // GDK doubles the pixels: the caption shows the icon file's image of twice the size, not its
 // small image enlarged. Drawn once more over what the caption shows, that image changes next to
 // nothing (an enlarged small image differs from it all over).
 TEST(HighDpi, UnderGdkScale2TheCaptionIconIsTheLargerImage) {
   gui::ProgramFolder folder;
   folder.Write("index.html", kPage);
-  std::string doubled = CaptionIconUnderGdkScale2(folder);
+  // Under GDK_SCALE=2 at an Xft.dpi of 192 the layout, at 96 dpi in GDK's pixels, is not scaled
+  // again.
+  std::string doubled = CaptionIcon(folder, 192, {"GDK_SCALE=2", "GDK_DPI_SCALE=0.5"}, 1.0, 2);
   ASSERT_FALSE(doubled.empty());
   std::string width = gui::Run("identify -format '%w' " + gui::Quote(doubled)).output;
   // The file's images, one a line: index and width; the first of the caption icon's width.

@@ -4,7 +4,8 @@
 #   skin_controls_test.sh CASE
 # Environment: WINE_TEST_BUILD (the build folder), PROGRAM (Project1.exe), PROBE (probe.exe),
 # SKIN_PROBE (skin_probe.exe), HOOK_PROGRAM (skin_hook_program.exe: Project1 with a trigger window
-# of the tests' own), SKIN (the carried skin as a packed file, for the expected colours).
+# of the tests' own), SKIN (the carried skin as a packed file, for the expected colours), ICON
+# (the program's icon file).
 # Looks are read off the X screen (a PPM capture) and checked by skin_probe against the skin's
 # own pictures; the pointer and keys are real X events from xdotool.
 set -euo pipefail
@@ -17,7 +18,7 @@ neutral=(env LANG=C.UTF-8 LC_ALL=C.UTF-8)
 program_locale=("${chinese[@]}")
 . "$here/wine_checks.sh"
 test_case=$1
-: "${WINE_TEST_BUILD:?}" "${PROGRAM:?}" "${PROBE:?}" "${SKIN_PROBE:?}" "${HOOK_PROGRAM:?}" "${SKIN:?}"
+: "${WINE_TEST_BUILD:?}" "${PROGRAM:?}" "${PROBE:?}" "${SKIN_PROBE:?}" "${HOOK_PROGRAM:?}" "${SKIN:?}" "${ICON:?}"
 
 open_case
 restore_after_case() {
@@ -26,6 +27,7 @@ restore_after_case() {
 
 mkdir "$work/app" "$work/current"
 cp "$SKIN" "$work/skin.asz"
+cp "$ICON" "$work/icon.ico"
 printf '<html><head><title>Wine</title></head><body>page</body></html>' >"$work/app/index.html"
 
 start_program() {  # EXECUTABLE
@@ -139,6 +141,24 @@ case "$test_case" in
     close_main_window "$window"
     expect_exit_code 0
     ;;
+  focus_cues)
+    # The focus mark shows while the window shows focus cues: the system hides them after mouse
+    # use and shows them again once the keyboard is used.
+    start_program "$PROGRAM"
+    window=$(main_window) || exit 1
+    read -r x y <<<"$(field button "$window" | cut -d' ' -f5,6)"
+    [ -n "$x" ] || { fail "no push button: $window"; exit 1; }
+    xdotool mousemove "$x" "$y" mousedown 1
+    expect_look "pressed" button pressed
+    xdotool mousemove 0 0 mouseup 1
+    expect_look "focus mark while focus cues show" focus on
+    skin_probe focus_cues hide >/dev/null || fail "cannot hide the focus cues"
+    expect_look "no focus mark while focus cues are hidden" focus off
+    skin_probe focus_cues show >/dev/null || fail "cannot show the focus cues"
+    expect_look "focus mark again" focus on
+    close_main_window "$window"
+    expect_exit_code 0
+    ;;
   menu)
     # The window menu (Alt+Space) is a popup menu of the program's thread.
     start_program "$PROGRAM"
@@ -149,6 +169,7 @@ case "$test_case" in
     expect_eq "active X window" "$(xdotool getactivewindow 2>/dev/null)" "$((xid))"
     xdotool key alt+space
     expect_look "popup menu frame" menu skinned
+    expect_look "popup menu cut to the skin's picture" menu_shape skinned
     # Out of the menu, and out of menu mode.
     xdotool key Escape
     menu_gone() {
@@ -172,6 +193,9 @@ case "$test_case" in
     window=$(main_window) || exit 1
     expect_window_at "$dpi dpi" "$window" "$width $height" "$inset_x $inset_y" \
       "$check_width $check_height" "$button_width $button_height" "$font"
+    # The caption's icon at a size the icon holds no image of comes from the next larger one.
+    scale=$(awk -v dpi="$dpi" '$1 == dpi { print $2 / 13 }' "$here/../common/high_dpi_cases.txt")
+    expect_look "caption icon at $dpi dpi" icon "$scale" 'Z:'"$work/icon.ico"
     close_main_window "$window"
     expect_exit_code 0
     ;;

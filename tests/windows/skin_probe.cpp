@@ -5,14 +5,23 @@
 //   skin_probe look SCREEN.ppm SKIN.asz button normal|hot|pressed|disabled
 //       the push button's left edge half-way down shows the BUTTON picture of that state
 //   skin_probe look SCREEN.ppm SKIN.asz focus on|off
-//       a dotted focus rectangle two pixels inside the button's left edge, or none
+//       a dotted focus rectangle two pixels inside the button's left edge, in the button's text
+//       colour, or none
 //   skin_probe look SCREEN.ppm SKIN.asz menu skinned|standard
 //       the visible popup menu's left edge half-way down is MAINMENU's, or not
+//   skin_probe look SCREEN.ppm SKIN.asz menu_shape skinned|standard
+//       the visible popup menu's window is cut to MAINMENU's picture (its corner off), or not
+//   skin_probe look SCREEN.ppm SKIN.asz icon SCALE ICON.ico
+//       the main window's caption icon is the icon's smallest image at least as large as the
+//       caption's icon size at SCALE, scaled down smoothly: its opaque pixels as the skin's rule
+//       makes them
 //   skin_probe look SCREEN.ppm SKIN.asz dialog CAPTION skinned|standard
 //       the caption bar of the visible "#32770" box titled CAPTION is DIALOG's, or not
 //   skin_probe look SCREEN.ppm SKIN.asz dialog_text CAPTION skinned|standard
 //       the text of that box stands on DIALOG's colour, or on another
 //   skin_probe disable             disables the button (it asks for its repaint itself)
+//   skin_probe focus_cues show|hide  the main window's focus cues, as keyboard or mouse use
+//                                  switches them
 //   skin_probe trigger N [W [L]]   posts WM_APP + N (wParam W, lParam L) to the test program's
 //                                  trigger window
 //   skin_probe close CAPTION       answers the box titled CAPTION with OK
@@ -32,6 +41,10 @@
 #include <vector>
 
 #include "common/skin_samples.h"
+#include "os/icon_file.h"
+#include "skin/frame_controller.h"
+#include "skin/image.h"
+#include "skin/look.h"
 #include "skin/skin_model.h"
 #include "skin/skin_package.h"
 
@@ -144,20 +157,28 @@ int LookAtButton(const Screen& screen, const skin::Skin& skin, const std::string
                  "button " + state + " " + Text(seen) + " in " + Text(expected));
 }
 
-// DrawFocusRect's dots alternate along the line; the skin's picture is smooth there.
-int LookAtFocus(const Screen& screen, bool focused) {
+// The focus mark's dots alternate along the line, in the text's colour; the skin's picture is
+// smooth there.
+int LookAtFocus(const Screen& screen, const skin::Skin& skin, bool focused) {
   HWND button = PushButton();
   if (!button) return Verdict(false, "no push button");
   RECT r;
   GetWindowRect(button, &r);
-  int changes = 0, pixels = 0;
+  const std::optional<skin::Color> text =
+      skin.Find(skin::section::kButton)->Paint(skin::State::kNormal).font;
+  if (!text) return Verdict(false, "BUTTON has no text colour");
+  const Pixel text_pixel{text->r, text->g, text->b};
+  int changes = 0, in_text_colour = 0, pixels = 0;
   for (int y = r.top + 3; y < r.bottom - 3; ++y, ++pixels) {
     const Pixel a = screen.At(r.left + 2, y), b = screen.At(r.left + 2, y + 1);
     if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) ++changes;
+    if (skin_samples::Near(a, text_pixel)) ++in_text_colour;
   }
   const bool dotted = changes >= pixels / 2;
-  return Verdict(dotted == focused, "focus line: " + std::to_string(changes) + " changes along " +
-                                        std::to_string(pixels) + " pixels");
+  return Verdict(focused ? dotted && in_text_colour >= pixels / 3 : !dotted,
+                 "focus line: " + std::to_string(changes) + " changes and " +
+                     std::to_string(in_text_colour) + " pixels of " + Text(text_pixel) + " along " +
+                     std::to_string(pixels) + " pixels");
 }
 
 int LookAtMenu(const Screen& screen, const skin::Skin& skin, bool skinned) {
@@ -170,6 +191,77 @@ int LookAtMenu(const Screen& screen, const skin::Skin& skin, bool skinned) {
   const Pixel seen = screen.At(r.left, (r.top + r.bottom) / 2);
   return Verdict(expected.Hold(seen) == skinned,
                  "menu edge " + Text(seen) + " against " + Text(expected));
+}
+
+int LookAtMenuShape(bool skinned) {
+  HWND menu = FindTopLevel("#32768");
+  if (!menu) return Verdict(false, "no popup menu");
+  RECT r;
+  GetWindowRect(menu, &r);
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  const int kind = GetWindowRgn(menu, region);
+  const bool cut = (kind == SIMPLEREGION || kind == COMPLEXREGION) && !PtInRegion(region, 0, 0) &&
+                   PtInRegion(region, (r.right - r.left) / 2, (r.bottom - r.top) / 2);
+  DeleteObject(region);
+  return Verdict(cut == skinned, std::string("menu window ") + (cut ? "cut" : "not cut") +
+                                     " (region kind " + std::to_string(kind) + ")");
+}
+
+// The 32-bit image of an icon file the caption's icon at `size` comes from, decoded.
+std::optional<skin::Image> IconFileImage(const std::string& path, int size) {
+  const std::vector<std::uint8_t> file = skin::ReadFileBytes(path);
+  std::vector<platform::IconImage> images;
+  for (const platform::IconImage& image : platform::IconImages(file))
+    if (image.bit_count == 32 && image.data.size() >= 40) images.push_back(image);
+  std::vector<skin::IconCandidate> widths;
+  for (const auto& image : images) widths.push_back({image.width, image.bit_count});
+  const int chosen = skin::IconSourceIndex(widths, size);
+  if (chosen < 0) return std::nullopt;
+  const auto& data = images[chosen].data;
+  auto word = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(data[at] | data[at + 1] << 8 | data[at + 2] << 16 |
+                                      data[at + 3] << 24);
+  };
+  const int width = images[chosen].width;
+  const std::size_t header = word(0);
+  if (data.size() < header + static_cast<std::size_t>(width) * width * 4) return std::nullopt;
+  skin::Image image = skin::Image::Blank(width, width);
+  for (int y = 0; y < width; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* bgra =
+          &data[header + (static_cast<std::size_t>(width - 1 - y) * width + x) * 4];
+      std::uint8_t* rgba = image.At(x, y);
+      rgba[0] = bgra[2], rgba[1] = bgra[1], rgba[2] = bgra[0], rgba[3] = bgra[3];
+    }
+  return image;
+}
+
+// The caption icon's opaque pixels against the icon's image scaled as the skin's rule says.
+int LookAtIcon(const Screen& screen, const skin::Skin& skin, double scale, const std::string& ico) {
+  HWND form = FindTopLevel("TForm");
+  if (!form) return Verdict(false, "no main window");
+  RECT r;
+  GetWindowRect(form, &r);
+  const skin::FrameController frame(skin, skin::section::kForm, scale, skin::CaptionButtonSet::kAll,
+                                    0);
+  const skin::Rect place = frame.Paint({r.right - r.left, r.bottom - r.top}, true).icon;
+  const std::optional<skin::Image> source = IconFileImage(ico, place.width);
+  if (!source) return Verdict(false, "no image in " + ico);
+  const skin::Image expected = skin::Resampled(*source, place.width, place.height);
+  int opaque = 0, alike = 0;
+  for (int y = 0; y < expected.height; ++y)
+    for (int x = 0; x < expected.width; ++x) {
+      const std::uint8_t* p = expected.At(x, y);
+      if (p[3] != 255) continue;
+      ++opaque;
+      if (skin_samples::Near(screen.At(r.left + place.x + x, r.top + place.y + y),
+                             Pixel{p[0], p[1], p[2]}, 12))
+        ++alike;
+    }
+  return Verdict(opaque > 0 && alike * 10 >= opaque * 9,
+                 "caption icon " + std::to_string(place.width) + " px from the " +
+                     std::to_string(source->width) + " px image: " + std::to_string(alike) +
+                     " of " + std::to_string(opaque) + " opaque pixels alike");
 }
 
 // The samples of a skinned frame, from DIALOG: its caption bar (taken between the title and the
@@ -230,8 +322,10 @@ int Look(int argc, char** argv) {
   const auto skin = skin::BuildSkin(package);
   const std::string what = argv[4], arg = argv[5];
   if (what == "button") return LookAtButton(screen, *skin, arg);
-  if (what == "focus") return LookAtFocus(screen, arg == "on");
+  if (what == "focus") return LookAtFocus(screen, *skin, arg == "on");
   if (what == "menu") return LookAtMenu(screen, *skin, arg == "skinned");
+  if (what == "menu_shape") return LookAtMenuShape(arg == "skinned");
+  if (what == "icon" && argc > 6) return LookAtIcon(screen, *skin, std::atof(arg.c_str()), argv[6]);
   if (what == "dialog" && argc > 6)
     return LookAtDialog(screen, *skin, arg, std::string(argv[6]) == "skinned");
   if (what == "dialog_text" && argc > 6)
@@ -249,6 +343,16 @@ int main(int argc, char** argv) {
     if (command == "disable") {
       HWND button = PushButton();
       result = button ? (EnableWindow(button, FALSE), 0) : 1;
+    }
+    if (command == "focus_cues" && argc > 2) {
+      // As the system's dialog keys send it to the top-level window, which passes it on to its
+      // children; the button is told as well, should the form not pass it on.
+      const WPARAM change =
+          MAKEWPARAM(std::string(argv[2]) == "hide" ? UIS_SET : UIS_CLEAR, UISF_HIDEFOCUS);
+      HWND form = FindTopLevel("TForm"), button = PushButton();
+      result = form && button ? 0 : 1;
+      if (form) SendMessageW(form, WM_CHANGEUISTATE, change, 0);
+      if (button) SendMessageW(button, WM_UPDATEUISTATE, change, 0);
     }
     if (command == "trigger" && argc > 2) {
       HWND trigger = FindWindowA("SkinHookTrigger", nullptr);

@@ -57,7 +57,13 @@ LRESULT SkinButtonLook::OnMessage(UINT message, WPARAM w, LPARAM l) {
       SetHot(false);
       break;
     case WM_UPDATEUISTATE: {
-      // Focus cues shown or hidden: the focus mark follows.
+      // Focus cues shown or hidden: the focus mark follows. Workaround: Wine keeps no UI state
+      // (WM_QUERYUISTATE answers nothing hidden, whatever it was told), so the button keeps what
+      // it is told itself.
+      if (HIWORD(w) & UISF_HIDEFOCUS) {
+        if (LOWORD(w) == UIS_SET) focus_hidden_ = true;
+        if (LOWORD(w) == UIS_CLEAR) focus_hidden_ = false;
+      }
       const LRESULT result = subclass_.Next(message, w, l);
       InvalidateRect(button_, nullptr, FALSE);
       return result;
@@ -113,8 +119,10 @@ void SkinButtonLook::Draw(const DRAWITEMSTRUCT& item) {
 
   // The system hides focus cues until the keyboard is used (its UI state), as the owner-draw
   // flags and the window's own state tell.
-  const bool focus_shown = !(item.itemState & ODS_NOFOCUSRECT) &&
-                           !(SendMessageW(button_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
+  const bool focus_shown =
+      focus_hidden_ ? !*focus_hidden_
+                    : !(item.itemState & ODS_NOFOCUSRECT) &&
+                          !(SendMessageW(button_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
   const RECT& whole = item.rcItem;
   if (const std::optional<skin::FocusMark> mark = skin::ButtonFocusMark(
           element_, state, item.itemState & ODS_FOCUS, focus_shown,

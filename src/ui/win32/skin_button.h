@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "skin/skin_model.h"
 #include "ui/backend.h"
 #include "ui/win32/skin_paint.h"
@@ -41,6 +43,7 @@ class SkinButtonLook {
   const skin::Element& element_;
   LONG_PTR standard_style_;
   bool hot_ = false;
+  std::optional<bool> focus_hidden_;  // as the last UI state change told, once one has
   WindowSubclass subclass_;
 };
 
