@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The zip a Windows user downloads, the same bytes at every build of a commit.
 
-    make_zip.py OUTPUT.zip SOURCE_FOLDER [text:]MEMBER=FILE...
+    make_zip.py OUTPUT.zip SOURCE_FOLDER [text:|lines:]MEMBER=FILE...
 
 A "text:" member is a UTF-8 text written for Notepad: lines ending in CR LF, a byte-order mark
-first (Notepad of Windows 7 takes a file without one for the ANSI code page). Members go in the
+first (Notepad of Windows 7 takes a file without one for the ANSI code page). A "lines:" member
+gets CR LF line ends and its bytes otherwise as they are, no byte-order mark (a list the program
+reads, which Notepad before Windows 10 shows as one line with LF alone). Members go in the
 order given, each dated at SOURCE_DATE_EPOCH (else the commit's time in
 SOURCE_FOLDER, else 1980-01-01, the earliest a zip can hold), with the attributes of a plain
 archived file made on Windows, deflated at level 9. Nothing of the machine or the moment of the
@@ -42,8 +44,10 @@ def main(arguments):
     partial = output + ".part"
     with zipfile.ZipFile(partial, "w") as archive:
         for member in members:
-            text = member.startswith("text:")
-            name, _, path = member.removeprefix("text:").partition("=")
+            kind, _, rest = member.partition(":")
+            if kind not in ("text", "lines"):
+                kind, rest = "", member
+            name, _, path = rest.partition("=")
             if not name or not path:
                 sys.exit("not MEMBER=FILE: " + member)
             info = zipfile.ZipInfo(name, date_time)
@@ -52,9 +56,11 @@ def main(arguments):
             info.compress_type = zipfile.ZIP_DEFLATED
             with open(path, "rb") as source:
                 content = source.read()
-            if text:
+            if kind == "text":
                 lines = content.decode("utf-8").removeprefix("\ufeff").splitlines()
                 content = ("\ufeff" + "".join(line + "\r\n" for line in lines)).encode("utf-8")
+            elif kind == "lines":
+                content = content.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
             archive.writestr(info, content, compresslevel=9)
     os.replace(partial, output)
 

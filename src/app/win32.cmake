@@ -32,7 +32,7 @@ add_custom_command(OUTPUT ${PROJECT1_PACKAGE}
           project1-hosts-helper.exe=$<TARGET_FILE:project1-hosts-helper>
           index.html=${PROJECT_SOURCE_DIR}/samples/index.html
           about.html=${PROJECT_SOURCE_DIR}/samples/about.html
-          hosts.ini=${PROJECT_SOURCE_DIR}/samples/hosts.ini
+          lines:hosts.ini=${PROJECT_SOURCE_DIR}/samples/hosts.ini
           text:README.txt=${PROJECT_SOURCE_DIR}/packaging/windows/README.txt
   DEPENDS Project1 project1-hosts-helper ${PROJECT_SOURCE_DIR}/packaging/windows/make_zip.py
           ${PROJECT_SOURCE_DIR}/samples/index.html ${PROJECT_SOURCE_DIR}/samples/about.html

@@ -209,6 +209,16 @@ case "$test_case" in
     expect_eq "members" "$(python3 -c 'import sys, zipfile; print(" ".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$PACKAGE")" \
       "Project1.exe project1-hosts-helper.exe index.html about.html hosts.ini README.txt"
     python3 -m zipfile -e "$PACKAGE" "$work/unpacked"
+    # The list as Notepad of any Windows shows it: every line ending in CR LF, no byte-order mark.
+    [ "$(head -c 3 "$work/unpacked/hosts.ini" | od -An -tx1 | tr -d ' ')" != efbbbf ] ||
+      fail "hosts.ini starts with a byte-order mark"
+    [ "$(grep -cv $'\r$' "$work/unpacked/hosts.ini")" == 0 ] ||
+      fail "hosts.ini has lines without CR LF"
+    [ "$(tail -c 2 "$work/unpacked/hosts.ini" | od -An -c | tr -d ' ')" == '\r\n' ] ||
+      fail "hosts.ini's last line does not end in CR LF"
+    # The sample page asks the system's browser control for its newest document mode.
+    grep -qi '<meta http-equiv="X-UA-Compatible" content="IE=edge">' "$work/unpacked/index.html" ||
+      fail "index.html does not ask for the newest document mode"
     start_in "$work/unpacked" "$work/unpacked/Project1.exe"
     window=$(main_window) || exit 1
     expect_eq "window place and size" "$(field window "$window")" "192 115 850 550"
