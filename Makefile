@@ -104,7 +104,8 @@ test-windows32: windows-all
 # the machine's apt sources name) and kept in ~/.cache/project1-debian13; the source is bound into
 # it read-only and built in the root (tests/debian13/debian13_test.sh). Not part of `make test`:
 # the first run downloads and installs about a gigabyte and builds everything a second time, which
-# would take a clean clone's `make test` past an hour on two cores; CI runs it as a job of its own.
+# would take a clean clone's `make test` past an hour on two cores; a CI runs it as a job of its
+# own (README).
 test-debian13:
 	$(call install_missing,debootstrap)
 	SUDO=$$( [ "$$(id -u)" = 0 ] || echo sudo ); \
