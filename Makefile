@@ -18,6 +18,8 @@
 # make test-windows  build the x86_64 Windows executable and run its tests under Wine
 # make test-windows32  build every 32-bit Windows target and run the same tests on them under
 #                      32-bit Wine in qemu's user-mode emulator (made once in ~/.cache)
+# make test-debian13   build and run the Linux tests inside a Debian 13 root (made once in
+#                      ~/.cache with debootstrap; as root or through sudo)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
@@ -35,7 +37,7 @@ WIN64_BUILD ?= build-win64
 .PHONY: all build build-program configure deps deps-test deps-bench deps-windows deps-windows-test \
         deps-release run test bench fuzz fuzz-build fuzz-smoke sanitize format clean install package windows windows-x64 \
         test-windows test-windows32 windows-all windows-package bench-windows release release-linux \
-        release-win32 release-win64 verify-reproducible
+        release-win32 release-win64 verify-reproducible test-debian13
 
 all: build
 
@@ -102,6 +104,18 @@ test-windows32: deps-windows-test windows-all
 	tests/windows/wine32_setup.sh >/dev/null
 	cd $(WIN32_BUILD) && PROJECT1_TEST_TIME_SCALE=$${PROJECT1_TEST_TIME_SCALE:-3} \
 	  ctest --output-on-failure -j 1 -LE bench
+
+# Debian 13 besides the machine's own release: its root is made once (debootstrap from the archive
+# the machine's apt sources name) and kept in ~/.cache/project1-debian13; the source is bound into
+# it read-only and built in the root (tests/debian13/debian13_test.sh). Not part of `make test`:
+# the first run downloads and installs about a gigabyte and builds everything a second time, which
+# would take a clean clone's `make test` past an hour on two cores; a CI runs it as a job of its
+# own (README).
+test-debian13:
+	$(call install_missing,debootstrap)
+	SUDO=$$( [ "$$(id -u)" = 0 ] || echo sudo ); \
+	  $$SUDO env JOBS=$(JOBS) PROJECT1_TEST_TIME_SCALE=$${PROJECT1_TEST_TIME_SCALE:-2} \
+	  tests/debian13/debian13_test.sh .
 
 $(BUILD)/build.ninja $(BUILD)/Makefile:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
