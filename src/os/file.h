@@ -59,6 +59,14 @@ bool BlockingWait(std::intptr_t handle);
 // the consent prompt starts our helper, which takes the block through a pipe.
 bool AppendToHostsAsAdministrator(std::string_view bytes, const WaitForHandle& wait = BlockingWait);
 
+// Windows, the helper's side of that request: the block the program hands through the pipe named
+// `pipe_name` (the helper's one argument, nothing but a name of the program's form), served by the
+// process that started the helper, which may not act in the helper's name. `room` gives the memory
+// for the block's size, which is filled whole before this returns. Throws EInOutError with the code
+// the helper exits with: kInvalidParameter for a name of another form, kAccessDenied for a pipe of
+// another process, ERROR_BROKEN_PIPE when the program went before the block was whole.
+void ReceiveHostsBlock(std::string_view pipe_name, const std::function<char*(std::size_t)>& room);
+
 // How the file is shared while we hold it: readers share, a writer is alone. A conflicting lock
 // held elsewhere fails the open with kSharingViolation. kExclusive needs write access.
 enum class FileLock { kShared, kExclusive };

@@ -9,6 +9,7 @@
 #include <objbase.h>
 #include <sddl.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 // clang-format on
 
 #include "os/windows/hosts_admin.h"
@@ -209,6 +210,29 @@ DWORD WINAPI Ask(void* parameter) {
   return 0;
 }
 
+DWORD ParentProcessId() {
+  const Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return 0;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+       more = Process32NextW(snapshot.get(), &entry))
+    if (entry.th32ProcessID == GetCurrentProcessId()) return entry.th32ParentProcessID;
+  return 0;
+}
+
+// Exactly `size` bytes, or false (the program closed the pipe first).
+bool ReadExactly(HANDLE pipe, char* data, std::size_t size) {
+  while (size > 0) {
+    DWORD got = 0;
+    const DWORD chunk = static_cast<DWORD>(size < (1u << 30) ? size : 1u << 30);
+    if (!ReadFile(pipe, data, chunk, &got, nullptr) || got == 0) return false;
+    data += got;
+    size -= got;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsHostsPipeName(std::wstring_view name) {
@@ -262,6 +286,31 @@ bool AppendToHostsAsAdministrator(std::string_view bytes, const WaitForHandle& w
   // rights not given.
   if (request->exit_code < 0x10000) throw EInOutError(static_cast<int>(request->exit_code));
   return false;
+}
+
+void ReceiveHostsBlock(std::string_view pipe_name, const std::function<char*(std::size_t)>& room) {
+  const std::wstring name(pipe_name.begin(), pipe_name.end());
+  if (!IsHostsPipeName(name)) throw EInOutError(file_error::kInvalidParameter);
+  // Identification only: the pipe's server learns who reads, but cannot act as the helper.
+  const Handle pipe(CreateFileW(HostsPipePath(name).c_str(), GENERIC_READ, 0, nullptr,
+                                OPEN_EXISTING, SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION,
+                                nullptr));
+  if (!pipe) throw EInOutError(static_cast<int>(GetLastError()));
+  ULONG server = 0;
+  if (GetFileType(pipe.get()) != FILE_TYPE_PIPE ||
+      !GetNamedPipeServerProcessId(pipe.get(), &server) || server == 0 ||
+      server != ParentProcessId())
+    throw EInOutError(file_error::kAccessDenied);
+
+  unsigned char length[8];
+  if (!ReadExactly(pipe.get(), reinterpret_cast<char*>(length), sizeof length))
+    throw EInOutError(ERROR_BROKEN_PIPE);
+  std::uint64_t size = 0;
+  for (int i = 7; i >= 0; --i) size = size << 8 | length[i];
+  if (size > kHostsBlockLimit) throw EInOutError(ERROR_INVALID_DATA);
+  if (!ReadExactly(pipe.get(), room(static_cast<std::size_t>(size)),
+                   static_cast<std::size_t>(size)))
+    throw EInOutError(ERROR_BROKEN_PIPE);
 }
 
 }  // namespace platform
