@@ -26,76 +26,107 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 const char* kPage = "<html><head><title>Ads</title></head><body></body></html>";
 
-// Starts the program in `folder` with `hosts` bound over /etc/hosts in a private mount namespace.
-gui::Process StartWithHostsFile(const gui::ProgramFolder& program,
-                                const std::filesystem::path& hosts,
-                                const std::filesystem::path& folder) {
-  return gui::Process("/usr/bin/unshare",
-                      {"-m", "sh", "-c",
-                       "mount --bind " + gui::Quote(hosts.string()) + " /etc/hosts && exec " +
-                           gui::Quote(program.Program().string())},
-                      folder);
-}
+const std::string kHostsBefore = "127.0.0.1 localhost\n";
+
+// The program with the file "hosts" of its folder (holding `hosts_before`) bound over /etc/hosts
+// in a private mount namespace, started in its folder's subfolder `working` (the folder itself
+// when empty).
+struct WithHostsFile : gui::RunningProgram {
+  WithHostsFile(const std::string& hosts_before,
+                const std::function<void(const gui::ProgramFolder&)>& prepare,
+                const std::string& working = "")
+      : RunningProgram(
+            [working](const gui::ProgramFolder& folder) {
+              return std::make_unique<gui::Process>(
+                  "/usr/bin/unshare",
+                  std::vector<std::string>{
+                      "-m", "sh", "-c",
+                      "mount --bind " + gui::Quote((folder.path() / "hosts").string()) +
+                          " /etc/hosts && exec " + gui::Quote(folder.Program().string())},
+                  folder.path() / working);
+            },
+            kPage,
+            [&](const gui::ProgramFolder& folder) {
+              folder.Write("hosts", hosts_before);
+              if (prepare) prepare(folder);
+            }) {}
+  std::filesystem::path hosts() const { return folder.path() / "hosts"; }
+};
 
 void ClickBlockAds(const gui::Window& window) {
   window.Activate();
   window.ClickButton();
 }
 
-// Each click shows the error box with `message`, and the box goes with Enter: the
-// button stays usable.
-void ClickTwiceAndAnswerTheErrorBox(const gui::Window& window, const std::string& message) {
+TEST(BlockAds, AppendsTheListFromTheCurrentFolderToTheHostsFile) {
+  // The list is taken from the current folder, not from beside the program.
+  WithHostsFile run(
+      "127.0.0.1 localhost",
+      [](const gui::ProgramFolder& folder) {
+        std::filesystem::create_directory(folder.path() / "work");
+        folder.Write("work/hosts.ini", "0.0.0.0 ads.example\n0.0.0.0 track.example");
+      },
+      "work");
+  ASSERT_TRUE(run.WaitForMainWindow("^Ads$")) << run.program->Stderr();
+
+  const std::string block = "\r\n0.0.0.0 ads.example\r\n0.0.0.0 track.example\r\n\r\n";
+  ClickBlockAds(*run.window);
+  EXPECT_TRUE(gui::WaitUntil([&] { return ReadAll(run.hosts()) == "127.0.0.1 localhost" + block; }))
+      << ReadAll(run.hosts());
+  ClickBlockAds(*run.window);
+  EXPECT_TRUE(gui::WaitUntil([&] {
+    return ReadAll(run.hosts()) == "127.0.0.1 localhost" + block + block;
+  })) << ReadAll(run.hosts());
+  EXPECT_TRUE(gui::FindWindows("^Project1$").empty()) << "success is silent";
+  run.window->Close();
+  EXPECT_EQ(run.program->Wait(), 0);
+}
+
+// A hosts.ini that is missing, or is not a regular file, is refused at once, each click with its
+// error box, and the button stays usable: a FIFO nobody writes to would hold open() for ever,
+// /dev/zero would be read until memory runs out.
+struct RefusedListCase {
+  const char* name;
+  void (*make)(const std::filesystem::path& list);
+  const char* message;
+};
+
+void PrintTo(const RefusedListCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const RefusedListCase kRefusedListCases[] = {
+    {"Missing", [](const std::filesystem::path&) {}, "File not found."},
+    {"Fifo", [](const std::filesystem::path& list) { ASSERT_EQ(mkfifo(list.c_str(), 0644), 0); },
+     "File access denied."},
+    {"LinkToDevZero",
+     [](const std::filesystem::path& list) { std::filesystem::create_symlink("/dev/zero", list); },
+     "File access denied."},
+};
+
+class RefusedList : public testing::TestWithParam<RefusedListCase> {};
+
+TEST_P(RefusedList, ShowsItsErrorAndLeavesTheHostsFile) {
+  WithHostsFile run(kHostsBefore, [](const gui::ProgramFolder& folder) {
+    GetParam().make(folder.path() / "hosts.ini");
+  });
+  ASSERT_TRUE(run.WaitForMainWindow("^Ads$")) << run.program->Stderr();
   for (int attempt = 0; attempt < 2; ++attempt) {
-    ClickBlockAds(window);
+    ClickBlockAds(*run.window);
     auto box = gui::WaitForWindow("^Project1$");
     ASSERT_TRUE(box) << "attempt " << attempt;
-    EXPECT_NE(gui::MessageBoxText(*box).find("\n" + message + "\n"), std::string::npos);
+    EXPECT_NE(gui::MessageBoxText(*box).find("\n" + std::string(GetParam().message) + "\n"),
+              std::string::npos);
     box->Key("Return");
     ASSERT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Project1$").empty(); }));
   }
+  EXPECT_EQ(ReadAll(run.hosts()), kHostsBefore);
+  run.window->Close();
+  EXPECT_EQ(run.program->Wait(), 0);
 }
 
-TEST(BlockAds, AppendsTheListFromTheCurrentFolderToTheHostsFile) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kPage);
-  // The list is taken from the current folder, not from beside the program.
-  std::filesystem::path work = folder.path() / "work";
-  std::filesystem::create_directory(work);
-  std::ofstream(work / "hosts.ini", std::ios::binary)
-      << "0.0.0.0 ads.example\n0.0.0.0 track.example";
-  std::filesystem::path hosts = folder.path() / "hosts";
-  std::ofstream(hosts, std::ios::binary) << "127.0.0.1 localhost";
-
-  gui::Process program = StartWithHostsFile(folder, hosts, work);
-  auto window = gui::WaitForWindow("^Ads$");
-  ASSERT_TRUE(window) << program.Stderr();
-
-  const std::string block = "\r\n0.0.0.0 ads.example\r\n0.0.0.0 track.example\r\n\r\n";
-  ClickBlockAds(*window);
-  EXPECT_TRUE(gui::WaitUntil([&] { return ReadAll(hosts) == "127.0.0.1 localhost" + block; }))
-      << ReadAll(hosts);
-  ClickBlockAds(*window);
-  EXPECT_TRUE(gui::WaitUntil([&] {
-    return ReadAll(hosts) == "127.0.0.1 localhost" + block + block;
-  })) << ReadAll(hosts);
-  EXPECT_TRUE(gui::FindWindows("^Project1$").empty()) << "success is silent";
-  window->Close();
-  EXPECT_EQ(program.Wait(), 0);
-}
-
-TEST(BlockAds, MissingListShowsFileNotFoundAndTheButtonStaysUsable) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kPage);
-  std::filesystem::path hosts = folder.path() / "hosts";
-  std::ofstream(hosts, std::ios::binary) << "127.0.0.1 localhost\n";
-  gui::Process program = StartWithHostsFile(folder, hosts, folder.path());
-  auto window = gui::WaitForWindow("^Ads$");
-  ASSERT_TRUE(window) << program.Stderr();
-  ClickTwiceAndAnswerTheErrorBox(*window, "File not found.");
-  EXPECT_EQ(ReadAll(hosts), "127.0.0.1 localhost\n");
-  window->Close();
-  EXPECT_EQ(program.Wait(), 0);
-}
+INSTANTIATE_TEST_SUITE_P(BlockAds, RefusedList, testing::ValuesIn(kRefusedListCases),
+                         [](const auto& info) { return info.param.name; });
 
 // `lines` lines of 32 bytes; the block the merge appends for them.
 std::string WriteLargeList(const std::filesystem::path& path, int lines) {
@@ -116,77 +147,42 @@ std::uintmax_t SizeOf(const std::filesystem::path& path) {
   return std::filesystem::file_size(path, ignored);
 }
 
-// A hosts.ini that is not a regular file is refused at once, with the button usable again: a FIFO
-// nobody writes to would hold open() for ever, /dev/zero would be read until memory runs out.
-struct NotAFileCase {
-  const char* name;
-  void (*make)(const std::filesystem::path& list);
+// What the merge appends: made with the list, before the program starts.
+struct LargeBlock {
+  std::string block;
 };
-
-void PrintTo(const NotAFileCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-const NotAFileCase kNotAFileCases[] = {
-    {"Fifo", [](const std::filesystem::path& list) { ASSERT_EQ(mkfifo(list.c_str(), 0644), 0); }},
-    {"LinkToDevZero",
-     [](const std::filesystem::path& list) { std::filesystem::create_symlink("/dev/zero", list); }},
-};
-
-class HostsListNotAFile : public testing::TestWithParam<NotAFileCase> {};
-
-TEST_P(HostsListNotAFile, IsRefusedWithFileAccessDenied) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kPage);
-  GetParam().make(folder.path() / "hosts.ini");
-  std::filesystem::path hosts = folder.path() / "hosts";
-  std::ofstream(hosts, std::ios::binary) << "127.0.0.1 localhost\n";
-  gui::Process program = StartWithHostsFile(folder, hosts, folder.path());
-  auto window = gui::WaitForWindow("^Ads$");
-  ASSERT_TRUE(window) << program.Stderr();
-  ClickTwiceAndAnswerTheErrorBox(*window, "File access denied.");
-  EXPECT_EQ(ReadAll(hosts), "127.0.0.1 localhost\n");
-  window->Close();
-  EXPECT_EQ(program.Wait(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(BlockAds, HostsListNotAFile, testing::ValuesIn(kNotAFileCases),
-                         [](const auto& info) { return info.param.name; });
 
 // The program started in a folder whose hosts.ini holds `lines` lines of 32 bytes, with a hosts
 // file of one line.
-struct LargeMerge {
-  explicit LargeMerge(int list_lines) : lines(list_lines) {}
-
-  std::string Prepare() const {
-    folder.Write("index.html", kPage);
-    std::ofstream(hosts, std::ios::binary) << before;
-    return WriteLargeList(folder.path() / "hosts.ini", lines);
+struct LargeMerge : LargeBlock, WithHostsFile {
+  explicit LargeMerge(int lines)
+      : WithHostsFile(kHostsBefore, [this, lines](const gui::ProgramFolder& folder) {
+          block = WriteLargeList(folder.path() / "hosts.ini", lines);
+        }) {
+    window_shown = WaitForMainWindow("^Ads$");
   }
-
-  int lines;
-  gui::ProgramFolder folder;
-  std::filesystem::path hosts = folder.path() / "hosts";
-  const std::string before = "127.0.0.1 localhost\n";
-  const std::string block = Prepare();  // what the merge appends
-  gui::Process program = StartWithHostsFile(folder, hosts, folder.path());
-  std::optional<gui::Window> window = gui::WaitForWindow("^Ads$");
+  const std::string before = kHostsBefore;
+  bool window_shown = false;
 };
 
 // SIGTERM while the block is being written: the program ends as if its window were closed, once
 // the write is over, so the hosts file holds the whole block (or none of it), never a part.
 TEST(BlockAds, SigtermDuringAMergeLeavesTheWholeBlockOrNone) {
   LargeMerge merge(4'000'000);
-  ASSERT_TRUE(merge.window) << merge.program.Stderr();
+  ASSERT_TRUE(merge.window_shown) << merge.program->Stderr();
 
   ClickBlockAds(*merge.window);
-  // The moment the hosts file starts to grow, the block is being written.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (SizeOf(merge.hosts) == merge.before.size() && std::chrono::steady_clock::now() < deadline)
+  // The moment the hosts file starts to grow, the block is being written: looked for closely, so
+  // that the signal comes while it is.
+  const auto deadline = std::chrono::steady_clock::now() + gui::Scaled(std::chrono::seconds(30));
+  std::uintmax_t size = merge.before.size();
+  while ((size = SizeOf(merge.hosts())) == merge.before.size() &&
+         std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::microseconds(100));
-  ASSERT_EQ(kill(merge.program.pid(), SIGTERM), 0);
-  EXPECT_EQ(merge.program.Wait(), 0) << merge.program.Stderr();
-  const std::string after = ReadAll(merge.hosts);
+  ASSERT_GT(size, merge.before.size()) << "the write never began";
+  ASSERT_EQ(kill(merge.program->pid(), SIGTERM), 0);
+  EXPECT_EQ(merge.program->Wait(), 0) << merge.program->Stderr();
+  const std::string after = ReadAll(merge.hosts());
   EXPECT_TRUE(after == merge.before || after == merge.before + merge.block)
       << "hosts file of " << after.size() << " bytes; whole block "
       << merge.before.size() + merge.block.size();
@@ -196,15 +192,15 @@ TEST(BlockAds, SigtermDuringAMergeLeavesTheWholeBlockOrNone) {
 // lines all stay, and the block lands whole between them.
 TEST(BlockAds, LinesOthersAppendMeanwhileAreKept) {
   LargeMerge merge(2'000'000);
-  ASSERT_TRUE(merge.window) << merge.program.Stderr();
+  ASSERT_TRUE(merge.window_shown) << merge.program->Stderr();
 
   std::string appended;
   std::thread appender([&] {
-    const int fd = open(merge.hosts.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int fd = open(merge.hosts().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + gui::Scaled(std::chrono::seconds(30));
     for (int i = 0;
-         SizeOf(merge.hosts) < merge.before.size() + merge.block.size() + appended.size() &&
+         SizeOf(merge.hosts()) < merge.before.size() + merge.block.size() + appended.size() &&
          std::chrono::steady_clock::now() < deadline;
          ++i) {
       const std::string line = "10.0.0.1 other" + std::to_string(i) + ".example\n";
@@ -216,40 +212,40 @@ TEST(BlockAds, LinesOthersAppendMeanwhileAreKept) {
   });
   ClickBlockAds(*merge.window);
   appender.join();
-  std::string after = ReadAll(merge.hosts);
+  std::string after = ReadAll(merge.hosts());
   const auto at = after.find(merge.block);
   ASSERT_NE(at, std::string::npos) << "the block is not whole in the hosts file";
   after.erase(at, merge.block.size());
   EXPECT_TRUE(after == merge.before + appended) << "lines appended by the other program were lost";
   merge.window->Close();
-  EXPECT_EQ(merge.program.Wait(), 0);
+  EXPECT_EQ(merge.program->Wait(), 0);
 }
 
 // Memory running out while the block is built (the address space capped under the program's
 // feet): the error box says so, the hosts file is untouched, and the program goes on.
 TEST(BlockAds, OutOfMemoryShowsTheErrorAndLeavesTheHostsFile) {
   LargeMerge merge(2'000'000);
-  ASSERT_TRUE(merge.window) << merge.program.Stderr();
+  ASSERT_TRUE(merge.window_shown) << merge.program->Stderr();
 
-  const std::string pid = std::to_string(merge.program.pid());
+  const std::string pid = std::to_string(merge.program->pid());
   const auto vm_size = gui::Run("awk '/^VmSize:/ {print $2}' /proc/" + pid + "/status");
   const long long cap = (std::stoll(vm_size.output) + 32 * 1024) * 1024;  // 32 MiB to spare
   ASSERT_EQ(gui::Run("prlimit --pid " + pid + " --as=" + std::to_string(cap) + ":").status, 0);
   ClickBlockAds(*merge.window);
   auto box = gui::WaitForWindow("^Project1$");
-  ASSERT_TRUE(box) << merge.program.Stderr();
+  ASSERT_TRUE(box) << merge.program->Stderr();
   EXPECT_NE(gui::MessageBoxText(*box).find("\nOut of memory.\n"), std::string::npos);
   box->Key("Return");
   ASSERT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Project1$").empty(); }));
-  EXPECT_EQ(ReadAll(merge.hosts), merge.before);
+  EXPECT_EQ(ReadAll(merge.hosts()), merge.before);
 
   ASSERT_EQ(gui::Run("prlimit --pid " + pid + " --as=unlimited:").status, 0);
   ClickBlockAds(*merge.window);
   EXPECT_TRUE(gui::WaitUntil(
-      [&] { return SizeOf(merge.hosts) == merge.before.size() + merge.block.size(); }));
-  EXPECT_EQ(ReadAll(merge.hosts), merge.before + merge.block);
+      [&] { return SizeOf(merge.hosts()) == merge.before.size() + merge.block.size(); }));
+  EXPECT_EQ(ReadAll(merge.hosts()), merge.before + merge.block);
   merge.window->Close();
-  EXPECT_EQ(merge.program.Wait(), 0);
+  EXPECT_EQ(merge.program->Wait(), 0);
 }
 
 // Stands in for pkexec while the user takes their time with the password: it leaves its pid and
@@ -275,34 +271,39 @@ bool Ended(pid_t pid) {
 
 // The program with the hosts file read-only (bound over /etc/hosts in its mount namespace), the
 // hosts helper beside it, and the slow stand-in pkexec first on its PATH.
-struct AdministratorMerge {
-  AdministratorMerge() {
-    folder.Write("index.html", kPage);
-    folder.Write("hosts.ini", "0.0.0.0 ads.example\n0.0.0.0 track.example");
-    std::ofstream(hosts, std::ios::binary) << before;
-    std::filesystem::copy_file(gui::BuildFolder() / "project1-hosts-helper",
-                               folder.path() / "project1-hosts-helper");
-    std::filesystem::create_directory(folder.path() / "bin");
-    folder.Write("bin/pkexec", kSlowPkexec);
-    std::filesystem::permissions(folder.path() / "bin/pkexec", std::filesystem::perms::owner_all);
-    EXPECT_EQ(mkfifo((folder.path() / "answer").c_str(), 0600), 0);
-  }
+struct AdministratorMerge : gui::RunningProgram {
+  AdministratorMerge()
+      : RunningProgram(
+            [](const gui::ProgramFolder& folder) {
+              const std::string hosts = (folder.path() / "hosts").string();
+              return std::make_unique<gui::Process>(
+                  "/usr/bin/unshare",
+                  std::vector<std::string>{
+                      "-m", "sh", "-c",
+                      "mount --bind " + gui::Quote(hosts) +
+                          " /etc/hosts && mount -o remount,bind,ro /etc/hosts && exec " +
+                          gui::Quote(folder.Program().string())},
+                  folder.path(),
+                  std::vector<std::string>{
+                      "PATH=" + (folder.path() / "bin").string() + ":/usr/bin:/bin",
+                      "STANDIN_DIR=" + folder.path().string(), "STANDIN_HOSTS=" + hosts});
+            },
+            kPage,
+            [](const gui::ProgramFolder& folder) {
+              folder.Write("hosts.ini", "0.0.0.0 ads.example\n0.0.0.0 track.example");
+              folder.Write("hosts", kHostsBefore);
+              std::filesystem::copy_file(gui::BuildFolder() / "project1-hosts-helper",
+                                         folder.path() / "project1-hosts-helper");
+              std::filesystem::create_directory(folder.path() / "bin");
+              folder.Write("bin/pkexec", kSlowPkexec);
+              std::filesystem::permissions(folder.path() / "bin/pkexec",
+                                           std::filesystem::perms::owner_all);
+              EXPECT_EQ(mkfifo((folder.path() / "answer").c_str(), 0600), 0);
+            }) {}
   ~AdministratorMerge() {
     // Whatever the program left behind does not outlive the test.
     for (const pid_t pid : {pkexec, child})
       if (pid > 0 && !Ended(pid)) kill(pid, SIGKILL);
-  }
-
-  gui::Process Start() const {
-    return gui::Process(
-        "/usr/bin/unshare",
-        {"-m", "sh", "-c",
-         "mount --bind " + gui::Quote(hosts.string()) +
-             " /etc/hosts && mount -o remount,bind,ro /etc/hosts && exec " +
-             gui::Quote(folder.Program().string())},
-        folder.path(),
-        {"PATH=" + (folder.path() / "bin").string() + ":/usr/bin:/bin",
-         "STANDIN_DIR=" + folder.path().string(), "STANDIN_HOSTS=" + hosts.string()});
   }
 
   // True once the stand-in is asking for the password.
@@ -328,9 +329,8 @@ struct AdministratorMerge {
     });
   }
 
-  gui::ProgramFolder folder;
   std::filesystem::path hosts = folder.path() / "hosts";
-  const std::string before = "127.0.0.1 localhost\n";
+  const std::string before = kHostsBefore;
   const std::string block = "\r\n0.0.0.0 ads.example\r\n0.0.0.0 track.example\r\n\r\n";
   pid_t pkexec = 0, child = 0;
 };
@@ -340,11 +340,10 @@ struct AdministratorMerge {
 // rights are given, silently, with the block in the hosts file.
 TEST(BlockAds, WindowStaysPaintedAndModalWhileThePasswordIsAskedFor) {
   AdministratorMerge merge;
-  gui::Process program = merge.Start();
-  auto window = gui::WaitForWindow("^Ads$");
-  ASSERT_TRUE(window) << program.Stderr();
+  ASSERT_TRUE(merge.WaitForMainWindow("^Ads$")) << merge.program->Stderr();
+  std::optional<gui::Window>& window = merge.window;
   ClickBlockAds(*window);
-  ASSERT_TRUE(gui::WaitUntil([&] { return merge.Asking(); })) << program.Stderr();
+  ASSERT_TRUE(gui::WaitUntil([&] { return merge.Asking(); })) << merge.program->Stderr();
 
   // Resized, the window lays out its controls at the new top right corner and paints them.
   auto resized_and_painted = [&](int width) {
@@ -377,21 +376,20 @@ TEST(BlockAds, WindowStaysPaintedAndModalWhileThePasswordIsAskedFor) {
   EXPECT_TRUE(gui::WaitUntil([&] { return window->HasState("_NET_WM_STATE_ABOVE"); }));
   EXPECT_TRUE(gui::FindWindows("^Project1$").empty()) << "success is silent";
   window->Close();
-  EXPECT_EQ(program.Wait(), 0);
+  EXPECT_EQ(merge.program->Wait(), 0);
 }
 
 // SIGTERM while the password is asked for ends the program within a second, as closing its window
 // does, with the stand-in pkexec and what it started; the hosts file is unchanged.
 TEST(BlockAds, SigtermWhileThePasswordIsAskedForEndsTheProgramAndPkexec) {
   AdministratorMerge merge;
-  gui::Process program = merge.Start();
-  auto window = gui::WaitForWindow("^Ads$");
-  ASSERT_TRUE(window) << program.Stderr();
+  ASSERT_TRUE(merge.WaitForMainWindow("^Ads$")) << merge.program->Stderr();
+  std::optional<gui::Window>& window = merge.window;
   ClickBlockAds(*window);
-  ASSERT_TRUE(gui::WaitUntil([&] { return merge.Asking(); })) << program.Stderr();
+  ASSERT_TRUE(gui::WaitUntil([&] { return merge.Asking(); })) << merge.program->Stderr();
 
-  ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
-  EXPECT_EQ(program.Wait(std::chrono::seconds(1)), 0) << program.Stderr();
+  ASSERT_EQ(kill(merge.program->pid(), SIGTERM), 0);
+  EXPECT_EQ(merge.program->Wait(std::chrono::seconds(1)), 0) << merge.program->Stderr();
   EXPECT_TRUE(gui::WaitUntil([&] { return Ended(merge.pkexec) && Ended(merge.child); },
                              std::chrono::seconds(1)))
       << "pkexec " << merge.pkexec << " or its child " << merge.child << " is still running";

@@ -92,11 +92,11 @@ int FirstWhite(const std::vector<std::string>& line) {
 // main window and closes it.
 Looks Measure(int dpi, const std::vector<std::string>& environment = {}) {
   gui::Run("echo 'Xft.dpi: " + std::to_string(dpi) + "' | xrdb -merge");
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kPage);
   std::vector<std::string> variables{"LANG=C.UTF-8"};
   variables.insert(variables.end(), environment.begin(), environment.end());
-  gui::Process program(folder.Program(), {}, folder.path(), variables);
+  gui::RunningProgram run(kPage, {}, variables);
+  gui::Process& program = *run.program;
+  const gui::ProgramFolder& folder = run.folder;
   auto window = gui::WaitForWindow("^Dpi page$");
   Looks looks;
   if (!window) {
@@ -195,11 +195,10 @@ TEST(HighDpi, UnderGdkScale2NothingGrowsTwice) {
 
 // The caption icon's pixels as the display shows them, in a PNG file: Project1 under GDK_SCALE=2
 // at an Xft.dpi of 192, whose layout (at 96 dpi in its own pixels) is not scaled again.
-std::string CaptionIconUnderGdkScale2(const gui::ProgramFolder& folder) {
+std::string CaptionIconUnderGdkScale2(const gui::RunningProgram& run) {
   constexpr int kGdkScale = 2;
-  gui::Run("echo 'Xft.dpi: 192' | xrdb -merge");
-  gui::Process program(folder.Program(), {}, folder.path(),
-                       {"LANG=C.UTF-8", "GDK_SCALE=2", "GDK_DPI_SCALE=0.5"});
+  gui::Process& program = *run.program;
+  const gui::ProgramFolder& folder = run.folder;
   auto window = gui::WaitForWindow("^Dpi page$");
   if (!window) {
     ADD_FAILURE() << program.Stderr();
@@ -231,9 +230,10 @@ std::string CaptionIconUnderGdkScale2(const gui::ProgramFolder& folder) {
 // small image enlarged. Drawn once more over what the caption shows, that image changes next to
 // nothing (an enlarged small image differs from it all over).
 TEST(HighDpi, UnderGdkScale2TheCaptionIconIsTheLargerImage) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kPage);
-  std::string doubled = CaptionIconUnderGdkScale2(folder);
+  gui::Run("echo 'Xft.dpi: 192' | xrdb -merge");
+  gui::RunningProgram run(kPage, {}, {"LANG=C.UTF-8", "GDK_SCALE=2", "GDK_DPI_SCALE=0.5"});
+  const gui::ProgramFolder& folder = run.folder;
+  std::string doubled = CaptionIconUnderGdkScale2(run);
   ASSERT_FALSE(doubled.empty());
   std::string width = gui::Run("identify -format '%w' " + gui::Quote(doubled)).output;
   // The file's images, one a line: index and width; the first of the caption icon's width.
