@@ -178,11 +178,6 @@ void TControl::ApplyLayoutScale(double scale) {
                         Scaled(stored_bounds_.width, scale), Scaled(stored_bounds_.height, scale)};
 }
 
-void TControl::SetBounds(const Rect& bounds) {
-  bounds_ = bounds;
-  native_->SetBounds(bounds_);
-}
-
 void TControl::SetFocus() {
   if (!native_->CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
   form_.SetActiveControl(this);

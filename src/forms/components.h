@@ -105,7 +105,6 @@ class TControl : public TComponent {
   int Top() const { return bounds_.top; }
   int Width() const { return bounds_.width; }
   int Height() const { return bounds_.height; }
-  void SetBounds(const Rect& bounds);
   TAlign Align() const { return align_; }
   const TAnchors& Anchors() const { return anchors_; }
   int TabOrder() const { return tab_order_; }
