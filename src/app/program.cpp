@@ -30,10 +30,8 @@ void StartSkinLayer(TApplication& application, const skin::StartupSwitches& swit
 }
 
 // With /acpreview, a running skin editor gets the main window to show the skins it edits.
-void OfferSkinPreview(platform::Backend& backend, const skin::StartupSwitches& switches,
-                      skin::PreviewQueue& queue) {
-  if (!switches.preview || !Form1) return;
-  backend.OfferSkinPreview(Form1->Native(), kSkinEditorTitle, queue);
+void OfferSkinPreview(const skin::StartupSwitches& switches, skin::PreviewQueue& queue) {
+  if (switches.preview && Form1) Form1->OfferSkinPreview(kSkinEditorTitle, queue);
 }
 
 }  // namespace
@@ -69,7 +67,7 @@ int RunProgram(platform::Backend& backend, const std::vector<std::string>& argum
       exit_code = 1;
     }
     if (exit_code == 0) {
-      OfferSkinPreview(backend, switches, preview);
+      OfferSkinPreview(switches, preview);
       application.Run();
     }
   }

@@ -54,6 +54,8 @@ void TApplication::ShowMessageBox(const std::string& caption, const std::string&
     TForm* owner_form = main_form_ ? main_form_ : forming_;
     owner = {true, owner_form && owner_form->HasNative() ? &owner_form->Native() : nullptr};
   }
+  // A drag or a held button would hold the pointer away from the box.
+  backend_.ReleasePointer();
   // A box opened while another is open (a browser event meanwhile) finds them out already.
   if (open_boxes_++ == 0) NormalizeTopmosts();
   struct Closing {

@@ -178,11 +178,6 @@ void TControl::ApplyLayoutScale(double scale) {
                         Scaled(stored_bounds_.width, scale), Scaled(stored_bounds_.height, scale)};
 }
 
-void TControl::SetBounds(const Rect& bounds) {
-  bounds_ = bounds;
-  native_->SetBounds(bounds_);
-}
-
 void TControl::SetFocus() {
   if (!native_->CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
   form_.SetActiveControl(this);
@@ -192,7 +187,7 @@ void TControl::SetFocus() {
 void TControl::AdjustToClient(int client_width, int client_height, int design_width,
                               int design_height) {
   if (align_ == TAlign::alClient) {
-    SetBounds({0, 0, client_width, client_height});
+    bounds_ = {0, 0, client_width, client_height};
     return;
   }
   Rect placed = anchor_origin_;
@@ -206,7 +201,11 @@ void TControl::AdjustToClient(int client_width, int client_height, int design_wi
     placed.height = client_height - bottom_gap - placed.top;
   else if (anchors_.bottom)
     placed.top = client_height - bottom_gap - placed.height;
-  SetBounds(placed);
+  bounds_ = placed;
+}
+
+void TControl::Place(int scroll_position) {
+  native_->SetBounds({bounds_.left, bounds_.top - scroll_position, bounds_.width, bounds_.height});
 }
 
 // --- buttons ---
@@ -251,10 +250,14 @@ void TButtonControl::LayoutScaleChanged() {
   button_.SetFont(ScaledFont(own_font_ ? *own_font_ : form_.Font(), form_.LayoutScale()));
 }
 
-TButton::TButton(TForm& owner) : TButtonControl(owner, "TButton", owner.Native().CreateButton()) {}
+TButton::TButton(TForm& owner) : TButtonControl(owner, "TButton", owner.Native().CreateButton()) {
+  button_.click_keys = {.space = true, .enter = true};
+}
 
 TCheckBox::TCheckBox(TForm& owner)
-    : TButtonControl(owner, "TCheckBox", owner.Native().CreateCheckBox()) {}
+    : TButtonControl(owner, "TCheckBox", owner.Native().CreateCheckBox()) {
+  button_.click_keys = {.space = true, .enter = false};
+}
 
 bool TCheckBox::Checked() const {
   return static_cast<NativeCheckBox&>(button_).Checked();

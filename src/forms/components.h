@@ -105,7 +105,6 @@ class TControl : public TComponent {
   int Top() const { return bounds_.top; }
   int Width() const { return bounds_.width; }
   int Height() const { return bounds_.height; }
-  void SetBounds(const Rect& bounds);
   TAlign Align() const { return align_; }
   const TAnchors& Anchors() const { return anchors_; }
   int TabOrder() const { return tab_order_; }
@@ -117,8 +116,11 @@ class TControl : public TComponent {
 
   // Places the control at its stored bounds grown by `scale`, from where Align and Anchors keep it.
   void ApplyLayoutScale(double scale);
-  // Keeps the control in place when the form's client area changes, by its Align and Anchors.
+  // Keeps the control in place when the form's client area changes, by its Align and Anchors;
+  // the bounds are the unscrolled ones until Place.
   void AdjustToClient(int client_width, int client_height, int design_width, int design_height);
+  // Shows the control at its bounds, moved up by the form's scroll position.
+  void Place(int scroll_position);
 
  protected:
   TForm& form_;
@@ -152,6 +154,8 @@ class TButtonControl : public TControl {
   std::unique_ptr<FontSpec> own_font_;
 };
 
+// Space and Enter click the focused button, as in the form library (where a focused button is
+// the one Enter clicks); the check box answers Space only.
 class TButton : public TButtonControl {
  public:
   explicit TButton(TForm& owner);
@@ -216,6 +220,9 @@ class TForm : public TComponent {
   void ChangeResolution(int resolution, const Rect& suggested);
 
   void Show();
+  // Offers the window to a running skin editor (Backend::OfferSkinPreview); the exchange ends
+  // with the window.
+  void OfferSkinPreview(const std::string& editor_title, skin::PreviewQueue& queue);
   TControl* ActiveControl() const { return active_control_; }
   void SetActiveControl(TControl* control) { active_control_ = control; }
   // Lays the controls out by their Align and Anchors for the current client size.
@@ -235,9 +242,13 @@ class TForm : public TComponent {
   void ApplyLayoutScale(int resolution);
   void FocusFirstControl();
   int VerticalScrollRange() const;
+  void Scroll(ScrollRequest request, int thumb);
+  // Places the controls for the client area's size and the scroll position.
+  void PlaceControls();
   std::vector<TControl*> ControlsInTabOrder() const;
 
   std::unique_ptr<NativeForm> native_;
+  std::unique_ptr<NativePreviewLink> preview_link_;  // before the window it links
   std::vector<TControl*> controls_;
   std::string caption_;
   FontSpec font_;
@@ -245,8 +256,9 @@ class TForm : public TComponent {
   Rect stored_bounds_;  // the outer size as stored, at the definition's resolution
   int stored_design_width_ = 0, stored_design_height_ = 0;
   int design_width_ = 0, design_height_ = 0;  // scaled
-  int pixels_per_inch_ = 96;                  // the definition's resolution
-  int text_height_ = 0;  // of the form's font at that resolution; 0: not stored
+  int scroll_position_ = 0;
+  int pixels_per_inch_ = 96;  // the definition's resolution
+  int text_height_ = 0;       // of the form's font at that resolution; 0: not stored
   std::vector<std::uint8_t> icon_;
   TControl* active_control_ = nullptr;
   bool activated_once_ = false;

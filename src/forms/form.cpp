@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "forms/components.h"
+#include "forms/scrolling.h"
 #include "os/exceptions.h"
 #include "os/resources.h"
 #include "os/startup_trace.h"
@@ -15,6 +16,7 @@ TForm::TForm(TComponent* owner, std::string class_name)
 // Components go before the native window they live in. The window goes out of sight first, so
 // that taking the skin off it with its skin manager shows nothing of the frame underneath.
 TForm::~TForm() {
+  preview_link_.reset();
   if (native_) native_->Hide();
   controls_.clear();
   DestroyComponents();
@@ -152,6 +154,7 @@ void TForm::Loaded() {
     ChangeResolution(resolution, suggested);
   };
   native_->on_tab = [this](NativeControl* from, bool backwards) { SelectNext(from, backwards); };
+  native_->on_scroll = [this](ScrollRequest request, int thumb) { Scroll(request, thumb); };
   native_->on_close = [this] {
     if (Application->MainForm() == this) Application->Terminate();
   };
@@ -168,11 +171,29 @@ void TForm::Show() {
   native_->Show();
 }
 
+void TForm::OfferSkinPreview(const std::string& editor_title, skin::PreviewQueue& queue) {
+  preview_link_ = Application->backend().OfferSkinPreview(*native_, editor_title, queue);
+}
+
 void TForm::Realign() {
   Rect client = native_->ClientRect();
   for (TControl* control : controls_)
     control->AdjustToClient(client.width, client.height, design_width_, design_height_);
-  native_->SetVerticalScrollRange(VerticalScrollRange());
+  scroll_position_ = ClampedScrollPosition(scroll_position_, VerticalScrollRange(), client.height);
+  PlaceControls();
+}
+
+void TForm::PlaceControls() {
+  for (TControl* control : controls_) control->Place(scroll_position_);
+  native_->SetVerticalScrollBar(VerticalScrollRange(), scroll_position_);
+}
+
+void TForm::Scroll(ScrollRequest request, int thumb) {
+  const int position = ScrollPosition(request, scroll_position_, thumb, VerticalScrollRange(),
+                                      native_->ClientRect().height);
+  if (position == scroll_position_) return;
+  scroll_position_ = position;
+  PlaceControls();
 }
 
 // AutoScroll: the controls that keep their place from the top (aligned to nothing, not anchored

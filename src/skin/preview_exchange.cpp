@@ -15,6 +15,13 @@ std::optional<std::string> PreviewSkinPath(std::string_view message) {
   return std::string(message);
 }
 
+std::optional<std::uintptr_t> FindSkinEditor(const std::vector<TopLevelWindow>& windows,
+                                             std::string_view editor_title) {
+  for (const TopLevelWindow& window : windows)
+    if (!window.ours && window.title == editor_title) return window.id;
+  return std::nullopt;
+}
+
 void PreviewQueue::Receive(std::string_view message) {
   if (Keep(message)) LoadKept();
 }

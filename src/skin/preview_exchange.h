@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace skin {
 
@@ -16,6 +18,18 @@ inline constexpr std::size_t kMaxPreviewMessage = 4096;
 // The packed skin a message names: a UTF-8 path ending in ".asz", without NUL, at most
 // kMaxPreviewMessage bytes. Anything else names nothing.
 std::optional<std::string> PreviewSkinPath(std::string_view message);
+
+// A top-level window as the system lists them, front to back.
+struct TopLevelWindow {
+  std::uintptr_t id = 0;
+  std::string title;
+  bool ours = false;  // one of the program's own windows
+};
+
+// The skin editor's window: the frontmost of `windows` titled exactly `editor_title` that is not
+// one of the program's own (our main window may bear any title); nothing when there is none.
+std::optional<std::uintptr_t> FindSkinEditor(const std::vector<TopLevelWindow>& windows,
+                                             std::string_view editor_title);
 
 // Loads the skins the editor names, one at a time. A load may open an error box whose event loop
 // delivers further messages: a message that arrives while a load runs waits, replacing any that

@@ -57,10 +57,20 @@ class NativeControl {
   std::function<void()> on_click;
 };
 
+// The keys that click a focused button or check box, pressed without Ctrl, Alt or Shift.
+struct ClickKeys {
+  bool space = true;
+  bool enter = false;
+  bool operator==(const ClickKeys&) const = default;
+};
+
 class NativeButton : public NativeControl {
  public:
   virtual void SetCaption(const std::string& caption) = 0;
   virtual void SetFont(const FontSpec& font) = 0;
+  // Chosen by the component layer; the backend clicks the focused control on these keys and on
+  // no other.
+  ClickKeys click_keys;
 };
 
 class NativeCheckBox : public NativeButton {
@@ -79,6 +89,9 @@ class NativeWebView : public NativeControl {
   virtual std::shared_ptr<IDocument> Document() = 0;
   std::function<void()> on_document_complete;
 };
+
+// What the user asks of a form's scroll bar.
+enum class ScrollRequest { kLineUp, kLineDown, kPageUp, kPageDown, kTop, kBottom, kThumb };
 
 class NativeForm {
  public:
@@ -99,8 +112,9 @@ class NativeForm {
   virtual std::unique_ptr<NativeButton> CreateButton() = 0;
   virtual void SetTabOrder(const std::vector<NativeControl*>& controls) = 0;
   // A vertical scroll bar stands at the client area's right edge while the client area is lower
-  // than `range`; the client area is what it leaves.
-  virtual void SetVerticalScrollRange(int range) = 0;
+  // than `range`, its thumb at `position`; the client area is what it leaves. The controls are
+  // placed for the position by the component layer.
+  virtual void SetVerticalScrollBar(int range, int position) = 0;
   // Frame, caption bar, caption buttons and background drawn from the skin's FORM section. The
   // outer rectangle stays what SetBounds asked for; the client area is what the frame leaves.
   virtual void SetSkin(SkinPtr skin) = 0;
@@ -122,6 +136,16 @@ class NativeForm {
   // Tab (Shift+Tab: `backwards`) in the form, while `from` holds the focus (null: none of the
   // controls does): the component layer moves the focus on.
   std::function<void(NativeControl* from, bool backwards)> on_tab;
+  // The user moves the vertical scroll bar (`thumb`: where its thumb was dragged to, for kThumb):
+  // the component layer decides where it goes.
+  std::function<void(ScrollRequest request, int thumb)> on_scroll;
+};
+
+// The skin editor's preview exchange with one window: it ends when the link is destroyed, before
+// that window goes.
+class NativePreviewLink {
+ public:
+  virtual ~NativePreviewLink() = default;
 };
 
 enum class MessageIcon { kNone, kError, kInformation };
@@ -164,8 +188,11 @@ class Backend {
   // Runs the message loop until Quit. Exceptions from event handlers go to `on_exception`.
   virtual void Run() = 0;
   virtual void Quit() = 0;
+  // Ends a drag or a held button in progress: the pointer goes back to whatever it is over.
+  virtual void ReleasePointer() = 0;
   // A modal message box with one OK button; events keep being delivered while it is open. The
-  // component layer has taken the program's windows out of the topmost band meanwhile.
+  // component layer has taken the program's windows out of the topmost band and let go of the
+  // pointer before.
   virtual void ShowMessage(const BoxOwner& owner, const std::string& caption,
                            const std::string& text, MessageIcon icon) = 0;
   // Waits until `handle` (a descriptor on Linux, a HANDLE on Windows) is readable or signalled.
@@ -177,12 +204,13 @@ class Backend {
   virtual bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y,
                             int width, int height, unsigned flags) = 0;
   virtual void SetSkin(const SkinnedWindows& windows) = 0;
-  // The skin editor's preview exchange (docs/skin-format.md): offers `window` to the top-level
-  // window titled `editor_title`; false when there is none. What that window (and no other)
-  // sends afterwards goes to `queue`, which loads from the message loop through Dispatch and
-  // must outlive the window.
-  virtual bool OfferSkinPreview(NativeForm& window, const std::string& editor_title,
-                                skin::PreviewQueue& queue) = 0;
+  // The skin editor's preview exchange (docs/skin-format.md): offers `window` to the skin editor's
+  // window, the frontmost other top-level window titled `editor_title` (skin::FindSkinEditor);
+  // null when there is none. What that window (and no other) sends while the link lives goes to
+  // `queue`, which loads from the message loop through Dispatch and must outlive the link.
+  virtual std::unique_ptr<NativePreviewLink> OfferSkinPreview(NativeForm& window,
+                                                              const std::string& editor_title,
+                                                              skin::PreviewQueue& queue) = 0;
 
   // Every entry from the toolkit or the system into our code (a signal, a window message, a
   // callback) runs through here: whatever it throws reaches on_exception, an exception that is no

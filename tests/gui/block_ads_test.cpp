@@ -192,10 +192,14 @@ TEST_F(BlockAds, SigtermDuringAMergeLeavesTheWholeBlockOrNone) {
   ASSERT_TRUE(merge.window) << merge.program.Stderr();
 
   ClickBlockAds(*merge.window);
-  // The moment the hosts file starts to grow, the block is being written.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (SizeOf(merge.hosts) == merge.before.size() && std::chrono::steady_clock::now() < deadline)
+  // The moment the hosts file starts to grow, the block is being written: looked for closely, so
+  // that the signal comes while it is.
+  const auto deadline = std::chrono::steady_clock::now() + gui::Scaled(std::chrono::seconds(30));
+  std::uintmax_t size = merge.before.size();
+  while ((size = SizeOf(merge.hosts)) == merge.before.size() &&
+         std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::microseconds(100));
+  ASSERT_GT(size, merge.before.size()) << "the write never began";
   ASSERT_EQ(kill(merge.program.pid(), SIGTERM), 0);
   EXPECT_EQ(merge.program.Wait(), 0) << merge.program.Stderr();
   const std::string after = ReadAll(merge.hosts);

@@ -179,10 +179,10 @@ void Window::ClickCheckBox() const {
   Click(target.x, target.y);
 }
 
-void Window::Click(int client_x, int client_y) const {
+void Window::Click(int client_x, int client_y, int button) const {
   skin::Margins frame = SkinFrame();
   Run("xdotool mousemove --window " + id + " " + std::to_string(frame.left + client_x) + " " +
-      std::to_string(frame.top + client_y) + " click 1");
+      std::to_string(frame.top + client_y) + " click " + std::to_string(button));
 }
 
 // Keys go to the focused window, as a user's typing does (GTK ignores sent key events).
@@ -305,6 +305,13 @@ RunningProgram::RunningProgram(const std::string& page, const std::vector<std::s
   folder.Write("index.html", page);
   if (prepare) prepare(folder);
   program = std::make_unique<Process>(folder.Program(), arguments, folder.path(), environment);
+}
+
+RunningProgram::RunningProgram(const Start& start, const std::string& page,
+                               const std::function<void(const ProgramFolder&)>& prepare) {
+  folder.Write("index.html", page);
+  if (prepare) prepare(folder);
+  program = start(folder);
 }
 
 bool RunningProgram::WaitForMainWindow(const std::string& title_regex) {

@@ -69,9 +69,10 @@ struct Window {
   bool HasState(const std::string& atom) const;  // _NET_WM_STATE_ABOVE, ...
   void Close() const;                            // as the close box does
   void Activate() const;
-  void Click(int client_x, int client_y) const;  // left click at a client position
-  void ClickButton() const;                      // on "屏蔽广告"
-  void ClickCheckBox() const;                    // on "置顶"
+  // A click at a client position: of the left button, or another (4 and 5: the wheel's turns).
+  void Click(int client_x, int client_y, int button = 1) const;
+  void ClickButton() const;    // on "屏蔽广告"
+  void ClickCheckBox() const;  // on "置顶"
   void Key(const std::string& keys) const;
   // As a user's script does: the window manager places the frame at x, y and sizes the client
   // area to width x height.
@@ -128,6 +129,11 @@ struct RunningProgram {
   explicit RunningProgram(const std::string& page, const std::vector<std::string>& arguments = {},
                           const std::vector<std::string>& environment = {},
                           const std::function<void(const ProgramFolder&)>& prepare = {});
+  // Started another way (through a command of the test's, from another folder): `start` starts
+  // the program of the prepared folder.
+  using Start = std::function<std::unique_ptr<Process>(const ProgramFolder&)>;
+  RunningProgram(const Start& start, const std::string& page,
+                 const std::function<void(const ProgramFolder&)>& prepare = {});
   // The main window, titled as `title_regex`, once shown; then active, with the pointer off it.
   bool WaitForMainWindow(const std::string& title_regex);
   // An image signature of a part of the window's client area.

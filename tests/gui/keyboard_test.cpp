@@ -67,6 +67,49 @@ TEST(Keyboard, TabMovesThroughPageCheckBoxAndButtonInTheDefinitionsOrder) {
   EXPECT_EQ(run.program->Wait(), 0);
 }
 
+// The keys a user of the form library expects on the focused small controls: Space and Enter
+// click the button (its error box shows: there is no list in the folder), Space and not Enter the
+// check box.
+TEST(Keyboard, SpaceAndEnterClickTheButtonOnlySpaceTheCheckBox) {
+  const struct {
+    std::string control;  // reached by Tab from the page
+    const char* key;
+    bool clicks;
+  } cases[] = {{"button", "Return", true},
+               {"button", "space", true},
+               {"check box", "space", true},
+               {"check box", "Return", false}};
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.key) + " on the " + c.control;
+    Running run(kPageWithAField);
+    ASSERT_TRUE(run.window) << run.program->Stderr();
+    run.window->Activate();
+    for (const std::string focused : {"page", "check box", "button"}) {
+      run.window->Key("Tab");
+      ASSERT_TRUE(gui::WaitUntil([&] { return run.Focused() == focused; }, 5s)) << what;
+      if (focused == c.control) break;
+    }
+    run.window->Key(c.key);
+    if (c.clicks && c.control == "button") {
+      auto box = gui::WaitForWindow("^Project1$");
+      ASSERT_TRUE(box) << what;
+      box->Key("Return");
+      EXPECT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Project1$").empty(); })) << what;
+    } else if (c.clicks) {
+      EXPECT_TRUE(gui::WaitUntil([&] { return run.window->HasState("_NET_WM_STATE_ABOVE"); }))
+          << what;
+    } else {
+      // Once Tab after it has reached the button, the key has been taken, without a click (which
+      // would have given the page the focus).
+      run.window->Key("Tab");
+      EXPECT_TRUE(gui::WaitUntil([&] { return run.Focused() == "button"; }, 5s)) << what;
+      EXPECT_FALSE(run.window->HasState("_NET_WM_STATE_ABOVE")) << what;
+    }
+    run.window->Close();
+    EXPECT_EQ(run.program->Wait(), 0) << what;
+  }
+}
+
 // The skinned button draws a focus rectangle; the check box's ring goes when the focus leaves.
 TEST(Keyboard, FocusIsShownOnTheControlThatHoldsItAndOnlyThere) {
   Running run(kPageWithAField);

@@ -23,14 +23,15 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(PageView, SilentViewShowsNoDialogsOfItsOwn) {
-  gui::ProgramFolder folder;
   // Each dialog returns at once when the view suppresses it; only then does the page go on.
-  folder.Write("index.html",
-               "<html><head><title>Dialogs</title></head><body onload=\"setTimeout(() => {"
-               "alert('alert'); confirm('confirm'); prompt('prompt');"
-               "location.href = 'after.html'; }, 100)\"></body></html>");
-  folder.Write("after.html", "<html><head><title>After dialogs</title></head></html>");
-  gui::Process program(folder.Program(), {}, folder.path());
+  gui::RunningProgram run(
+      "<html><head><title>Dialogs</title></head><body onload=\"setTimeout(() => {"
+      "alert('alert'); confirm('confirm'); prompt('prompt');"
+      "location.href = 'after.html'; }, 100)\"></body></html>",
+      {}, {}, [](const gui::ProgramFolder& folder) {
+        folder.Write("after.html", "<html><head><title>After dialogs</title></head></html>");
+      });
+  gui::Process& program = *run.program;
   EXPECT_TRUE(gui::WaitForWindow("^After dialogs$")) << program.Stderr();
   EXPECT_EQ(gui::FindWindows(".").size(), 1u);
   gui::FindWindows("^After dialogs$").front().Close();
@@ -38,14 +39,13 @@ TEST(PageView, SilentViewShowsNoDialogsOfItsOwn) {
 }
 
 TEST(PageView, PageScriptsCannotFakeTheTitle) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html",
-               "<html><head><title>Real title</title><script>"
-               "Object.defineProperty(Document.prototype, 'title', {get: () => 'Fake title'});"
-               "Object.defineProperty(document, 'title', {get: () => 'Fake title'});"
-               "window.HTMLDocument = function() {};"
-               "</script></head><body></body></html>");
-  gui::Process program(folder.Program(), {}, folder.path());
+  gui::RunningProgram run(
+      "<html><head><title>Real title</title><script>"
+      "Object.defineProperty(Document.prototype, 'title', {get: () => 'Fake title'});"
+      "Object.defineProperty(document, 'title', {get: () => 'Fake title'});"
+      "window.HTMLDocument = function() {};"
+      "</script></head><body></body></html>");
+  gui::Process& program = *run.program;
   auto window = gui::WaitForWindow("title$");
   ASSERT_TRUE(window) << program.Stderr();
   EXPECT_EQ(window->Title(), "Real title");
@@ -53,11 +53,20 @@ TEST(PageView, PageScriptsCannotFakeTheTitle) {
   EXPECT_EQ(program.Wait(), 0);
 }
 
-// Titles the page makes with a script, as the caption shows them (UTF-8 locale).
-TEST(PageView, TitleKeepsWhatFollowsAnUnpairedSurrogate) {
+// Titles the page makes with a script, as the caption shows them (UTF-8 locale): what follows an
+// unpaired surrogate is kept; control characters never reach the window's name (ESC, BEL, NEL
+// would act in a terminal that prints it) and directional overrides stay inside the title; of a
+// title of 300,000 characters the caption keeps its first 4,096 UTF-16 units, and never half of a
+// character that takes two.
+TEST(PageView, TitleAsTheCaptionShowsIt) {
+  auto repeated = [](const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+  };
   const struct {
-    const char* script_title;
-    const char* caption;
+    std::string script_title;
+    std::string caption;
   } cases[] = {
       {"'A\\ud800B'",
        "A\xEF\xBF\xBD"
@@ -68,43 +77,23 @@ TEST(PageView, TitleKeepsWhatFollowsAnUnpairedSurrogate) {
       {"'A\\ud83d\\ude00B'",
        "A\xF0\x9F\x98\x80"
        "B"},
-  };
-  for (const auto& c : cases) {
-    gui::ProgramFolder folder;
-    folder.Write("index.html", std::string("<html><head><script>document.title = ") +
-                                   c.script_title + ";</script></head><body></body></html>");
-    gui::Process program(folder.Program(), {}, folder.path(), {"LANG=C.UTF-8"});
-    auto window = gui::WaitForWindow("^A");
-    ASSERT_TRUE(window) << program.Stderr();
-    EXPECT_EQ(window->Title(), c.caption) << c.script_title;
-    window->Close();
-    EXPECT_EQ(program.Wait(), 0);
-  }
-}
-
-// Control characters never reach the window's name (ESC, BEL, NEL would act in a terminal that
-// prints it), it is one line, and directional overrides stay inside the title, every one closed.
-TEST(PageView, CaptionHasNoControlCharactersAndIsolatesDirectionalOnes) {
-  const struct {
-    const char* script_title;
-    const char* caption;
-  } cases[] = {
       {"'T\\x1b[31mA\\x07B\\x85C\\tD\\x7f'", "T[31mABC D"},  // the DOM makes the tab a blank
       {"'Tabc\\u202edef'", "\u2068Tabc\u202edef\u202c\u2069"},
       {"'T\\u2069a\\u2067b\\u2069c\\u2069'", "\u2068Ta\u2067b\u2069c\u2069"},
       {"'Tabc\\u2067\\u05d0\\u05d1 123'", "\u2068Tabc\u2067אב 123\u2069\u2069"},
       {"'T1\\u2028T2\\u2029T3'", "T1 T2 T3"},
+      {"'Long ' + 'W'.repeat(300000)", "Long " + std::string(4096 - 5, 'W')},
+      // 5 + 2 * 2045 = 4095 units: the next pair would end past 4096.
+      {"'Long ' + '\\ud83d\\ude00'.repeat(300000)", "Long " + repeated("\xF0\x9F\x98\x80", 2045)},
   };
   for (const auto& c : cases) {
-    gui::ProgramFolder folder;
-    folder.Write("index.html", std::string("<html><head><script>document.title = ") +
-                                   c.script_title + ";</script></head><body></body></html>");
-    gui::Process program(folder.Program(), {}, folder.path(), {"LANG=C.UTF-8"});
-    auto window = gui::WaitForWindow("T");
-    ASSERT_TRUE(window) << program.Stderr();
-    EXPECT_EQ(window->Title(), c.caption) << c.script_title;
-    window->Close();
-    EXPECT_EQ(program.Wait(), 0);
+    gui::RunningProgram run("<html><head><script>document.title = " + c.script_title +
+                                ";</script></head><body></body></html>",
+                            {}, {"LANG=C.UTF-8"});
+    ASSERT_TRUE(run.WaitForMainWindow(".")) << run.program->Stderr();
+    EXPECT_EQ(run.window->Title(), c.caption) << c.script_title;
+    run.window->Close();
+    EXPECT_EQ(run.program->Wait(), 0);
   }
 }
 
@@ -174,14 +163,15 @@ TEST(PageView, CaptionStartsAtTheLeftWhateverTheTitlesDirection) {
 
 // The keys the system's browser control answers: Alt+Left back, Alt+Right forward, F5 reload.
 TEST(PageView, HistoryAndReloadKeys) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html",
-               "<html><head><title>First page</title></head><body style='margin:0'>"
-               "<a href='second.html' style='display:block;height:400px'>second</a></body></html>");
-  folder.Write("second.html",
-               "<html><head><script>sessionStorage.loads = (+sessionStorage.loads || 0) + 1;"
-               "document.title = 'Second ' + sessionStorage.loads;</script></head></html>");
-  gui::Process program(folder.Program(), {}, folder.path());
+  gui::RunningProgram run(
+      "<html><head><title>First page</title></head><body style='margin:0'>"
+      "<a href='second.html' style='display:block;height:400px'>second</a></body></html>",
+      {}, {}, [](const gui::ProgramFolder& folder) {
+        folder.Write("second.html",
+                     "<html><head><script>sessionStorage.loads = (+sessionStorage.loads || 0) + 1;"
+                     "document.title = 'Second ' + sessionStorage.loads;</script></head></html>");
+      });
+  gui::Process& program = *run.program;
   auto window = gui::WaitForWindow("^First page$");
   ASSERT_TRUE(window) << program.Stderr();
   window->Activate();
@@ -200,36 +190,6 @@ TEST(PageView, HistoryAndReloadKeys) {
   })) << window->Title();
   window->Close();
   EXPECT_EQ(program.Wait(), 0);
-}
-
-// A title of 300,000 characters: the caption keeps its first 4,096 UTF-16 units, and never half
-// of a character that takes two.
-TEST(PageView, LongTitleIsKeptToItsFirst4096Units) {
-  const struct {
-    const char* repeated;
-    std::string caption;
-  } cases[] = {
-      {"W", "Long " + std::string(4096 - 5, 'W')},
-      // 5 + 2 * 2045 = 4095 units: the next pair would end past 4096.
-      {"\\ud83d\\ude00", "Long " +
-                             [] {
-                               std::string faces;
-                               for (int i = 0; i < 2045; ++i) faces += "\xF0\x9F\x98\x80";
-                               return faces;
-                             }()},
-  };
-  for (const auto& c : cases) {
-    gui::ProgramFolder folder;
-    folder.Write("index.html", std::string("<html><head><script>document.title = 'Long ' + '") +
-                                   c.repeated +
-                                   "'.repeat(300000);</script></head><body></body></html>");
-    gui::Process program(folder.Program(), {}, folder.path(), {"LANG=C.UTF-8"});
-    auto window = gui::WaitForWindow("^Long ");
-    ASSERT_TRUE(window) << program.Stderr();
-    EXPECT_EQ(window->Title(), c.caption);
-    window->Close();
-    EXPECT_EQ(program.Wait(), 0);
-  }
 }
 
 // The processes started by `ancestor`, and by those, with their command names.
@@ -283,11 +243,10 @@ bool Running(pid_t pid) {
 
 // A page stuck in a script loop: its web process ends with the program, not seconds later.
 TEST(PageView, WebProcessEndsWithTheProgram) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html",
-               "<html><head><title>Busy</title></head>"
-               "<body onload=\"setTimeout(() => { for (;;) {} }, 100)\"></body></html>");
-  gui::Process program(folder.Program(), {}, folder.path());
+  gui::RunningProgram run(
+      "<html><head><title>Busy</title></head>"
+      "<body onload=\"setTimeout(() => { for (;;) {} }, 100)\"></body></html>");
+  gui::Process& program = *run.program;
   auto window = gui::WaitForWindow("^Busy$");
   ASSERT_TRUE(window) << program.Stderr();
   std::set<pid_t> web_processes;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <tuple>
@@ -517,6 +518,26 @@ TEST(Skin, PreviewWithstandsAFloodingClient) {
 
   editor.Send(metal);
   EXPECT_TRUE(gui::WaitUntil([&] { return run.window->WindowManagerFrame() == skin::Margins{}; }));
+  run.window->Close();
+  EXPECT_EQ(run.program->Wait(), 0) << run.program->Stderr();
+}
+
+// The program's own window is never taken for the editor, whatever its title: here the stored
+// caption is the editor's while the window is offered, and no editor runs.
+TEST(Skin, PreviewIsNeverOfferedToTheProgramsOwnWindow) {
+  Started run({"/acpreview"}, [](const gui::ProgramFolder& folder) {
+    std::ifstream in(folder.Program(), std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    const std::string stored = "  Color = clBtnFace\n  Font.Charset = DEFAULT_CHARSET\n";
+    const std::string captioned = "  Caption = 'AlphaSkins Editor'\n   Color = clBtnFace\n";
+    ASSERT_EQ(stored.size(), captioned.size());
+    const size_t at = bytes.find(stored);
+    ASSERT_NE(at, std::string::npos);
+    folder.Write("Project1", bytes.replace(at, stored.size(), captioned));
+  });
+  ASSERT_TRUE(run.WaitForMainWindow()) << run.program->Stderr();
+  EXPECT_EQ(run.window->Property("_PROJECT1_PREVIEW_CLIENT").find("window id"), std::string::npos)
+      << run.window->Property("_PROJECT1_PREVIEW_CLIENT");
   run.window->Close();
   EXPECT_EQ(run.program->Wait(), 0) << run.program->Stderr();
 }

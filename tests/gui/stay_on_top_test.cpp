@@ -16,11 +16,11 @@ std::string Page(const std::string& title) {
 }
 
 TEST(StayOnTop, FollowsTheBoxKeepsGeometryAndFocus) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html", Page("Top"));
-  for (std::string key : {"a", "b", "c", "d"})
-    folder.Write("key-" + key + ".html", Page("key " + key));
-  gui::Process program(folder.Program(), {}, folder.path());
+  gui::RunningProgram run(Page("Top"), {}, {}, [](const gui::ProgramFolder& folder) {
+    for (std::string key : {"a", "b", "c", "d"})
+      folder.Write("key-" + key + ".html", Page("key " + key));
+  });
+  gui::Process& program = *run.program;
   auto window = gui::WaitForWindow("^Top$");
   ASSERT_TRUE(window) << program.Stderr();
   // Where the user put it.
@@ -109,9 +109,8 @@ TEST(StayOnTop, BoxFollowsTheStateOthersSet) {
 // With "置顶" checked, the error box of a failed click opens above the window, which leaves the
 // window manager's above layer while the box is open and goes back to it afterwards.
 TEST(StayOnTop, ErrorBoxOpensAboveTheWindow) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html", Page("Top"));  // and no hosts.ini: the click fails
-  gui::Process program(folder.Program(), {}, folder.path());
+  gui::RunningProgram run(Page("Top"));  // and no hosts.ini: the click fails
+  gui::Process& program = *run.program;
   auto window = gui::WaitForWindow("^Top$");
   ASSERT_TRUE(window) << program.Stderr();
   window->Activate();

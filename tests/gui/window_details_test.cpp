@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <thread>
+#include <utility>
 
 #include "gui_harness.h"
 
@@ -33,13 +35,19 @@ void PatchProgram(const gui::ProgramFolder& folder, const std::string& from,
 }
 
 TEST(WindowDetails, StartPageInAFolderTheLocaleCannotSpellIsFound) {
-  gui::ProgramFolder folder;
-  // UTF-8 bytes in the folder's name, the program run under the ASCII locale.
-  std::filesystem::path inner = folder.path() / "页面 é";
-  std::filesystem::create_directory(inner);
-  std::filesystem::copy_file(folder.Program(), inner / "Project1");
-  std::ofstream(inner / "index.html") << kPlainPage;
-  gui::Process program(inner / "Project1", {}, folder.path(), {"LANG=C", "LC_ALL=C"});
+  // UTF-8 bytes in the folder's name, the program run from there under the ASCII locale.
+  gui::RunningProgram run(
+      [](const gui::ProgramFolder& folder) {
+        const std::filesystem::path inner = folder.path() / "页面 é";
+        std::filesystem::create_directory(inner);
+        std::filesystem::copy_file(folder.Program(), inner / "Project1");
+        std::filesystem::copy_file(folder.path() / "index.html", inner / "index.html");
+        return std::make_unique<gui::Process>(inner / "Project1", std::vector<std::string>{},
+                                              folder.path(),
+                                              std::vector<std::string>{"LANG=C", "LC_ALL=C"});
+      },
+      kPlainPage);
+  gui::Process& program = *run.program;
   auto window = gui::WaitForWindow("^Plain page$");
   ASSERT_TRUE(window) << program.Stderr();
   window->Close();
@@ -75,12 +83,12 @@ TEST(WindowDetails, StartPageInAFolderWhoseNameIsNotUtf8IsShown) {
 // While the window is being made it owns the error box: the standard look (the window manager's
 // frame), not the skinned one of a box without owner.
 TEST(WindowDetails, ErrorInFormCreateIsInABoxOwnedByTheWindow) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kPlainPage);
   // The creation event bound to the button's handler: it fails at its first step, as the page
   // view cannot take the focus before the window shows.
-  PatchProgram(folder, "OnCreate = FormCreate", "OnCreate=Button1Click");
-  gui::Process program(folder.Program(), {}, folder.path());
+  gui::RunningProgram run(kPlainPage, {}, {}, [](const gui::ProgramFolder& folder) {
+    PatchProgram(folder, "OnCreate = FormCreate", "OnCreate=Button1Click");
+  });
+  gui::Process& program = *run.program;
   auto box = gui::WaitForWindow("^Project1$");
   ASSERT_TRUE(box) << program.Stderr();
   EXPECT_NE(gui::MessageBoxText(*box).find("\nCannot focus a disabled or invisible window.\n"),
@@ -97,47 +105,99 @@ TEST(WindowDetails, ErrorInFormCreateIsInABoxOwnedByTheWindow) {
   EXPECT_EQ(program.Wait(), 0);
 }
 
+// The colours at `points` of the window's client area now, with a signature of the whole picture
+// first.
+std::vector<std::string> Colours(const gui::Window& window, const std::filesystem::path& folder,
+                                 const std::vector<gui::Point>& points) {
+  std::string format = "%# ";
+  for (const gui::Point& point : points)
+    format += "%[pixel:p{" + std::to_string(point.x) + "," + std::to_string(point.y) + "}] ";
+  std::string shot = window.Capture(folder / "shot.png");
+  std::istringstream words(gui::Run("convert " + shot + " -format '" + format + "' info:").output);
+  std::vector<std::string> colours;
+  for (std::string colour; words >> colour;)
+    colours.push_back(colour == "srgb(255,0,0)" ? "red" : colour);
+  return colours;
+}
+
+// The colours at `points` once drawn: two pictures in a row the same.
+std::vector<std::string> SteadyColours(const gui::Window& window,
+                                       const std::filesystem::path& folder,
+                                       const std::vector<gui::Point>& points) {
+  std::vector<std::string> now, last;
+  EXPECT_TRUE(gui::WaitUntil([&] {
+    last = std::exchange(now, Colours(window, folder, points));
+    return now == last;
+  }));
+  if (!now.empty()) now.erase(now.begin());
+  return now;
+}
+
+// The colour at `point` as soon as `holds` holds for it; false if it never does.
+bool WaitForColour(const gui::Window& window, const std::filesystem::path& folder, gui::Point point,
+                   const std::function<bool(const std::string&)>& holds) {
+  return gui::WaitUntil([&] {
+    std::vector<std::string> now = Colours(window, folder, {point});
+    return now.size() == 2 && holds(now[1]);
+  });
+}
+
+void ResizeClient(const gui::Window& window, int width, int height) {
+  window.MoveResize(50, 60, width, height);
+  EXPECT_TRUE(gui::WaitUntil([&] {
+    return window.Client().width == width && window.Client().height == height;
+  })) << window.Client().height;
+}
+
 TEST(WindowDetails, VerticalScrollBarWhileTheClientAreaIsLowerThanTheControls) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kPlainPage);
-  gui::Process program(folder.Program(), {}, folder.path());
-  auto window = gui::WaitForWindow("^Plain page$");
-  ASSERT_TRUE(window) << program.Stderr();
+  gui::RunningProgram run(kPlainPage);
+  ASSERT_TRUE(run.WaitForMainWindow("^Plain page$")) << run.program->Stderr();
   // At the client area's right edge, beside the check box: the red page, or the scroll bar.
   auto right_edge_is_page = [&](int client_height) {
-    window->MoveResize(50, 60, 400, client_height);
-    EXPECT_TRUE(gui::WaitUntil([&] { return window->Client().height == client_height; }))
-        << window->Client().height;
-    // Once drawn at the new size: two pictures in a row the same.
-    std::string colour, last;
-    EXPECT_TRUE(gui::WaitUntil([&] {
-      std::string shot = window->Capture(folder.path() / "edge.png");
-      std::string now = gui::Run("convert " + shot + " -format '%#:%[pixel:p{397," +
-                                 std::to_string(client_height / 2) + "}]' info:")
-                            .output;
-      bool steady = now == last;
-      last = now;
-      colour = now.substr(now.find(':') + 1);
-      return steady;
-    }));
-    return colour == "red" || colour == "srgb(255,0,0)";
+    ResizeClient(*run.window, 400, client_height);
+    return SteadyColours(*run.window, run.folder.path(), {{397, client_height / 2}}) ==
+           std::vector<std::string>{"red"};
   };
   EXPECT_TRUE(right_edge_is_page(100));
   EXPECT_FALSE(right_edge_is_page(20)) << "no scroll bar at 20 pixels";
   EXPECT_TRUE(right_edge_is_page(25)) << "a scroll bar at 25 pixels";
-  window->Close();
-  EXPECT_EQ(program.Wait(), 0);
+  run.window->Close();
+  EXPECT_EQ(run.program->Wait(), 0);
+}
+
+// A turn of the wheel over the scroll bar scrolls a line of 8 pixels: the page moves up with the
+// controls, and below it the form's background shows. The range is 25, so a client area 12
+// pixels high scrolls 13 at most.
+TEST(WindowDetails, ScrollingALineMovesThePageWithTheControls) {
+  gui::RunningProgram run(kPlainPage);
+  ASSERT_TRUE(run.WaitForMainWindow("^Plain page$")) << run.program->Stderr();
+  ResizeClient(*run.window, 400, 12);
+  // The page's last row at 8 pixels scrolled, and the first row below it.
+  const std::vector<gui::Point> rows = {{10, 3}, {10, 4}};
+  EXPECT_EQ(SteadyColours(*run.window, run.folder.path(), rows),
+            (std::vector<std::string>{"red", "red"}));
+  auto red = [](const std::string& colour) { return colour == "red"; };
+  run.window->Click(397, 6, 5);
+  EXPECT_TRUE(WaitForColour(*run.window, run.folder.path(), rows[1],
+                            [&](const std::string& colour) { return !red(colour); }))
+      << "the page did not move";
+  EXPECT_EQ(SteadyColours(*run.window, run.folder.path(), {rows[0]}),
+            std::vector<std::string>{"red"})
+      << "the page moved more than a line";
+  run.window->Click(397, 6, 4);
+  EXPECT_TRUE(WaitForColour(*run.window, run.folder.path(), rows[1], red)) << "not back";
+  run.window->Close();
+  EXPECT_EQ(run.program->Wait(), 0);
 }
 
 // The skin comes off as the window is destroyed: the window must be out of sight by then, or the
 // window manager's frame flashes back around it.
 TEST(WindowDetails, WindowIsUnmappedBeforeItsFrameComesBack) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kPlainPage);
-  gui::Process program(folder.Program(), {}, folder.path());
+  gui::RunningProgram run(kPlainPage);
+  gui::Process& program = *run.program;
   auto window = gui::WaitForWindow("^Plain page$");
   ASSERT_TRUE(window) << program.Stderr();
-  std::filesystem::path events = folder.path() / "events.txt";
+  std::filesystem::path events = run.folder.path() / "events.txt";
   gui::Process watch("/bin/sh",
                      {"-c", "exec xev -id " + window->id + " -event structure -event property > " +
                                 gui::Quote(events.string())});
@@ -182,18 +242,19 @@ class DefaultBrowser {
 };
 
 TEST(WindowDetails, NewWindowLinksOpenInTheDefaultBrowserAndUnaskedPopupsAreDropped) {
-  gui::ProgramFolder folder;
-  DefaultBrowser browser(folder.path());
-  folder.Write("index.html",
-               "<!DOCTYPE html><html><head><title>Links</title></head><body style='margin:0'>"
-               "<a target='_blank' href='http://link.invalid/blank' "
-               "style='display:block;width:300px;height:200px'>blank</a>"
-               "<div onclick=\"window.open('http://link.invalid/clicked')\" "
-               "style='width:300px;height:200px'>open</div>"
-               "<script>window.open('http://link.invalid/unasked');"
-               "setTimeout(() => window.open('http://link.invalid/later'), 300);</script>"
-               "</body></html>");
-  gui::Process program(folder.Program(), {}, folder.path(), browser.Environment());
+  test_support::TempFolder home("project1-browser");
+  DefaultBrowser browser(home.Path());
+  gui::RunningProgram run(
+      "<!DOCTYPE html><html><head><title>Links</title></head><body style='margin:0'>"
+      "<a target='_blank' href='http://link.invalid/blank' "
+      "style='display:block;width:300px;height:200px'>blank</a>"
+      "<div onclick=\"window.open('http://link.invalid/clicked')\" "
+      "style='width:300px;height:200px'>open</div>"
+      "<script>window.open('http://link.invalid/unasked');"
+      "setTimeout(() => window.open('http://link.invalid/later'), 300);</script>"
+      "</body></html>",
+      {}, browser.Environment());
+  gui::Process& program = *run.program;
   auto window = gui::WaitForWindow("^Links$");
   ASSERT_TRUE(window) << program.Stderr();
   window->Activate();

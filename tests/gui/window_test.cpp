@@ -19,10 +19,10 @@ const char* kSecondPage =
     "<body>second</body></html>";
 
 TEST(Window, OpensAtItsStoredPlaceCaptionedWithThePageAndClosesWithZero) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kChinesePage);
-  folder.Write("second.html", kSecondPage);
-  gui::Process program(folder.Program(), {}, folder.path(), {"LANG=C.UTF-8"});
+  gui::RunningProgram run(kChinesePage, {}, {"LANG=C.UTF-8"}, [](const gui::ProgramFolder& folder) {
+    folder.Write("second.html", kSecondPage);
+  });
+  gui::Process& program = *run.program;
   auto window = gui::WaitForWindow("^中文标题 Test$");
   ASSERT_TRUE(window) << program.Stderr();
 
@@ -49,9 +49,8 @@ TEST(Window, OpensAtItsStoredPlaceCaptionedWithThePageAndClosesWithZero) {
 }
 
 TEST(Window, CaptionKeepsOnlyWhatTheLocaleCanHold) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kChinesePage);
-  gui::Process program(folder.Program(), {}, folder.path(), {"LANG=C", "LC_ALL=C"});
+  gui::RunningProgram run(kChinesePage, {}, {"LANG=C", "LC_ALL=C"});
+  gui::Process& program = *run.program;
   // The caption is text in the locale's code page: ASCII here, so the Chinese become substitutes.
   auto window = gui::WaitForWindow("^\\?\\?\\?\\? Test$");
   ASSERT_TRUE(window) << program.Stderr();
@@ -60,16 +59,15 @@ TEST(Window, CaptionKeepsOnlyWhatTheLocaleCanHold) {
 }
 
 TEST(Window, ControlsStayAtTheTopRightWhenResized) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kSecondPage);
-  gui::Process program(folder.Program(), {}, folder.path());
+  gui::RunningProgram run(kSecondPage);
+  gui::Process& program = *run.program;
   auto window = gui::WaitForWindow("^Second page$");
   ASSERT_TRUE(window);
   window->MoveResize(50, 60, 600, 400);
   ASSERT_TRUE(gui::WaitUntil([&] { return window->Client().width == 600; }));
   int client_width = window->Client().width;
   // Sample where the button and the check box must be, and where they must not be.
-  std::string shot = window->Capture(folder.path() / "resized.png");
+  std::string shot = window->Capture(run.folder.path() / "resized.png");
   auto pixel = [&](int x, int y) {
     return gui::Run("convert " + shot + " -format '%[pixel:p{" + std::to_string(x) + "," +
                     std::to_string(y) + "}]' info:")
@@ -86,14 +84,15 @@ TEST(Window, ControlsStayAtTheTopRightWhenResized) {
 }
 
 TEST(Window, DocumentThatIsNotHtmlShowsInterfaceNotSupported) {
-  gui::ProgramFolder folder;
   // A link to an SVG document: it completes, but is no HTML document.
-  folder.Write("index.html",
-               "<html><head><title>Start</title></head><body><a href='drawing.svg' "
-               "style='display:block;width:300px;height:300px'>drawing</a></body></html>");
-  folder.Write("drawing.svg",
-               "<svg xmlns='http://www.w3.org/2000/svg'><title>drawing</title></svg>");
-  gui::Process program(folder.Program(), {}, folder.path());
+  gui::RunningProgram run(
+      "<html><head><title>Start</title></head><body><a href='drawing.svg' "
+      "style='display:block;width:300px;height:300px'>drawing</a></body></html>",
+      {}, {}, [](const gui::ProgramFolder& folder) {
+        folder.Write("drawing.svg",
+                     "<svg xmlns='http://www.w3.org/2000/svg'><title>drawing</title></svg>");
+      });
+  gui::Process& program = *run.program;
   auto main = gui::WaitForWindow("^Start$");
   ASSERT_TRUE(main) << program.Stderr();
   main->Activate();
@@ -110,8 +109,10 @@ TEST(Window, DocumentThatIsNotHtmlShowsInterfaceNotSupported) {
 }
 
 TEST(Window, MissingPageIsNotReported) {
-  gui::ProgramFolder folder;  // no index.html
-  gui::Process program(folder.Program(), {}, folder.path());
+  gui::RunningProgram run("", {}, {}, [](const gui::ProgramFolder& folder) {
+    std::filesystem::remove(folder.path() / "index.html");
+  });
+  gui::Process& program = *run.program;
   // The main window, whatever the view then shows: any window but an error box.
   auto window = gui::WaitForWindow("^(?!Project1$)");
   ASSERT_TRUE(window) << program.Stderr();
@@ -122,16 +123,16 @@ TEST(Window, MissingPageIsNotReported) {
 }
 
 TEST(Window, BrokenDefinitionEndsWithApplicationErrorAndOne) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kSecondPage);
   // Damage the carried definition: a property the form does not have. Found by its whole line,
   // as the compiler may place the property's name elsewhere in the executable first.
-  std::string program_bytes = gui::Run("cat " + folder.Program().string()).output;
-  size_t at = program_bytes.find("OldCreateOrder = False");
-  ASSERT_NE(at, std::string::npos);
-  program_bytes.replace(at, 14, "OldCreateOrdeX");
-  folder.Write("Project1", program_bytes);
-  gui::Process program(folder.Program(), {}, folder.path());
+  gui::RunningProgram run(kSecondPage, {}, {}, [](const gui::ProgramFolder& folder) {
+    std::string program_bytes = gui::Run("cat " + folder.Program().string()).output;
+    size_t at = program_bytes.find("OldCreateOrder = False");
+    ASSERT_NE(at, std::string::npos);
+    program_bytes.replace(at, 14, "OldCreateOrdeX");
+    folder.Write("Project1", program_bytes);
+  });
+  gui::Process& program = *run.program;
   auto box = gui::WaitForWindow("^Application Error$");
   ASSERT_TRUE(box) << program.Stderr();
   std::string text = gui::MessageBoxText(*box);
@@ -154,10 +155,15 @@ TEST(Window, FewOpenFilesAreRaisedOrReported) {
       {"ulimit -n 8", "stderr"},         // not enough for the toolkit either
   };
   for (const auto& c : cases) {
-    gui::ProgramFolder folder;
-    folder.Write("index.html", kSecondPage);
-    gui::Process program("/bin/sh", {"-c", std::string(c.limit) + " && exec ./Project1"},
-                         folder.path());
+    gui::RunningProgram run(
+        [&](const gui::ProgramFolder& folder) {
+          return std::make_unique<gui::Process>(
+              "/bin/sh",
+              std::vector<std::string>{"-c", std::string(c.limit) + " && exec ./Project1"},
+              folder.path());
+        },
+        kSecondPage);
+    gui::Process& program = *run.program;
     const std::string outcome = c.outcome;
     if (outcome == "stderr") {
       EXPECT_EQ(program.Wait(), 1) << c.limit;
@@ -181,8 +187,8 @@ TEST(Window, FewOpenFilesAreRaisedOrReported) {
 }
 
 TEST(Window, NoDisplayReportsOnStderrAndEndsWithOne) {
-  gui::ProgramFolder folder;
-  gui::Process program(folder.Program(), {}, folder.path(), {"DISPLAY=:999"});
+  gui::RunningProgram run(kSecondPage, {}, {"DISPLAY=:999"});
+  gui::Process& program = *run.program;
   EXPECT_EQ(program.Wait(), 1);
   EXPECT_NE(program.Stderr().find("Exception Exception in module Project1 at "), std::string::npos)
       << program.Stderr();

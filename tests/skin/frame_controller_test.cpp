@@ -229,6 +229,9 @@ skin::FrameResponse Do(skin::FrameController& controller, const Step& step) {
   return {};
 }
 
+constexpr FramePart kNoPart = FramePart::kNone;
+constexpr FrameAction kNothing = FrameAction::kNone;
+
 struct Sequence {
   const char* what;
   int drag_threshold;
@@ -251,11 +254,11 @@ void Play(const Sequence& sequence, skin::CaptionButtonSet buttons = skin::Capti
       EXPECT_EQ(response.drag_from, step.drag_from) << where;
     }
     EXPECT_EQ(response.edge, step.edge) << where;
+    // A press that holds a caption button takes the pointer until the release; nothing else does.
+    const bool press = step.kind == Step::kPress || step.kind == Step::kDouble;
+    EXPECT_EQ(response.capture, press && step.pressed != kNoPart) << where;
   }
 }
-
-constexpr FramePart kNoPart = FramePart::kNone;
-constexpr FrameAction kNothing = FrameAction::kNone;
 
 TEST(FrameController, CaptionButtonsActOnReleaseOverThemselvesOnly) {
   const Sequence sequences[] = {

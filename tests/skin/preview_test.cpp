@@ -2,6 +2,7 @@
 // when messages arrive while a load (its error box) is running.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,25 @@ TEST(PreviewMessage, NamesAPackedSkinOnly) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(skin::PreviewSkinPath(c.message).has_value(), c.names_skin) << c.message.size();
+}
+
+// The editor is the frontmost window of exactly its title that is not one of ours.
+TEST(PreviewEditor, IsTheFrontmostOtherWindowOfItsTitle) {
+  const std::string title = "AlphaSkins Editor";
+  const struct {
+    std::vector<skin::TopLevelWindow> windows;  // front to back
+    std::optional<std::uintptr_t> editor;
+  } cases[] = {
+      {{}, std::nullopt},
+      {{{1, "Page", true}, {2, title, false}}, 2},
+      {{{1, title, true}}, std::nullopt},
+      {{{1, title, true}, {2, title, false}}, 2},
+      {{{1, title, false}, {2, title, false}}, 1},
+      {{{1, title + " ", false}, {2, "alphaskins editor", false}, {3, "AlphaSkins", false}},
+       std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(skin::FindSkinEditor(c.windows, title), c.editor) << c.windows.size();
 }
 
 // Each load gets the messages listed for it, as an error box's event loop would deliver them.

@@ -146,7 +146,10 @@ class FakeForm : public platform::NativeForm {
   void SetTabOrder(const std::vector<platform::NativeControl*>& controls) override {
     tab_order = controls;
   }
-  void SetVerticalScrollRange(int range) override { vertical_scroll_range = range; }
+  void SetVerticalScrollBar(int range, int position) override {
+    vertical_scroll_range = range;
+    vertical_scroll_position = position;
+  }
   void SetSkin(platform::SkinPtr skin) override {
     if (this->skin && !skin && !hidden) journal_.skin_taken_off_in_sight = true;
     this->skin = std::move(skin);
@@ -164,6 +167,7 @@ class FakeForm : public platform::NativeForm {
   bool hidden = false;
   bool topmost = false;
   int vertical_scroll_range = 0;
+  int vertical_scroll_position = 0;
   bool fail_navigate = false;
   platform::Rect outer;
   int frame_width = 8, frame_height = 35;
@@ -205,8 +209,10 @@ class FakeBackend : public platform::Backend {
   }
   void Run() override { journal.calls.push_back("Run"); }
   void Quit() override { journal.calls.push_back("Quit"); }
+  void ReleasePointer() override { pointer_held = false; }
   void ShowMessage(const platform::BoxOwner& owner, const std::string& caption,
                    const std::string& text, platform::MessageIcon icon) override {
+    pointer_held_under_messages.push_back(pointer_held);
     journal.calls.push_back("Message " + caption + ": " + text);
     message_owners.push_back(owner);
     message_icons.push_back(icon);
@@ -223,10 +229,11 @@ class FakeBackend : public platform::Backend {
     return true;
   }
   void SetSkin(const platform::SkinnedWindows& windows) override { skinned = windows; }
-  bool OfferSkinPreview(platform::NativeForm&, const std::string& editor_title,
-                        skin::PreviewQueue&) override {
+  std::unique_ptr<platform::NativePreviewLink> OfferSkinPreview(platform::NativeForm&,
+                                                                const std::string& editor_title,
+                                                                skin::PreviewQueue&) override {
     journal.calls.push_back("Offer preview to " + editor_title);
-    return false;
+    return nullptr;
   }
   // Runs a handler as the backend's event loop does: exceptions go to the error display.
   template <class F>
@@ -249,6 +256,8 @@ class FakeBackend : public platform::Backend {
   std::vector<platform::BoxOwner> message_owners;
   std::vector<bool> topmost_under_messages;  // whether the form was topmost while each box was open
   std::vector<platform::MessageIcon> message_icons;
+  bool pointer_held = false;  // a drag or a held button in progress
+  std::vector<bool> pointer_held_under_messages;
   platform::SkinnedWindows skinned;
 };
 

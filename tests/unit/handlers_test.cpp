@@ -117,6 +117,53 @@ TEST_F(WindowTest, StoredGeometryAndLayout) {
   }
 }
 
+// The keys a user of the form library expects: Space and Enter click the focused button, only
+// Space the check box.
+TEST_F(WindowTest, KeysThatClickTheSmallControls) {
+  Create();
+  EXPECT_EQ(form->button->click_keys, (platform::ClickKeys{.space = true, .enter = true}));
+  EXPECT_EQ(form->check_box->click_keys, (platform::ClickKeys{.space = true, .enter = false}));
+}
+
+// The form's scroll bar, shown while the client area is lower than the 25 pixels the small
+// controls reach: a line is 8 pixels, a page the client area's height, and every control moves
+// up by the position, the page too.
+TEST_F(WindowTest, ScrollingMovesEveryControlByTheLibrarysIncrement) {
+  using platform::ScrollRequest;
+  Create();
+  form->Resize(400, 12 + form->frame_height);
+  ASSERT_EQ(form->vertical_scroll_range, 25);
+  struct Case {
+    int from;
+    ScrollRequest request;
+    int thumb, to;
+  } cases[] = {
+      {0, ScrollRequest::kLineDown, 0, 8},  {8, ScrollRequest::kLineDown, 0, 13},
+      {13, ScrollRequest::kLineUp, 0, 5},   {5, ScrollRequest::kLineUp, 0, 0},
+      {0, ScrollRequest::kPageDown, 0, 12}, {13, ScrollRequest::kPageUp, 0, 1},
+      {0, ScrollRequest::kBottom, 0, 13},   {13, ScrollRequest::kTop, 0, 0},
+      {0, ScrollRequest::kThumb, 6, 6},     {0, ScrollRequest::kThumb, 30, 13},
+      {6, ScrollRequest::kThumb, -4, 0},
+  };
+  for (const Case& c : cases) {
+    form->on_scroll(ScrollRequest::kThumb, c.from);
+    form->on_scroll(c.request, c.thumb);
+    const int client_width = 400 - form->frame_width;
+    EXPECT_EQ(form->vertical_scroll_position, c.to) << c.from << " " << int(c.request);
+    EXPECT_EQ(form->web_view->bounds, (platform::Rect{0, -c.to, client_width, 12}));
+    EXPECT_EQ(form->check_box->bounds, (platform::Rect{client_width - 58, 8 - c.to, 49, 17}));
+    EXPECT_EQ(form->button->bounds, (platform::Rect{client_width - 130, 8 - c.to, 65, 17}));
+  }
+  // A higher client area keeps the position as far as the range allows.
+  form->on_scroll(ScrollRequest::kBottom, 0);
+  form->Resize(400, 20 + form->frame_height);
+  EXPECT_EQ(form->vertical_scroll_position, 5);
+  EXPECT_EQ(form->button->bounds.top, 3);
+  form->Resize(400, 300);
+  EXPECT_EQ(form->vertical_scroll_position, 0);
+  EXPECT_EQ(form->web_view->bounds.top, 0);
+}
+
 // The layout grows by the form font's text height at the running resolution over the 13 pixels
 // the definition was laid out for: at 144 dpi its 11 pixels become 17 (16.5 rounded as MulDiv
 // does), whose text here is 20 pixels high.
@@ -272,12 +319,15 @@ TEST_F(WindowTest, TopmostSetByOthersShowsInTheBoxOnly) {
   EXPECT_EQ(calls(), std::vector<std::string>{"Focus WebBrowser"});
 }
 
+// The pointer is let go of first: a box cannot be answered while a drag holds it.
 TEST_F(WindowTest, HandlerErrorsGoToTheErrorBoxOwnedByTheWindow) {
   Create();
   form->web_view->can_focus = false;
+  backend.pointer_held = true;
   backend.Deliver([&] { form->check_box->Click(); });
   EXPECT_EQ(calls().back(), "Message Project1: Cannot focus a disabled or invisible window.");
   EXPECT_EQ(backend.message_owners.back(), (platform::BoxOwner{true, form}));
+  EXPECT_EQ(backend.pointer_held_under_messages, std::vector<bool>{false});
   EXPECT_TRUE(backend.placements.empty());
 }
 

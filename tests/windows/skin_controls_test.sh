@@ -112,7 +112,8 @@ case "$test_case" in
     expect_exit_code 0
     ;;
   button_clicks)
-    # Still a push button: a click, and Space while it has the focus, each append the list once.
+    # Still a push button: a click, and Space or Enter while it has the focus, each append the list
+    # once.
     etc="$WINEPREFIX/drive_c/windows/system32/drivers/etc"
     hosts_before=$'127.0.0.1 localhost\r\n'
     printf '%s' "$hosts_before" >"$etc/hosts"
@@ -129,14 +130,17 @@ case "$test_case" in
     xdotool mousemove "$x" "$y" click 1
     expected+="$block"
     expect_hosts "a click"
-    # The focus without a click: pressed, then released away from the button.
-    xdotool mousemove "$x" "$y" mousedown 1
-    expect_look "pressed before the release away" button pressed
-    xdotool mousemove 0 0 mouseup 1
-    expect_look "focus after a press" focus on
-    xdotool key space
-    expected+="$block"
-    expect_hosts "Space"
+    # The focus without a click: pressed, then released away from the button. The key's click
+    # gives the page the focus.
+    for key in space Return; do
+      xdotool mousemove "$x" "$y" mousedown 1
+      expect_look "pressed before the release away" button pressed
+      xdotool mousemove 0 0 mouseup 1
+      expect_look "focus after a press" focus on
+      xdotool key "$key"
+      expected+="$block"
+      expect_hosts "$key"
+    done
     expect_eq "message box" "$(probe box 2)" ""
     close_main_window "$window"
     expect_exit_code 0

@@ -178,11 +178,13 @@ void GtkBackend::Quit() {
   if (gtk_main_level() > 0) gtk_main_quit();
 }
 
-void GtkBackend::ShowMessage(const BoxOwner& owner, const std::string& caption,
-                             const std::string& text, MessageIcon icon) {
-  // A drag or a held button in progress ends here, as a mouse capture does before a box.
+void GtkBackend::ReleasePointer() {
   if (GdkDisplay* display = gdk_display_get_default())
     gdk_seat_ungrab(gdk_display_get_default_seat(display));
+}
+
+void GtkBackend::ShowMessage(const BoxOwner& owner, const std::string& caption,
+                             const std::string& text, MessageIcon icon) {
   // No window of the application's own: its box is transient for the main form, when there is one.
   GtkWindow* parent =
       owner.application && owner.form ? static_cast<GtkForm*>(owner.form)->Window() : nullptr;
@@ -277,13 +279,14 @@ void GtkBackend::SetSkin(const SkinnedWindows& windows) {
   if (skin_menus_) skin_menus_->SetSkin(std::move(menu_skin));
 }
 
-bool GtkBackend::OfferSkinPreview(NativeForm& window, const std::string& editor_title,
-                                  skin::PreviewQueue& queue) {
-  preview_ = std::make_unique<SkinPreviewLink>(
+std::unique_ptr<NativePreviewLink> GtkBackend::OfferSkinPreview(NativeForm& window,
+                                                                const std::string& editor_title,
+                                                                skin::PreviewQueue& queue) {
+  auto link = std::make_unique<SkinPreviewLink>(
       static_cast<GtkForm&>(window).Window(), ToGtk(editor_title),
       [this, &queue](const std::string& message) { Dispatch([&] { queue.Receive(message); }); });
-  if (!preview_->Offered()) preview_.reset();
-  return preview_ != nullptr;
+  if (!link->Offered()) return nullptr;
+  return link;
 }
 
 void GtkBackend::Register(GtkForm* form) {
@@ -292,7 +295,6 @@ void GtkBackend::Register(GtkForm* form) {
 
 void GtkBackend::Unregister(GtkForm* form) {
   std::erase(forms_, form);
-  if (preview_ && preview_->Target() == form->Window()) preview_.reset();
 }
 
 }  // namespace platform::gtk

@@ -14,7 +14,6 @@ namespace platform::gtk {
 
 class GtkForm;
 class SkinMenus;
-class SkinPreviewLink;
 
 class GtkBackend : public Backend {
  public:
@@ -28,14 +27,16 @@ class GtkBackend : public Backend {
   std::unique_ptr<NativeForm> CreateForm() override;
   void Run() override;
   void Quit() override;
+  void ReleasePointer() override;
   void ShowMessage(const BoxOwner& owner, const std::string& caption, const std::string& text,
                    MessageIcon icon) override;
   bool WaitModal(std::intptr_t handle) override;
   bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y, int width,
                     int height, unsigned flags) override;
   void SetSkin(const SkinnedWindows& windows) override;
-  bool OfferSkinPreview(NativeForm& window, const std::string& editor_title,
-                        skin::PreviewQueue& queue) override;
+  std::unique_ptr<NativePreviewLink> OfferSkinPreview(NativeForm& window,
+                                                      const std::string& editor_title,
+                                                      skin::PreviewQueue& queue) override;
 
   static GtkBackend& Instance();
   void Register(GtkForm* form);
@@ -54,7 +55,6 @@ class GtkBackend : public Backend {
   std::vector<GtkForm*> forms_;
   SkinnedWindows skinned_;
   std::unique_ptr<SkinMenus> skin_menus_;
-  std::unique_ptr<SkinPreviewLink> preview_;
 };
 
 // The images of an icon file, in its order, as the list GTK's icon setters take.

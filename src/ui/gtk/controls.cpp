@@ -14,6 +14,7 @@ GtkButtonBase<Interface>::GtkButtonBase(GtkForm& form, GtkWidget* widget)
                                  GTK_STYLE_PROVIDER(css_.get()),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_signal_connect(widget, "clicked", G_CALLBACK(OnClicked), this);
+  g_signal_connect(widget, "key-press-event", G_CALLBACK(OnKeyPress), this);
 }
 
 template <class Interface>
@@ -45,6 +46,17 @@ template <class Interface>
 void GtkButtonBase<Interface>::OnClicked(GtkButton*, gpointer self) {
   auto* button = static_cast<GtkButtonBase*>(self);
   if (button->on_click) GtkBackend::Instance().Dispatch(button->on_click);
+}
+
+// The window clicks the focused button or check box on Space and Enter alike: a key the control
+// does not answer stops here, before it gets there.
+template <class Interface>
+gboolean GtkButtonBase<Interface>::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+  const ClickKeys& keys = static_cast<GtkButtonBase*>(self)->click_keys;
+  const guint key = event->keyval;
+  const bool space = key == GDK_KEY_space || key == GDK_KEY_KP_Space;
+  const bool enter = key == GDK_KEY_Return || key == GDK_KEY_ISO_Enter || key == GDK_KEY_KP_Enter;
+  return (space && !keys.space) || (enter && !keys.enter);
 }
 
 template class GtkButtonBase<NativeButton>;

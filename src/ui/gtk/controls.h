@@ -22,6 +22,7 @@ class GtkButtonBase : public Interface {
 
  private:
   static void OnClicked(GtkButton*, gpointer self);
+  static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
   ChildWidget child_;
   GObjectPtr<GtkCssProvider> css_;
 };

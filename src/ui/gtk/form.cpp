@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "os/startup_trace.h"
 #include "ui/gtk/backend.h"
@@ -33,10 +34,10 @@ GtkForm::GtkForm() : window_(Retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
   scroll_bar_ =
       Retain(gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, gtk_adjustment_new(0, 0, 0, 1, 1, 1)));
   gtk_widget_set_no_show_all(scroll_bar_.get(), TRUE);
-  g_signal_connect(gtk_range_get_adjustment(GTK_RANGE(scroll_bar_.get())), "value-changed",
-                   G_CALLBACK(OnScrolled), this);
+  g_signal_connect(scroll_bar_.get(), "change-value", G_CALLBACK(OnScrollBarMoved), this);
   gtk_window_set_gravity(Window(), GDK_GRAVITY_NORTH_WEST);
   g_signal_connect(overlay_, "get-child-position", G_CALLBACK(OnChildPosition), this);
+  g_signal_connect_after(overlay_, "size-allocate", G_CALLBACK(OnOverlayAllocated), this);
   g_signal_connect(window_.get(), "configure-event", G_CALLBACK(OnConfigure), this);
   g_signal_connect(window_.get(), "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(window_.get(), "notify::is-active", G_CALLBACK(OnActiveChanged), this);
@@ -50,8 +51,7 @@ GtkForm::GtkForm() : window_(Retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
 GtkForm::~GtkForm() {
   skin_frame_.reset();
   if (scroll_bar_removal_) g_source_remove(scroll_bar_removal_);
-  g_signal_handlers_disconnect_by_data(gtk_range_get_adjustment(GTK_RANGE(scroll_bar_.get())),
-                                       this);
+  g_signal_handlers_disconnect_by_data(scroll_bar_.get(), this);
   GtkBackend::Instance().Unregister(this);
   g_signal_handlers_disconnect_by_data(overlay_, this);
   g_signal_handlers_disconnect_by_data(window_.get(), this);
@@ -207,8 +207,9 @@ gboolean GtkForm::OnFocus(GtkWidget*, GtkDirectionType direction, gpointer self)
   return TRUE;
 }
 
-void GtkForm::SetVerticalScrollRange(int range) {
+void GtkForm::SetVerticalScrollBar(int range, int position) {
   scroll_range_ = range;
+  scroll_position_ = position;
   UpdateScrollBar();
 }
 
@@ -217,8 +218,8 @@ void GtkForm::UpdateScrollBar() {
   int height = gtk_widget_get_allocated_height(overlay_);
   bool needed = gtk_widget_get_realized(overlay_) && height > 1 && height < scroll_range_;
   GtkAdjustment* adjustment = gtk_range_get_adjustment(GTK_RANGE(scroll_bar));
-  gtk_adjustment_configure(adjustment, needed ? gtk_adjustment_get_value(adjustment) : 0, 0,
-                           scroll_range_, 1, height, height);
+  gtk_adjustment_configure(adjustment, needed ? scroll_position_ : 0, 0, scroll_range_, 1, height,
+                           height);
   // The overlay places a child as it takes it, which brings us back here meanwhile.
   if (needed && !gtk_widget_get_parent(scroll_bar) && !adding_scroll_bar_) {
     adding_scroll_bar_ = true;
@@ -241,11 +242,56 @@ gboolean GtkForm::RemoveHiddenScrollBar(gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
-// Scrolling moves the controls placed from the top; the bottom of the stack fills the client area.
-void GtkForm::OnScrolled(GtkAdjustment*, gpointer self) {
+// The bar moves where the component layer puts it, which places the controls for it. A turn of
+// the wheel over the bar asks for a line, as the bar's arrows do.
+gboolean GtkForm::OnScrollBarMoved(GtkRange*, GtkScrollType scroll, gdouble value, gpointer self) {
   auto* form = static_cast<GtkForm*>(self);
-  for (auto& [widget, child] : form->children_)
-    if (widget != gtk_bin_get_child(GTK_BIN(form->overlay_))) gtk_widget_queue_resize(widget);
+  std::optional<ScrollRequest> request;
+  switch (scroll) {
+    case GTK_SCROLL_STEP_BACKWARD:
+    case GTK_SCROLL_STEP_UP:
+      request = ScrollRequest::kLineUp;
+      break;
+    case GTK_SCROLL_STEP_FORWARD:
+    case GTK_SCROLL_STEP_DOWN:
+      request = ScrollRequest::kLineDown;
+      break;
+    case GTK_SCROLL_PAGE_BACKWARD:
+    case GTK_SCROLL_PAGE_UP:
+      request = ScrollRequest::kPageUp;
+      break;
+    case GTK_SCROLL_PAGE_FORWARD:
+    case GTK_SCROLL_PAGE_DOWN:
+      request = ScrollRequest::kPageDown;
+      break;
+    case GTK_SCROLL_START:
+      request = ScrollRequest::kTop;
+      break;
+    case GTK_SCROLL_END:
+      request = ScrollRequest::kBottom;
+      break;
+    case GTK_SCROLL_JUMP:
+      request = ScrollRequest::kThumb;
+      break;
+    default:
+      break;
+  }
+  if (GdkEvent* event = gtk_get_current_event()) {
+    GdkScrollDirection direction;
+    double dx = 0, dy = 0;
+    if (gdk_event_get_scroll_direction(event, &direction) && direction != GDK_SCROLL_SMOOTH)
+      request = direction == GDK_SCROLL_UP     ? ScrollRequest::kLineUp
+                : direction == GDK_SCROLL_DOWN ? ScrollRequest::kLineDown
+                                               : request;
+    else if (gdk_event_get_scroll_deltas(event, &dx, &dy) && dy != 0)
+      request = dy < 0 ? ScrollRequest::kLineUp : ScrollRequest::kLineDown;
+    gdk_event_free(event);
+  }
+  if (request && form->on_scroll) {
+    const int thumb = static_cast<int>(std::lround(value));
+    GtkBackend::Instance().Dispatch([&] { form->on_scroll(*request, thumb); });
+  }
+  return TRUE;
 }
 
 int GtkForm::ScrollBarWidth() const {
@@ -301,12 +347,25 @@ gboolean GtkForm::OnChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* 
     return TRUE;
   }
   Rect placed = form->children_[widget].bounds;
-  if (widget != gtk_bin_get_child(GTK_BIN(form->overlay_)))
-    placed.top -= static_cast<int>(
-        gtk_adjustment_get_value(gtk_range_get_adjustment(GTK_RANGE(form->scroll_bar_.get()))));
   gtk_widget_get_preferred_height_for_width(widget, placed.width, &minimum, &natural);
   *allocation = {placed.left, placed.top, placed.width, placed.height};
   return TRUE;
+}
+
+// The overlay gives its own child, the bottom of the stack, all of itself: placed again where the
+// component layer puts it, it moves with the others when the form is scrolled.
+void GtkForm::OnOverlayAllocated(GtkWidget* overlay, GdkRectangle* allocation, gpointer self) {
+  auto* form = static_cast<GtkForm*>(self);
+  GtkWidget* page = gtk_bin_get_child(GTK_BIN(overlay));
+  if (!page || !gtk_widget_get_visible(page)) return;
+  const Rect placed = form->children_[page].bounds;
+  if (placed.width <= 0 || placed.height <= 0) return;
+  int minimum = 0, natural = 0;
+  gtk_widget_get_preferred_width(page, &minimum, &natural);
+  gtk_widget_get_preferred_height_for_width(page, placed.width, &minimum, &natural);
+  GdkRectangle moved = {allocation->x + placed.left, allocation->y + placed.top, placed.width,
+                        placed.height};
+  gtk_widget_size_allocate(page, &moved);
 }
 
 gboolean GtkForm::OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer self) {

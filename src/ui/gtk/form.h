@@ -33,7 +33,7 @@ class GtkForm : public NativeForm {
   std::unique_ptr<NativeCheckBox> CreateCheckBox() override;
   std::unique_ptr<NativeButton> CreateButton() override;
   void SetTabOrder(const std::vector<NativeControl*>& controls) override;
-  void SetVerticalScrollRange(int range) override;
+  void SetVerticalScrollBar(int range, int position) override;
   void SetSkin(SkinPtr skin) override;
   bool Topmost() const override { return keep_above_; }
   void TakeTopmostFromWindowManager(bool above) override { keep_above_ = above; }
@@ -50,6 +50,7 @@ class GtkForm : public NativeForm {
   static gboolean OnChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation,
                                   gpointer self);
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer self);
+  static void OnOverlayAllocated(GtkWidget* overlay, GdkRectangle* allocation, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static void OnActiveChanged(GObject*, GParamSpec*, gpointer self);
   static gboolean OnPropertyNotify(GtkWidget*, GdkEventProperty* event, gpointer self);
@@ -62,7 +63,7 @@ class GtkForm : public NativeForm {
   void ApplyOuterBounds();
   void UpdateScrollBar();
   int ScrollBarWidth() const;
-  static void OnScrolled(GtkAdjustment*, gpointer self);
+  static gboolean OnScrollBarMoved(GtkRange*, GtkScrollType scroll, gdouble value, gpointer self);
   static gboolean RemoveHiddenScrollBar(gpointer self);
 
   GObjectPtr<GtkWidget> window_;
@@ -81,7 +82,8 @@ class GtkForm : public NativeForm {
   guint scroll_bar_removal_ = 0;
   bool adding_scroll_bar_ = false;  // an idle source, when the hidden bar is yet to leave
   int scroll_range_ = 0;
-  Rect outer_;  // the outer rectangle asked for
+  int scroll_position_ = 0;  // the component layer's
+  Rect outer_;               // the outer rectangle asked for
   int client_width_ = 0, client_height_ = 0;
   bool frame_known_ = false;
   bool keep_above_ = false;

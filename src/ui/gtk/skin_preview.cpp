@@ -3,7 +3,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
+#include <unistd.h>
 
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,24 +43,35 @@ std::string TextProperty(Display* display, Window window, const char* name) {
   return std::string(reinterpret_cast<const char*>(value->data.get()), value->count);
 }
 
-// The window manager's clients first, then whatever else stands on the root window.
+// The window manager's clients front to back, then whatever else stands on the root window, top
+// first.
 std::vector<Window> TopLevelWindows(Display* display) {
   std::vector<Window> windows;
   Window root = DefaultRootWindow(display);
-  auto list = ReadProperty(display, root, "_NET_CLIENT_LIST", false);
+  auto list = ReadProperty(display, root, "_NET_CLIENT_LIST_STACKING", false);
   if (list && list->format == 32) {
-    // Format 32 comes as longs, whatever their size.
+    // Format 32 comes as longs, whatever their size; the list runs bottom to top.
     auto* ids = reinterpret_cast<const unsigned long*>(list->data.get());
-    windows.assign(ids, ids + list->count);
+    windows.assign(std::make_reverse_iterator(ids + list->count), std::make_reverse_iterator(ids));
   }
   Window parent = None;
   Window* children = nullptr;
   unsigned count = 0;
   if (XQueryTree(display, root, &root, &parent, &children, &count)) {
     XDataPtr own(reinterpret_cast<unsigned char*>(children));
-    windows.insert(windows.end(), children, children + count);
+    windows.insert(windows.end(), std::make_reverse_iterator(children + count),
+                   std::make_reverse_iterator(children));
   }
   return windows;
+}
+
+// Ours: a window of this connection, or one that names this process.
+bool OwnWindow(GdkDisplay* gdk_display, Display* display, Window window) {
+  if (gdk_x11_window_lookup_for_display(gdk_display, window)) return true;
+  auto pid = ReadProperty(display, window, "_NET_WM_PID", false);
+  return pid && pid->format == 32 && pid->count == 1 &&
+         *reinterpret_cast<const unsigned long*>(pid->data.get()) ==
+             static_cast<unsigned long>(getpid());
 }
 
 // The editor's window may go at any time: X errors about it are not ours.
@@ -88,16 +101,18 @@ SkinPreviewLink::SkinPreviewLink(GtkWindow* window, const std::string& editor_ti
   skin_property_ = XInternAtom(display, kPreviewSkinProperty, False);
   {
     ErrorTrap trap(display_);
+    std::vector<skin::TopLevelWindow> windows;
     for (Window candidate : TopLevelWindows(display)) {
       std::string title = TextProperty(display, candidate, "_NET_WM_NAME");
       if (title.empty()) title = TextProperty(display, candidate, "WM_NAME");
-      if (title != editor_title) continue;
+      windows.push_back({candidate, std::move(title), OwnWindow(display_, display, candidate)});
+    }
+    if (auto editor = skin::FindSkinEditor(windows, editor_title)) {
       // Watched before it is told our window, so that no message it sends is missed.
-      XSelectInput(display, candidate, PropertyChangeMask | StructureNotifyMask);
-      XChangeProperty(display, candidate, XInternAtom(display, kPreviewClientProperty, False),
+      XSelectInput(display, *editor, PropertyChangeMask | StructureNotifyMask);
+      XChangeProperty(display, *editor, XInternAtom(display, kPreviewClientProperty, False),
                       XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&ours), 1);
-      editor_ = candidate;
-      break;
+      editor_ = *editor;
     }
     XSync(display, False);
   }

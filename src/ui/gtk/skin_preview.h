@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "ui/backend.h"
 #include "ui/gtk/glib_ptr.h"
 
 namespace platform::gtk {
@@ -16,20 +17,19 @@ namespace platform::gtk {
 inline constexpr const char* kPreviewClientProperty = "_PROJECT1_PREVIEW_CLIENT";
 inline constexpr const char* kPreviewSkinProperty = "_PROJECT1_PREVIEW_SKIN";
 
-class SkinPreviewLink {
+class SkinPreviewLink : public NativePreviewLink {
  public:
   using MessageHandler = std::function<void(const std::string& message)>;
 
-  // Offers `window` to the top-level window titled `editor_title`, if there is one, and from then
-  // on hands what that window (and no other) puts in its preview property to `on_message`. The
+  // Offers `window` to the skin editor's window (skin::FindSkinEditor), if there is one, and from
+  // then on hands what that window (and no other) puts in its preview property to `on_message`. The
   // handler may destroy this object.
   SkinPreviewLink(GtkWindow* window, const std::string& editor_title, MessageHandler on_message);
-  ~SkinPreviewLink();
+  ~SkinPreviewLink() override;
   SkinPreviewLink(const SkinPreviewLink&) = delete;
   SkinPreviewLink& operator=(const SkinPreviewLink&) = delete;
 
   bool Offered() const { return listening_; }
-  GtkWindow* Target() const { return GTK_WINDOW(window_.get()); }
 
  private:
   static GdkFilterReturn OnEvent(GdkXEvent* xevent, GdkEvent*, gpointer self);

@@ -45,6 +45,16 @@ bool KeyDown(int key) {
   return (GetKeyState(key) & 0x8000) != 0;
 }
 
+// A system button clicks itself on Space only: Enter is clicked here where the control answers it,
+// and Space is dropped where it does not. True when the message is done with.
+bool ClickKey(const MSG& message, const ClickKeys& keys) {
+  const bool plain = !KeyDown(VK_CONTROL) && !KeyDown(VK_MENU) && !KeyDown(VK_SHIFT);
+  if (message.wParam == VK_SPACE && !keys.space) return true;
+  if (message.wParam != VK_RETURN || !keys.enter || !plain) return false;
+  if (message.message == WM_KEYDOWN) SendMessageA(message.hwnd, BM_CLICK, 0, 0);
+  return message.message == WM_KEYDOWN || message.message == WM_KEYUP;
+}
+
 }  // namespace
 
 void RegisterWindowClass(const char* name, WNDPROC procedure, UINT style, HBRUSH background) {
@@ -158,6 +168,8 @@ bool Win32Backend::PreTranslate(MSG& message) {
     if (message.hwnd != form->window() && !IsChild(form->window(), message.hwnd)) continue;
     if (auto* view = dynamic_cast<Win32WebView*>(form->ControlOf(message.hwnd)))
       if (view->TranslateKey(message)) return true;
+    if (auto* button = dynamic_cast<NativeButton*>(form->ControlOf(message.hwnd)))
+      if (ClickKey(message, button->click_keys)) return true;
     if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && !KeyDown(VK_CONTROL) &&
         !KeyDown(VK_MENU))
       return form->MoveFocus(message.hwnd, KeyDown(VK_SHIFT));
@@ -168,7 +180,6 @@ bool Win32Backend::PreTranslate(MSG& message) {
 
 void Win32Backend::ShowMessage(const BoxOwner& owner, const std::string& caption,
                                const std::string& text, MessageIcon icon) {
-  ReleaseCapture();
   UINT flags = MB_OK;
   if (icon == MessageIcon::kError) flags |= MB_ICONSTOP;
   if (icon == MessageIcon::kInformation) flags |= MB_ICONINFORMATION;
@@ -182,6 +193,10 @@ void Win32Backend::ShowMessage(const BoxOwner& owner, const std::string& caption
   }
   if (active && IsWindow(active)) SetActiveWindow(active);
   if (focus && IsWindow(focus)) SetFocus(focus);
+}
+
+void Win32Backend::ReleasePointer() {
+  ReleaseCapture();
 }
 
 bool Win32Backend::WaitModal(std::intptr_t handle) {
@@ -236,21 +251,14 @@ void Win32Backend::SetSkin(const SkinnedWindows& windows) {
   if (!windows.skin) skin_hook_.reset();
 }
 
-bool Win32Backend::OfferSkinPreview(NativeForm& window, const std::string& editor_title,
-                                    skin::PreviewQueue& queue) {
-  preview_ = std::make_unique<SkinPreviewLink>(static_cast<Win32Form&>(window).window(),
-                                               editor_title, queue);
-  if (!preview_->FoundEditor()) {
-    preview_.reset();
-    return false;
-  }
-  preview_->Offer();
-  return true;
-}
-
-std::optional<LRESULT> Win32Backend::PreviewMessage(HWND form, UINT message, WPARAM w, LPARAM l) {
-  if (!preview_ || preview_->Target() != form) return std::nullopt;
-  return preview_->OnMessage(message, w, l);
+std::unique_ptr<NativePreviewLink> Win32Backend::OfferSkinPreview(NativeForm& window,
+                                                                  const std::string& editor_title,
+                                                                  skin::PreviewQueue& queue) {
+  auto link =
+      std::make_unique<SkinPreviewLink>(static_cast<Win32Form&>(window), editor_title, queue);
+  if (!link->FoundEditor()) return nullptr;
+  link->Offer();
+  return link;
 }
 
 void Win32Backend::ShowForm(Win32Form& form) {
@@ -338,7 +346,6 @@ void Win32Backend::Register(Win32Form* form) {
 
 void Win32Backend::Unregister(Win32Form* form) {
   std::erase(forms_, form);
-  if (preview_ && preview_->Target() == form->window()) preview_.reset();
 }
 
 }  // namespace platform::win32

@@ -41,6 +41,7 @@ class Win32Backend : public Backend {
   std::unique_ptr<NativeForm> CreateForm() override;
   void Run() override;
   void Quit() override;
+  void ReleasePointer() override;
   void ShowMessage(const BoxOwner& owner, const std::string& caption, const std::string& text,
                    MessageIcon icon) override;
   bool WaitModal(std::intptr_t handle) override;
@@ -50,8 +51,9 @@ class Win32Backend : public Backend {
   // the first skin and removed with the last; the forms and their controls take theirs from
   // the component layer.
   void SetSkin(const SkinnedWindows& windows) override;
-  bool OfferSkinPreview(NativeForm& window, const std::string& editor_title,
-                        skin::PreviewQueue& queue) override;
+  std::unique_ptr<NativePreviewLink> OfferSkinPreview(NativeForm& window,
+                                                      const std::string& editor_title,
+                                                      skin::PreviewQueue& queue) override;
 
   static Win32Backend& Instance();
   HWND ApplicationWindow() const { return application_window_.get(); }
@@ -61,7 +63,6 @@ class Win32Backend : public Backend {
   void Register(Win32Form* form);
   void Unregister(Win32Form* form);
   // A message for a form that belongs to the skin editor's exchange: its result.
-  std::optional<LRESULT> PreviewMessage(HWND form, UINT message, WPARAM w, LPARAM l);
 
  private:
   static LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM w, LPARAM l);
@@ -78,7 +79,6 @@ class Win32Backend : public Backend {
   IconHandle application_icon_, application_small_icon_;
   std::vector<Win32Form*> forms_;
   std::unique_ptr<SkinWindowHook> skin_hook_;
-  std::unique_ptr<SkinPreviewLink> preview_;
 };
 
 }  // namespace platform::win32

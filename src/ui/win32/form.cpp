@@ -7,6 +7,7 @@
 #include "ui/win32/backend.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/skin_button.h"
+#include "ui/win32/skin_preview.h"
 #include "ui/win32/web_view.h"
 
 namespace platform::win32 {
@@ -101,58 +102,51 @@ void Win32Form::SetTabOrder(const std::vector<NativeControl*>& controls) {
   tab_order_ = controls;
 }
 
-// The system shows the bar while the range exceeds the page, the client area's height. The
-// controls have just been placed for an unscrolled client area, so the bar starts at the top.
-void Win32Form::SetVerticalScrollRange(int range) {
+// The system shows the bar while the range exceeds the page, the client area's height.
+void Win32Form::SetVerticalScrollBar(int range, int position) {
   SCROLLINFO info{};
   info.cbSize = sizeof info;
   info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
   info.nMax = std::max(0, range - 1);
   info.nPage = static_cast<UINT>(ClientRect().height);
-  info.nPos = 0;
+  info.nPos = position;
   SetScrollInfo(window(), SB_VERT, &info, TRUE);
 }
 
-// Moves the controls with the scroll bar.
-void Win32Form::Scroll(WORD request) {
-  constexpr int kLine = 8;
-  SCROLLINFO info{};
-  info.cbSize = sizeof info;
-  info.fMask = SIF_ALL;
-  GetScrollInfo(window(), SB_VERT, &info);
-  const int page = static_cast<int>(info.nPage);
-  int position = info.nPos;
+// The component layer decides where the bar goes and places the controls for it.
+void Win32Form::OnScroll(WORD request) {
+  ScrollRequest asked;
   switch (request) {
     case SB_LINEUP:
-      position -= kLine;
+      asked = ScrollRequest::kLineUp;
       break;
     case SB_LINEDOWN:
-      position += kLine;
+      asked = ScrollRequest::kLineDown;
       break;
     case SB_PAGEUP:
-      position -= page;
+      asked = ScrollRequest::kPageUp;
       break;
     case SB_PAGEDOWN:
-      position += page;
+      asked = ScrollRequest::kPageDown;
       break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
-      position = info.nTrackPos;
+      asked = ScrollRequest::kThumb;
       break;
     case SB_TOP:
-      position = 0;
+      asked = ScrollRequest::kTop;
       break;
     case SB_BOTTOM:
-      position = info.nMax;
+      asked = ScrollRequest::kBottom;
       break;
     default:
       return;
   }
-  position = std::clamp(position, 0, std::max(0, info.nMax - page + 1));
-  if (position == info.nPos) return;
-  SetScrollPos(window(), SB_VERT, position, TRUE);
-  ScrollWindowEx(window(), 0, info.nPos - position, nullptr, nullptr, nullptr, nullptr,
-                 SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_TRACKPOS;
+  GetScrollInfo(window(), SB_VERT, &info);
+  if (on_scroll) Win32Backend::Instance().Dispatch([&] { on_scroll(asked, info.nTrackPos); });
 }
 
 void Win32Form::AddChild(HWND child, NativeControl* control) {
@@ -195,7 +189,8 @@ LRESULT CALLBACK Win32Form::FormProc(HWND window, UINT message, WPARAM w, LPARAM
 
 LRESULT Win32Form::OnMessage(UINT message, WPARAM w, LPARAM l) {
   Win32Backend& backend = Win32Backend::Instance();
-  if (auto preview = backend.PreviewMessage(window(), message, w, l)) return *preview;
+  if (preview_link_)
+    if (auto preview = preview_link_->OnMessage(message, w, l)) return *preview;
   if (LRESULT result = 0; skin_frame_ && skin_frame_->OnMessage(message, w, l, result))
     return result;
   switch (message) {
@@ -215,7 +210,7 @@ LRESULT Win32Form::OnMessage(UINT message, WPARAM w, LPARAM l) {
       }
       return 0;
     case WM_VSCROLL:
-      Scroll(LOWORD(w));
+      OnScroll(LOWORD(w));
       return 0;
     case WM_CLOSE:
       if (on_close) backend.Dispatch(on_close);

@@ -12,6 +12,8 @@
 
 namespace platform::win32 {
 
+class SkinPreviewLink;
+
 // A top-level window owned by the application window (so it has no taskbar button of its own),
 // with the controls as child windows: later ones stacked above earlier ones, Tab moving through
 // them in the definition's order.
@@ -34,7 +36,7 @@ class Win32Form : public NativeForm {
   std::unique_ptr<NativeCheckBox> CreateCheckBox() override;
   std::unique_ptr<NativeButton> CreateButton() override;
   void SetTabOrder(const std::vector<NativeControl*>& controls) override;
-  void SetVerticalScrollRange(int range) override;
+  void SetVerticalScrollBar(int range, int position) override;
   void SetSkin(SkinPtr skin) override;
   bool Topmost() const override {
     return (GetWindowLongPtrA(window(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
@@ -49,11 +51,14 @@ class Win32Form : public NativeForm {
   bool MoveFocus(HWND focus, bool backwards);
   // The control whose window is `child` or holds it.
   NativeControl* ControlOf(HWND child) const;
+  // The skin editor's exchange with this window, which takes the messages that belong to it.
+  SkinPreviewLink* PreviewLink() const { return preview_link_; }
+  void SetPreviewLink(SkinPreviewLink* link) { preview_link_ = link; }
 
  private:
   static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM w, LPARAM l);
   LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);
-  void Scroll(WORD request);
+  void OnScroll(WORD request);
 
   WindowHandle window_;
   std::unique_ptr<SkinFrame> skin_frame_;  // null: the system's frame
@@ -62,6 +67,7 @@ class Win32Form : public NativeForm {
   std::map<HWND, NativeControl*> children_;
   std::vector<NativeControl*> tab_order_;
   HWND last_focus_ = nullptr;
+  SkinPreviewLink* preview_link_ = nullptr;
 };
 
 }  // namespace platform::win32

@@ -1,45 +1,43 @@
 #include "ui/win32/skin_preview.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "skin/preview_exchange.h"
 #include "ui/win32/backend.h"
+#include "ui/win32/form.h"
 
 namespace platform::win32 {
 namespace {
 
-struct EditorSearch {
-  const std::string& title;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK CheckEditor(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<EditorSearch*>(param);
+// EnumWindows lists the top-level windows front to back.
+BOOL CALLBACK ListWindow(HWND window, LPARAM param) {
+  auto* windows = reinterpret_cast<std::vector<skin::TopLevelWindow>*>(param);
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  if (process == GetCurrentProcessId()) return TRUE;
-  // Room for one character more than the title, so that a longer one does not compare equal.
-  std::string text(search->title.size() + 2, '\0');
-  const int length = GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
-  if (length < 0 || std::string_view(text.data(), length) != search->title) return TRUE;
-  search->found = window;
-  return FALSE;
+  std::string title(static_cast<std::size_t>(std::max(0, GetWindowTextLengthA(window))) + 1, '\0');
+  const int length = GetWindowTextA(window, title.data(), static_cast<int>(title.size()));
+  title.resize(static_cast<std::size_t>(std::max(0, length)));
+  windows->push_back({reinterpret_cast<std::uintptr_t>(window), std::move(title),
+                      process == GetCurrentProcessId()});
+  return TRUE;
 }
 
-// The first top-level window, front to back, whose title is exactly `title`; our own windows are
-// never the editor.
 HWND FindEditor(const std::string& title) {
-  EditorSearch search{title};
-  EnumWindows(&CheckEditor, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  std::vector<skin::TopLevelWindow> windows;
+  EnumWindows(&ListWindow, reinterpret_cast<LPARAM>(&windows));
+  const auto editor = skin::FindSkinEditor(windows, title);
+  return editor ? reinterpret_cast<HWND>(*editor) : nullptr;
 }
 
 }  // namespace
 
-SkinPreviewLink::SkinPreviewLink(HWND window, const std::string& editor_title,
+SkinPreviewLink::SkinPreviewLink(Win32Form& form, const std::string& editor_title,
                                  skin::PreviewQueue& queue)
-    : window_(window),
+    : form_(form),
+      window_(form.window()),
       queue_(queue),
       editor_(FindEditor(editor_title)),
       deliver_message_(RegisterWindowMessageA("Project1 skin preview delivery")) {
@@ -47,7 +45,12 @@ SkinPreviewLink::SkinPreviewLink(HWND window, const std::string& editor_title,
 }
 
 // A hung editor does not hold up the start: it is offered the window for a few seconds at most.
+SkinPreviewLink::~SkinPreviewLink() {
+  if (form_.PreviewLink() == this) form_.SetPreviewLink(nullptr);
+}
+
 void SkinPreviewLink::Offer() {
+  form_.SetPreviewLink(this);
   COPYDATASTRUCT offer{kPreviewClientTag, 0, nullptr};
   DWORD_PTR answer = 0;
   SendMessageTimeoutA(editor_, WM_COPYDATA, reinterpret_cast<WPARAM>(window_),

@@ -9,28 +9,31 @@
 #include <optional>
 #include <string>
 
+#include "ui/backend.h"
+
 namespace skin {
 class PreviewQueue;
 }
 
 namespace platform::win32 {
 
+class Win32Form;
+
 // COPYDATASTRUCT::dwData of the two messages: "P1PC" and "P1PS" read as little-endian words.
 inline constexpr std::uint32_t kPreviewClientTag = 0x43503150;  // our main window, to the editor
 inline constexpr std::uint32_t kPreviewSkinTag = 0x53503150;    // a skin's path, from the editor
 
-class SkinPreviewLink {
+class SkinPreviewLink : public NativePreviewLink {
  public:
-  // Finds the top-level window titled `editor_title` (of another process), if there is one.
-  // Once offered, what that window (and no other) sends `window` goes to `queue`: kept while the
-  // editor waits for our answer, loaded later from our own message loop. A load may destroy this
-  // object.
-  SkinPreviewLink(HWND window, const std::string& editor_title, skin::PreviewQueue& queue);
+  // Finds the skin editor's window (skin::FindSkinEditor), if there is one. Once offered, what
+  // that window (and no other) sends the form goes to `queue`: kept while the editor waits for
+  // our answer, loaded later from our own message loop. A load may destroy this object.
+  SkinPreviewLink(Win32Form& form, const std::string& editor_title, skin::PreviewQueue& queue);
+  ~SkinPreviewLink() override;
   SkinPreviewLink(const SkinPreviewLink&) = delete;
   SkinPreviewLink& operator=(const SkinPreviewLink&) = delete;
 
   bool FoundEditor() const { return editor_ != nullptr; }
-  HWND Target() const { return window_; }
   // Tells the editor our window. The editor may answer at once, from inside this call: the link
   // must already be where the target's messages reach it.
   void Offer();
@@ -43,6 +46,7 @@ class SkinPreviewLink {
   LRESULT TakeMessage(const COPYDATASTRUCT& data);
   void Deliver();
 
+  Win32Form& form_;
   HWND window_;
   skin::PreviewQueue& queue_;
   HWND editor_ = nullptr;
