@@ -108,9 +108,9 @@ test-windows32: deps-windows-test windows-all
 # Debian 13 besides the machine's own release: its root is made once (debootstrap from the archive
 # the machine's apt sources name) and kept in ~/.cache/project1-debian13; the source is bound into
 # it read-only and built in the root (tests/debian13/debian13_test.sh). Not part of `make test`:
-# the first run downloads and installs about a gigabyte and builds everything a second time, which
-# would take a clean clone's `make test` past an hour on two cores; a CI runs it as a job of its
-# own (README).
+# the first run downloads about 450 MB and installs about 2 GB and builds everything a second time,
+# which would take a clean clone's `make test` past an hour on two cores; a CI runs it as a job of
+# its own (README).
 test-debian13:
 	$(call install_missing,debootstrap)
 	SUDO=$$( [ "$$(id -u)" = 0 ] || echo sudo ); \

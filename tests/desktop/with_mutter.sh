@@ -23,9 +23,10 @@ case "${PROJECT1_DESKTOP_SESSION:-}" in
     elif [ -O /tmp/.X11-unix ] && [ "$(stat -c %a /tmp/.X11-unix)" != 1777 ]; then
       chmod 1777 /tmp/.X11-unix
     fi
-    # mutter's own words go to a log; the command's output comes back here (below).
+    # mutter's own words go to a log; the command's output comes back here (below). --headless
+    # makes it a Wayland compositor in every release (newer ones no longer list --wayland).
     XDG_RUNTIME_DIR=$runtime PROJECT1_DESKTOP_SESSION=$runtime/status PROJECT1_DESKTOP_OUTPUT=$$ \
-      mutter --wayland --headless --virtual-monitor 1920x1200 -- "$0" "$@" \
+      mutter --headless --virtual-monitor 1920x1200 -- "$0" "$@" \
       >"$runtime/mutter.log" 2>&1 &
     mutter=$!
     trap 'kill "$mutter" 2>/dev/null; exit 143' TERM
