@@ -1,5 +1,6 @@
-// Popup menus drawn with the frame and background of the skin's MAINMENU section. The web view's
-// context menus are made inside WebKit, so every menu of the process is caught as it is realized.
+// Popup menus drawn with the frame and background of the skin's MAINMENU section, cut to its
+// picture, as skin::MenuFrameOf says. The web view's context menus are made inside WebKit, so
+// every menu of the process is caught as it is realized.
 #pragma once
 
 #include <gtk/gtk.h>

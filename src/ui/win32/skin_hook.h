@@ -1,7 +1,7 @@
 // The system's windows that no form makes, in the skin: a WH_CBT hook of the program's thread
 // sees every window of the thread as it is made and activated, and
-// - popup menus ("#32768"), the browser control's included, get a frame from MAINMENU (their
-//   items keep the system's look);
+// - popup menus ("#32768"), the browser control's included, take MAINMENU's picture under their
+//   items and its shape (the items' text and highlight stay the system's);
 // - dialogs without parent or owner ("#32770") get the skin's DIALOG frame with a close button.
 // Boxes owned by a window of the program (the error display's) keep the standard look.
 #pragma once
