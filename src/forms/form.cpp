@@ -44,7 +44,7 @@ void TForm::Create(const ObjectDefinition& definition) {
   BeginLoading();
   for (const auto& property : definition.properties) ReadProperty(property, context);
   for (const auto& child : definition.children) ReadComponent(child, context);
-  ApplyLayoutScale(backend.ScreenResolution());
+  ApplyLayoutScale(backend.ScreenResolutionAt(stored_bounds_));
   TraceStartup("components made");
   for (const auto& component : Components()) component->Loaded();
   Loaded();

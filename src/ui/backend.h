@@ -175,6 +175,12 @@ class Backend {
   virtual void Open(const std::string& application_title) = 0;
   // The resolution the program's text is drawn at, in pixels per inch.
   virtual int ScreenResolution() const = 0;
+  // The resolution of the screen a window placed at `placement` shows on, which a system with
+  // monitors of their own resolutions tells apart; the one resolution elsewhere.
+  virtual int ScreenResolutionAt(const Rect& placement) const {
+    static_cast<void>(placement);
+    return ScreenResolution();
+  }
   // The height of `font`'s text on the running system: its ascent and descent, each in whole
   // pixels, for a font `font.height` pixels high.
   virtual int TextHeight(const FontSpec& font) const = 0;

@@ -203,6 +203,22 @@ case "$test_case" in
     close_main_window "$window"
     expect_exit_code 0
     ;;
+  start_scale)
+    # The system's resolution is 96 dpi, but the monitor the stored place falls on is at 144 (the
+    # per-monitor function's stand-in says so): the window starts laid out for 144, as one
+    # started at 144 dpi is.
+    read_resolution_case 144
+    set_resolution 96
+    echo 144 >"$work/current/monitor_dpi.txt"
+    program_locale=("${neutral[@]}")
+    start_program "$HOOK_PROGRAM"
+    window=$(main_window) || exit 1
+    expect_eq "place" "$(field window "$window" | cut -d' ' -f1,2)" "192 115"
+    expect_window_at "a monitor at 144 dpi" "$window" "$width $height" "$inset_x $inset_y" \
+      "$check_width $check_height" "$button_width $button_height" "$font"
+    close_main_window "$window"
+    expect_exit_code 0
+    ;;
   dpi_changed)
     # Started at 96 dpi, then told (as Windows tells a per-monitor aware window moved to another
     # screen) that it is now at 192: it takes the rectangle suggested and lays itself out again

@@ -8,12 +8,15 @@
 //   WM_APP + 5  tells the main window it is now on a screen of wParam dpi, as Windows does when a
 //               per-monitor aware window moves there, suggesting the rectangle 100, 60 and the
 //               size lParam (LOWORD width, HIWORD height)
+// With monitor_dpi.txt in the current folder, the per-monitor resolution function the backend
+// asks at start is a stand-in answering the resolution written there, whatever the monitor.
 // After the program has ended, the same check runs once more: with the hook gone, nothing of the
 // skin's may reach a new window, and no hook of the thread sees it made. Lines go to standard
 // output.
 #include <windows.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -87,9 +90,18 @@ LRESULT CALLBACK TriggerProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   return DefWindowProcA(window, message, w, l);
 }
 
+UINT stand_in_monitor_dpi = 0;
+
+HRESULT WINAPI StandInMonitorDpi(HMONITOR, int, UINT* x, UINT* y) {
+  *x = *y = stand_in_monitor_dpi;
+  return S_OK;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  if (std::ifstream("monitor_dpi.txt") >> stand_in_monitor_dpi)
+    platform::win32::SetMonitorDpiFunction(&StandInMonitorDpi);
   platform::win32::Win32Backend backend;
   WNDCLASSA trigger_class{};
   trigger_class.lpfnWndProc = &TriggerProc;

@@ -109,6 +109,42 @@ int ScreenDpi() {
   return dpi > 0 ? dpi : 96;
 }
 
+namespace {
+
+constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+
+// From the system folder only: on Windows 7 there is no shcore.dll there, and one lying in the
+// program's folder (a download folder) must not be loaded instead.
+MonitorDpiFunction SystemMonitorDpiFunction() {
+  HMODULE shcore = LoadLibraryExA("shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  return shcore ? reinterpret_cast<MonitorDpiFunction>(
+                      reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+                : nullptr;
+}
+
+std::optional<MonitorDpiFunction> monitor_dpi_function;
+
+}  // namespace
+
+int ResolutionAt(const RECT& placement, MonitorDpiFunction per_monitor, int system_dpi) {
+  UINT x = 0, y = 0;
+  HMONITOR monitor = MonitorFromRect(&placement, MONITOR_DEFAULTTONEAREST);
+  if (per_monitor && monitor && SUCCEEDED(per_monitor(monitor, kEffectiveDpi, &x, &y)) && y > 0)
+    return static_cast<int>(y);
+  return system_dpi;
+}
+
+void SetMonitorDpiFunction(MonitorDpiFunction function) {
+  monitor_dpi_function = function;
+}
+
+int Win32Backend::ScreenResolutionAt(const Rect& placement) const {
+  if (!monitor_dpi_function) monitor_dpi_function = SystemMonitorDpiFunction();
+  const RECT area = {placement.left, placement.top, placement.left + placement.width,
+                     placement.top + placement.height};
+  return ResolutionAt(area, *monitor_dpi_function, ScreenDpi());
+}
+
 GdiHandle<HFONT> FontOf(const FontSpec& font) {
   return GdiHandle<HFONT>(CreateFontA(font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
                                       FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,

@@ -19,8 +19,18 @@ class Win32Form;
 class SkinWindowHook;
 class SkinPreviewLink;
 
-// The screen's resolution in dots per inch (96 when the system cannot say).
+// The screen's resolution in dots per inch (96 when the system cannot say): the system's, that of
+// the primary monitor when the user signed in.
 int ScreenDpi();
+
+// GetDpiForMonitor's signature (shcore.dll, Windows 8.1 and later).
+using MonitorDpiFunction = HRESULT(WINAPI*)(HMONITOR monitor, int kind, UINT* x, UINT* y);
+// The resolution of the monitor `placement` falls on (the nearest one), as `per_monitor` tells
+// it; `system_dpi` when there is no such function or it fails.
+int ResolutionAt(const RECT& placement, MonitorDpiFunction per_monitor, int system_dpi);
+// The per-monitor function the backend asks: the system's, looked up at run time so that the
+// program still starts on Windows 7 and 8 (none there), unless a test puts a stand-in here.
+void SetMonitorDpiFunction(MonitorDpiFunction function);
 
 // A font as the controls draw with it.
 GdiHandle<HFONT> FontOf(const FontSpec& font);
@@ -36,6 +46,8 @@ class Win32Backend : public Backend {
 
   void Open(const std::string& application_title) override;
   int ScreenResolution() const override { return ScreenDpi(); }
+  // Windows sends no WM_DPICHANGED when a window is made: the stored place's monitor is asked.
+  int ScreenResolutionAt(const Rect& placement) const override;
   int TextHeight(const FontSpec& font) const override;
   void SetApplicationIcon(std::span<const std::uint8_t> icon_file) override;
   std::unique_ptr<NativeForm> CreateForm() override;
