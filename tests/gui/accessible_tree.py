@@ -17,9 +17,13 @@ WATCHED = ("focused", "focusable", "showing", "checked")
 
 
 def role_of(node):
-    # The role itself, spelt as its enumeration names it: the names at-spi gives roles change
-    # between releases ("push button" became "button").
-    return node.get_role().value_nick.replace("-", " ")
+    # Roles compared by the enumeration's value, named as the tests know them: at-spi2-core 2.56
+    # renamed the push button role, its name and its enumeration member alike, "button"; the
+    # value stayed.
+    role = node.get_role()
+    if role == getattr(Atspi.Role, "PUSH_BUTTON", getattr(Atspi.Role, "BUTTON", None)):
+        return "push button"
+    return Atspi.role_get_name(role)
 
 
 def line(node):
