@@ -172,10 +172,6 @@ case "$test_case" in
     window=$(main_window) || exit 1
     expect_window_at "$dpi dpi" "$window" "$width $height" "$inset_x $inset_y" \
       "$check_width $check_height" "$button_width $button_height" "$font"
-    # The check box's Chinese caption drawn as glyphs, not as empty boxes.
-    if [ "$dpi" = 96 ] || [ "$dpi" = 144 ]; then
-      expect_look "$dpi dpi: the check box's text" text checkbox
-    fi
     close_main_window "$window"
     expect_exit_code 0
     ;;

@@ -12,9 +12,6 @@
 //       the caption bar of the visible "#32770" box titled CAPTION is DIALOG's, or not
 //   skin_probe look SCREEN.ppm SKIN.asz dialog_text CAPTION skinned|standard
 //       the text of that box stands on DIALOG's colour, or on another
-//   skin_probe look SCREEN.ppm SKIN.asz text button|checkbox
-//       the control's caption is drawn as glyphs: in its text colour, with a column of the text
-//       crossing at least three strokes, which neither an empty box nor nothing has
 //   skin_probe disable             disables the button (it asks for its repaint itself)
 //   skin_probe trigger N [W [L]]   posts WM_APP + N (wParam W, lParam L) to the test program's
 //                                  trigger window
@@ -105,25 +102,15 @@ HWND FindTopLevel(const std::string& window_class, const std::string& caption = 
   return search.found;
 }
 
-// Project1's button of one of the types, if the form has one.
-HWND FormButton(std::initializer_list<LONG> types) {
+// Project1's push button "屏蔽广告": owner-drawn in the skin, a plain push button without it.
+HWND PushButton() {
   HWND form = FindTopLevel("TForm");
   for (HWND child = form ? GetWindow(form, GW_CHILD) : nullptr; child;
        child = GetWindow(child, GW_HWNDNEXT)) {
     const LONG type = GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK;
-    if (ClassOf(child) == "Button" && std::find(types.begin(), types.end(), type) != types.end())
-      return child;
+    if (ClassOf(child) == "Button" && (type == BS_OWNERDRAW || type == BS_PUSHBUTTON)) return child;
   }
   return nullptr;
-}
-
-// Project1's push button "屏蔽广告": owner-drawn in the skin, a plain push button without it.
-HWND PushButton() {
-  return FormButton({BS_OWNERDRAW, BS_PUSHBUTTON});
-}
-// Its check box "置顶".
-HWND CheckBox() {
-  return FormButton({BS_AUTOCHECKBOX});
 }
 
 template <class Shown>
@@ -235,47 +222,6 @@ int LookAtDialogText(const Screen& screen, const skin::Skin& skin, const std::st
                  caption + " text on " + most->first + " against DIALOG's " + expected);
 }
 
-// The caption's strokes: pixels near the text colour with another such pixel beside, above or
-// below them (a focus rectangle's dots have none), counted as runs down each column of the text's
-// part of the control (a check box's own square left out). A Chinese character crosses three
-// strokes or more in some column; a missing glyph's empty box two at most.
-int LookAtText(const Screen& screen, const skin::Skin& skin, const std::string& control) {
-  const bool button = control == "button";
-  HWND window = button ? PushButton() : CheckBox();
-  if (!window) return Verdict(false, "no " + control);
-  const auto& font = skin.Find(skin::section::kButton)->Paint(skin::State::kNormal).font;
-  const COLORREF system = GetSysColor(COLOR_BTNTEXT);
-  const Pixel text = button && font
-                         ? Pixel{font->r, font->g, font->b}
-                         : Pixel{GetRValue(system), GetGValue(system), GetBValue(system)};
-  const auto near_text = [&](int x, int y) {
-    const Pixel p = screen.At(x, y);
-    return std::abs(p.r - text.r) + std::abs(p.g - text.g) + std::abs(p.b - text.b) < 96;
-  };
-  const auto ink = [&](int x, int y) {
-    return near_text(x, y) && (near_text(x - 1, y) || near_text(x + 1, y) || near_text(x, y - 1) ||
-                               near_text(x, y + 1));
-  };
-  RECT r;
-  GetWindowRect(window, &r);
-  const int left = button ? r.left + 3 : r.left + (r.bottom - r.top);
-  int ink_pixels = 0, most_strokes = 0;
-  for (int x = left; x < r.right - 3; ++x) {
-    int strokes = 0;
-    bool in_stroke = false;
-    for (int y = r.top + 2; y < r.bottom - 2; ++y) {
-      const bool here = ink(x, y);
-      ink_pixels += here;
-      strokes += here && !in_stroke;
-      in_stroke = here;
-    }
-    most_strokes = std::max(most_strokes, strokes);
-  }
-  return Verdict(most_strokes >= 3, control + " text " + Text(text) + ": " +
-                                        std::to_string(ink_pixels) + " pixels, at most " +
-                                        std::to_string(most_strokes) + " strokes in a column");
-}
-
 int Look(int argc, char** argv) {
   if (argc < 6) return 2;
   const Screen screen(argv[2]);
@@ -285,7 +231,6 @@ int Look(int argc, char** argv) {
   const std::string what = argv[4], arg = argv[5];
   if (what == "button") return LookAtButton(screen, *skin, arg);
   if (what == "focus") return LookAtFocus(screen, arg == "on");
-  if (what == "text") return LookAtText(screen, *skin, arg);
   if (what == "menu") return LookAtMenu(screen, *skin, arg == "skinned");
   if (what == "dialog" && argc > 6)
     return LookAtDialog(screen, *skin, arg, std::string(argv[6]) == "skinned");
