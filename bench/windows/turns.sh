@@ -2,7 +2,9 @@
 # floor and of Project1.exe in alternation, each watched by window_watch.exe, and each program's
 # figures. Expects: root (the sources), WINE_TEST_BUILD's prefix set up (wine_env.sh), floor and
 # watch (the floor and the watcher), chinese (the locale's env command), tests/common/wait.sh
-# sourced, and TURN_SECONDS (how long one turn may take, on the time-out scale).
+# sourced, and TURN_SECONDS (how long one turn may take, on the time-out scale). With
+# browser_floor set (the floor that makes the browser control and asks for the page before it
+# shows), that floor takes its turns in the same alternation and Project1 is compared with both.
 
 # The turns' folder in the prefix, `work`: Project1.exe of BUILD, the floor and the sample page,
 # one persistent wineserver for all turns; both gone at exit.
@@ -12,7 +14,8 @@ open_bench_folder() {  # BUILD
   wineserver -w 2>/dev/null || true
   wineserver -p
   trap 'wineserver -k || true; wineserver -w || true; rm -rf "$work"' EXIT
-  cp "$1/Project1.exe" "$floor" "$root/samples/index.html" "$work/"
+  cp "$1/Project1.exe" "$floor" ${browser_floor:+"$browser_floor"} "$root/samples/index.html" \
+    "$work/"
 }
 now_ms() { local now=${EPOCHREALTIME//[!0-9]/}; echo $((now / 1000)); }
 looking() { grep -q '^looking' "$1"; }
@@ -36,29 +39,45 @@ turn() {  # EXE CLASS
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 column() { cut -d' ' -f"$2" <<<"$1"; }
+ratio() { [ -n "$2" ] && awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }' || echo -; }
 mb() { awk -v bytes="$1" 'BEGIN { printf "%.1f", bytes / 1048576 }'; }
 
 # One turn of each to warm the server up (cold), then TURNS of each in alternation. Sets
-# cold_floor, cold_program, floor_turns and program_turns.
+# cold_floor, cold_program, floor_turns and program_turns (and cold_browser_floor and
+# browser_floor_turns with browser_floor).
 alternate_turns() {  # TURNS
   cold_floor=$(turn floor_window.exe FloorWindow) || return 1
+  if [ -n "${browser_floor:-}" ]; then
+    cold_browser_floor=$(turn browser_floor.exe BrowserFloorWindow) || return 1
+  fi
   cold_program=$(turn Project1.exe TForm) || return 1
-  floor_turns=() program_turns=()
+  floor_turns=() browser_floor_turns=() program_turns=()
   for _ in $(seq "$1"); do
     floor_turns+=("$(turn floor_window.exe FloorWindow)") || return 1
+    if [ -n "${browser_floor:-}" ]; then
+      browser_floor_turns+=("$(turn browser_floor.exe BrowserFloorWindow)") || return 1
+    fi
     program_turns+=("$(turn Project1.exe TForm)") || return 1
   done
 }
 
-# The floor's figures and Project1's, a line each: "NAME MEDIAN_MS MIN_MS MAX_MS COLD_MS
-# PRIVATE_MB TIME_RATIO MB_MORE WINDOW", the ratios against the floor's medians.
+# Each floor's figures and Project1's, a line each: "NAME MEDIAN_MS MIN_MS MAX_MS COLD_MS
+# PRIVATE_MB TIME_RATIO BROWSER_FLOOR_TIME_RATIO MB_MORE WINDOW", the ratios against the floors'
+# medians ("-" without the browser floor), the memory against the plain floor's.
 program_rows() {
-  local name rows cold ms bytes this_ms floor_ms floor_bytes
+  local name names rows cold ms bytes this_ms floor_ms floor_bytes browser_floor_ms=
   floor_ms=$(for t in "${floor_turns[@]}"; do column "$t" 1; done | median)
   floor_bytes=$(for t in "${floor_turns[@]}"; do column "$t" 2; done | median)
-  for name in floor Project1; do
+  names=(floor Project1)
+  if [ ${#browser_floor_turns[@]} -gt 0 ]; then
+    browser_floor_ms=$(for t in "${browser_floor_turns[@]}"; do column "$t" 1; done | median)
+    names=(floor browser Project1)
+  fi
+  for name in "${names[@]}"; do
     if [ "$name" = floor ]; then
       rows=("${floor_turns[@]}") cold=$cold_floor
+    elif [ "$name" = browser ]; then
+      rows=("${browser_floor_turns[@]}") cold=$cold_browser_floor
     else
       rows=("${program_turns[@]}") cold=$cold_program
     fi
@@ -66,7 +85,7 @@ program_rows() {
     bytes=$(for t in "${rows[@]}"; do column "$t" 2; done | median)
     this_ms=$(median <<<"$ms")
     echo "$name $this_ms $(head -n1 <<<"$ms") $(tail -n1 <<<"$ms") $(column "$cold" 1)" \
-      "$(mb "$bytes") $(awk -v a="$this_ms" -v b="$floor_ms" 'BEGIN { printf "%.2f", a / b }')" \
+      "$(mb "$bytes") $(ratio "$this_ms" "$floor_ms") $(ratio "$this_ms" "$browser_floor_ms")" \
       "$(mb $((bytes - floor_bytes))) $(column "${rows[0]}" 3)"
   done
 }

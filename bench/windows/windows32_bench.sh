@@ -44,7 +44,7 @@ printf '\n%-24s %7s %5s %5s %7s %9s %7s %9s\n' "i686 under qemu, 96 dpi" median 
   private time memory
 printf '%-24s %7s %5s %5s %7s %9s %7s %9s\n' "" "(ms)" "(ms)" "(ms)" "(ms)" "(MB)" ratio \
   "(MB more)"
-while read -r name ms min max cold private ratio more _; do
+while read -r name ms min max cold private ratio _ more _; do
   printf '%-24s %7s %5s %5s %7s %9s %7s %9s\n' "$name" "$ms" "$min" "$max" "$cold" "$private" \
     "$ratio" "$more"
 done < <(program_rows)
