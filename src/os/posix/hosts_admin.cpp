@@ -22,6 +22,7 @@
 #include <thread>
 #include <utility>
 
+#include "os/descriptor.h"
 #include "os/exceptions.h"
 #include "os/file.h"
 #include "os/system.h"
@@ -55,27 +56,6 @@ std::optional<std::string> FindOnPath(const std::string& name) {
 std::string HelperBesideExecutable() {
   return FolderPart(ExecutablePath()) + kHostsHelper;
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  ~Descriptor() { Reset(); }
-  int get() const { return fd_; }
-  void Reset() {
-    if (fd_ >= 0) close(std::exchange(fd_, -1));
-  }
-
- private:
-  int fd_;
-};
 
 // Why running `helper` as root would run what someone else than root could have put there: the
 // helper and every folder above it must belong to root, and neither group nor others may write

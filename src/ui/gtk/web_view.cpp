@@ -237,10 +237,6 @@ GtkWebView::~GtkWebView() {
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(View()), this);
 }
 
-void Descriptor::Close() noexcept {
-  if (fd_ >= 0) close(std::exchange(fd_, -1));
-}
-
 // WebKit reads a file URI's path as UTF-8 text, so a folder whose name is other bytes (a GBK name
 // from a Windows archive, a stray byte) cannot be reached by its own URI. Such a folder is opened
 // here and reached through the descriptor's name under /proc, which is plain ASCII; the page's

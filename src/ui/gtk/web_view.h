@@ -5,29 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "os/descriptor.h"
 #include "ui/gtk/form.h"
 
 namespace platform::gtk {
-
-// An open file descriptor, closed with the object.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    if (this != &other) {
-      Close();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  ~Descriptor() { Close(); }
-  int get() const { return fd_; }
-
- private:
-  void Close() noexcept;
-  int fd_;
-};
 
 // The web view: WebKitGTK. Title and kind of document are read in a script world of our own,
 // which the page's scripts cannot reach, once the main document has finished loading.
