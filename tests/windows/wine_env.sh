@@ -11,24 +11,6 @@ if [ "$(cat "$wine_test_build/wine_arch" 2>/dev/null)" = win32 ]; then
   wine32=$("$(dirname "${BASH_SOURCE[0]}")/wine32_setup.sh")
   export PATH="$wine32/bin:$PATH" WINEARCH=win32 WINELOADERNOEXEC=1
 fi
-# The emulated Wine sees only its sysroot's fonts, none of them Chinese. The prefix gets the
-# system's Chinese font where a Chinese Windows has SimSun: in its Fonts folder as simsun.ttc, its
-# face standing in for SimSun's, which the faces the system draws with already take their missing
-# glyphs from; the form's own face is linked to it as well. The faces themselves stay, so the
-# text's measured heights do not change.
-give_chinese_font() {
-  [ "$WINEARCH" = win32 ] || return 0
-  local face key='HKLM\Software\Microsoft\Windows NT\CurrentVersion'
-  cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$WINEPREFIX/drive_c/windows/Fonts/simsun.ttc" ||
-    return 1
-  DISPLAY= wine reg add "$key\FontSubstitutes" /v SimSun /t REG_SZ /d 'WenQuanYi Micro Hei' /f \
-    >/dev/null 2>&1 || return 1
-  for face in "MS Sans Serif" "DejaVu Sans"; do
-    DISPLAY= wine reg add "$key\FontLink\SystemLink" /v "$face" /t REG_MULTI_SZ \
-      /d 'simsun.ttc,SimSun' /f >/dev/null 2>&1 || return 1
-  done
-  wineserver -w
-}
 if [ ! -e "$WINEPREFIX/.made" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
@@ -44,15 +26,6 @@ if [ ! -e "$WINEPREFIX/.made" ]; then
       # No prompts for Wine's optional Mono and Gecko downloads.
       DISPLAY= WINEDLLOVERRIDES="mscoree=;mshtml=" wineboot -i >/dev/null 2>&1 && wineserver -w &&
         touch "$WINEPREFIX/.made"
-    fi
-  ) 9>"$WINEPREFIX.lock"
-fi
-# A prefix made before the font was given gets it too.
-if [ ! -e "$WINEPREFIX/.chinese_font" ]; then
-  (
-    flock 9
-    if [ ! -e "$WINEPREFIX/.chinese_font" ]; then
-      give_chinese_font && touch "$WINEPREFIX/.chinese_font"
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
