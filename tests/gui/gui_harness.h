@@ -70,8 +70,9 @@ struct Window {
   void Close() const;                            // as the close box does
   void Activate() const;
   void Click(int client_x, int client_y) const;  // left click at a client position
-  void ClickButton() const;                      // on "屏蔽广告"
-  void ClickCheckBox() const;                    // on "置顶"
+  void MovePointer(int client_x, int client_y) const;
+  void ClickButton() const;    // on "屏蔽广告"
+  void ClickCheckBox() const;  // on "置顶"
   void Key(const std::string& keys) const;
   // As a user's script does: the window manager places the frame at x, y and sizes the client
   // area to width x height.

@@ -22,8 +22,6 @@
 namespace platform::gtk {
 namespace {
 
-GtkBackend* instance = nullptr;
-
 GObjectPtr<GdkPixbuf> LoadImage(std::span<const std::uint8_t> bytes) {
   GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("ico", nullptr));
   if (!loader) return nullptr;
@@ -49,6 +47,18 @@ gboolean OnMessageKey(GtkWidget* dialog, GdkEventKey* event, gpointer) {
   return FALSE;
 }
 
+// A modal wait's loop, and whether what it waits for came.
+struct ModalWait {
+  GMainLoop* loop;
+  bool* ready;
+  static gboolean OnReady(gint, GIOCondition, gpointer self) {
+    auto* wait = static_cast<ModalWait*>(self);
+    *wait->ready = true;
+    g_main_loop_quit(wait->loop);
+    return G_SOURCE_REMOVE;
+  }
+};
+
 }  // namespace
 
 std::string ToGtk(const std::string& ansi) {
@@ -65,17 +75,10 @@ IconList::IconList(std::span<const std::uint8_t> icon_file) {
   }
 }
 
-GtkBackend::GtkBackend() {
-  instance = this;
-}
+GtkBackend::GtkBackend() = default;
 
 GtkBackend::~GtkBackend() {
   for (const guint source : signal_sources_) g_source_remove(source);
-  if (instance == this) instance = nullptr;
-}
-
-GtkBackend& GtkBackend::Instance() {
-  return *instance;
 }
 
 // GTK aborts the process when it cannot open its modules and pictures; with this many descriptors
@@ -104,15 +107,13 @@ void GtkBackend::Open(const std::string& application_title) {
 // program as closing its window does. They are taken in the event loop, so a handler that is
 // running (a merge writing its block) finishes first, and no write is cut short by them.
 void GtkBackend::WatchTerminationSignals() {
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    signal_sources_.push_back(g_unix_signal_add(
-        signal,
-        [](gpointer backend) {
-          static_cast<GtkBackend*>(backend)->EndFromSignal();
-          return gboolean(G_SOURCE_CONTINUE);
-        },
-        this));
-  }
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    signal_sources_.push_back(AddSignalWatch<&OnTerminationSignal>(signal, entry_));
+}
+
+gboolean GtkBackend::OnTerminationSignal(gpointer self) {
+  static_cast<GtkBackend*>(self)->EndFromSignal();
+  return G_SOURCE_CONTINUE;
 }
 
 void GtkBackend::EndFromSignal() {
@@ -166,7 +167,7 @@ void GtkBackend::SetApplicationIcon(std::span<const std::uint8_t> icon_file) {
 }
 
 std::unique_ptr<NativeForm> GtkBackend::CreateForm() {
-  return std::make_unique<GtkForm>();
+  return std::make_unique<GtkForm>(*this);
 }
 
 void GtkBackend::Run() {
@@ -205,13 +206,13 @@ void GtkBackend::ShowMessage(const BoxOwner& owner, const std::string& caption,
   }
   g_object_set_data_full(G_OBJECT(dialog), "copy-text",
                          g_strdup(ToGtk(CopyText(caption, text)).c_str()), g_free);
-  g_signal_connect(dialog, "key-press-event", G_CALLBACK(OnMessageKey), nullptr);
+  Connect<&OnMessageKey>(dialog, "key-press-event", entry_);
   std::unique_ptr<SkinFrame> skin_frame;
   if (!owner.application && skinned_.unowned_dialogs &&
       SkinFrame::HasFrame(skinned_.skin, skin::section::kDialog))
-    skin_frame = std::make_unique<SkinFrame>(GTK_WINDOW(dialog), gtk_bin_get_child(GTK_BIN(dialog)),
-                                             skinned_.skin, skin::section::kDialog,
-                                             SkinFrame::CaptionButtons::kCloseOnly);
+    skin_frame = std::make_unique<SkinFrame>(
+        *this, GTK_WINDOW(dialog), gtk_bin_get_child(GTK_BIN(dialog)), skinned_.skin,
+        skin::section::kDialog, SkinFrame::CaptionButtons::kCloseOnly);
   // Events keep being delivered while the box is open: gtk_dialog_run runs a loop of its own.
   open_boxes_.push_back(GTK_DIALOG(dialog));
   if (!quit_requested_) gtk_dialog_run(GTK_DIALOG(dialog));
@@ -228,19 +229,10 @@ bool GtkBackend::WaitModal(std::intptr_t handle) {
   gtk_grab_add(grab);
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   bool ready = false;
-  struct Wait {
-    GMainLoop* loop;
-    bool* ready;
-  } wait{loop, &ready};
-  const guint source = g_unix_fd_add(
-      static_cast<int>(handle), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
-      [](gint, GIOCondition, gpointer data) {
-        auto* wait = static_cast<Wait*>(data);
-        *wait->ready = true;
-        g_main_loop_quit(wait->loop);
-        return gboolean(G_SOURCE_REMOVE);
-      },
-      &wait);
+  ModalWait wait{loop, &ready};
+  Entry entry{*this, &wait};
+  const guint source = AddDescriptorWatch<&ModalWait::OnReady>(
+      static_cast<int>(handle), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), entry);
   modal_waits_.push_back(loop);
   g_main_loop_run(loop);
   modal_waits_.pop_back();
@@ -273,15 +265,15 @@ bool GtkBackend::SetWindowPos(std::uintptr_t window, std::intptr_t insert_after,
 void GtkBackend::SetSkin(const SkinnedWindows& windows) {
   skinned_ = windows;
   SkinPtr menu_skin = windows.popup_menus ? windows.skin : nullptr;
-  if (!skin_menus_ && menu_skin) skin_menus_ = std::make_unique<SkinMenus>();
+  if (!skin_menus_ && menu_skin) skin_menus_ = std::make_unique<SkinMenus>(*this);
   if (skin_menus_) skin_menus_->SetSkin(std::move(menu_skin));
 }
 
 bool GtkBackend::OfferSkinPreview(NativeForm& window, const std::string& editor_title,
                                   skin::PreviewQueue& queue) {
   preview_ = std::make_unique<SkinPreviewLink>(
-      static_cast<GtkForm&>(window).Window(), ToGtk(editor_title),
-      [this, &queue](const std::string& message) { Dispatch([&] { queue.Receive(message); }); });
+      *this, static_cast<GtkForm&>(window).Window(), ToGtk(editor_title),
+      [&queue](const std::string& message) { queue.Receive(message); });
   if (!preview_->Offered()) preview_.reset();
   return preview_ != nullptr;
 }

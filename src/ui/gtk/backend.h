@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ui/backend.h"
+#include "ui/gtk/door.h"
 #include "ui/gtk/glib_ptr.h"
 
 namespace platform::gtk {
@@ -37,14 +38,17 @@ class GtkBackend : public Backend {
   bool OfferSkinPreview(NativeForm& window, const std::string& editor_title,
                         skin::PreviewQueue& queue) override;
 
-  static GtkBackend& Instance();
+  // What callbacks that may come after their object is gone enter our code with.
+  Entry& entry() { return entry_; }
   void Register(GtkForm* form);
   void Unregister(GtkForm* form);
 
  private:
   void WatchTerminationSignals();
+  static gboolean OnTerminationSignal(gpointer self);
   void EndFromSignal();
 
+  Entry entry_{*this, this};
   bool quit_requested_ = false;
   std::vector<guint> signal_sources_;
   // The message boxes shown, innermost last.

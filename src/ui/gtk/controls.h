@@ -10,6 +10,7 @@ namespace platform::gtk {
 template <class Interface>
 class GtkButtonBase : public Interface {
  public:
+  ~GtkButtonBase() override;
   void SetBounds(const Rect& bounds) override { child_.Place(bounds); }
   void SetFocus() override { child_.Focus(); }
   bool CanFocus() const override { return child_.CanFocus(); }
@@ -19,10 +20,12 @@ class GtkButtonBase : public Interface {
  protected:
   GtkButtonBase(GtkForm& form, GtkWidget* widget);
   GtkWidget* widget() const { return child_.get(); }
+  Entry& entry() { return entry_; }
 
  private:
   static void OnClicked(GtkButton*, gpointer self);
   ChildWidget child_;
+  Entry entry_;
   GObjectPtr<GtkCssProvider> css_;
 };
 

@@ -12,18 +12,10 @@
 #include "ui/gtk/web_view.h"
 
 namespace platform::gtk {
-namespace {
-
-// The window's first frame on the screen, for the start-up timeline.
-gboolean OnFirstDraw(GtkWidget* window, cairo_t*, gpointer) {
-  TraceStartup("first paint");
-  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(OnFirstDraw), nullptr);
-  return FALSE;
-}
-
-}  // namespace
-
-GtkForm::GtkForm() : window_(Retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
+GtkForm::GtkForm(GtkBackend& backend)
+    : backend_(backend),
+      entry_{backend, this},
+      window_(Retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
   caption_layer_ = gtk_overlay_new();
   gtk_container_add(GTK_CONTAINER(window_.get()), caption_layer_);
   overlay_ = gtk_overlay_new();
@@ -31,26 +23,27 @@ GtkForm::GtkForm() : window_(Retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
   scroll_bar_ =
       Retain(gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, gtk_adjustment_new(0, 0, 0, 1, 1, 1)));
   gtk_widget_set_no_show_all(scroll_bar_.get(), TRUE);
-  g_signal_connect(gtk_range_get_adjustment(GTK_RANGE(scroll_bar_.get())), "value-changed",
-                   G_CALLBACK(OnScrolled), this);
+  Connect<&OnScrolled>(gtk_range_get_adjustment(GTK_RANGE(scroll_bar_.get())), "value-changed",
+                       entry_);
   gtk_window_set_gravity(Window(), GDK_GRAVITY_NORTH_WEST);
-  g_signal_connect(overlay_, "get-child-position", G_CALLBACK(OnChildPosition), this);
-  g_signal_connect(window_.get(), "configure-event", G_CALLBACK(OnConfigure), this);
-  g_signal_connect(window_.get(), "delete-event", G_CALLBACK(OnDelete), this);
-  g_signal_connect(window_.get(), "notify::is-active", G_CALLBACK(OnActiveChanged), this);
-  g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(OnKeyPress), this);
-  g_signal_connect(window_.get(), "focus", G_CALLBACK(OnFocus), this);
-  GtkBackend::Instance().Register(this);
+  Connect<&OnChildPosition>(overlay_, "get-child-position", entry_);
+  Connect<&OnConfigure>(window_.get(), "configure-event", entry_);
+  // Not destroyed by the toolkit, even when the handler fails: the form decides.
+  Connect<&OnDelete, TRUE>(window_.get(), "delete-event", entry_);
+  Connect<&OnActiveChanged>(window_.get(), "notify::is-active", entry_);
+  Connect<&OnKeyPress>(window_.get(), "key-press-event", entry_);
+  Connect<&OnFocus>(window_.get(), "focus", entry_);
+  backend_.Register(this);
 }
 
 GtkForm::~GtkForm() {
   skin_frame_.reset();
   if (scroll_bar_removal_) g_source_remove(scroll_bar_removal_);
   g_signal_handlers_disconnect_by_data(gtk_range_get_adjustment(GTK_RANGE(scroll_bar_.get())),
-                                       this);
-  GtkBackend::Instance().Unregister(this);
-  g_signal_handlers_disconnect_by_data(overlay_, this);
-  g_signal_handlers_disconnect_by_data(window_.get(), this);
+                                       &entry_);
+  backend_.Unregister(this);
+  g_signal_handlers_disconnect_by_data(overlay_, &entry_);
+  g_signal_handlers_disconnect_by_data(window_.get(), &entry_);
   gtk_widget_destroy(window_.get());
 }
 
@@ -105,9 +98,9 @@ void GtkForm::SetSkin(SkinPtr skin) {
   if (mapped) outer_ = Bounds();
   skin_frame_.reset();
   if (SkinFrame::HasFrame(skin, skin::section::kForm))
-    skin_frame_ =
-        std::make_unique<SkinFrame>(Window(), overlay_, std::move(skin), skin::section::kForm,
-                                    SkinFrame::CaptionButtons::kAll, GTK_OVERLAY(caption_layer_));
+    skin_frame_ = std::make_unique<SkinFrame>(backend_, Window(), overlay_, std::move(skin),
+                                              skin::section::kForm, SkinFrame::CaptionButtons::kAll,
+                                              GTK_OVERLAY(caption_layer_));
   if (mapped || outer_.width > 0) ApplyOuterBounds();
   // Without a skin's frame, the window manager's is yet to come: OnConfigure fits it.
   frame_known_ = skin_frame_ != nullptr;
@@ -130,7 +123,15 @@ void GtkForm::Show() {
   gtk_widget_show_all(window_.get());
   gtk_window_present(Window());
   TraceStartup("window shown");
-  g_signal_connect_after(window_.get(), "draw", G_CALLBACK(OnFirstDraw), nullptr);
+  ConnectAfter<&OnFirstDraw>(window_.get(), "draw", entry_);
+}
+
+// The window's first frame on the screen, for the start-up timeline.
+gboolean GtkForm::OnFirstDraw(GtkWidget* window, cairo_t*, gpointer self) {
+  TraceStartup("first paint");
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(Entered<&OnFirstDraw>),
+                                       &static_cast<GtkForm*>(self)->entry_);
+  return FALSE;
 }
 
 void GtkForm::Hide() {
@@ -171,7 +172,7 @@ void GtkForm::MoveFocus(bool backwards) {
   NativeControl* from = nullptr;
   for (auto& [widget, child] : children_)
     if (focus && (focus == widget || gtk_widget_is_ancestor(focus, widget))) from = child.control;
-  if (on_tab) GtkBackend::Instance().Dispatch([&] { on_tab(from, backwards); });
+  if (on_tab) backend_.Dispatch([&] { on_tab(from, backwards); });
   gtk_window_set_focus_visible(Window(), TRUE);
 }
 
@@ -225,7 +226,7 @@ void GtkForm::UpdateScrollBar() {
   // This may run while the overlay places its children, which must stay while it goes through
   // them: the bar leaves once that is done.
   if (!needed && gtk_widget_get_parent(scroll_bar) && !scroll_bar_removal_)
-    scroll_bar_removal_ = g_idle_add(RemoveHiddenScrollBar, this);
+    scroll_bar_removal_ = AddIdle<&RemoveHiddenScrollBar>(entry_);
 }
 
 gboolean GtkForm::RemoveHiddenScrollBar(gpointer self) {
@@ -286,7 +287,7 @@ gboolean GtkForm::OnChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* 
   if (width != form->client_width_ || height != form->client_height_) {
     form->client_width_ = width;
     form->client_height_ = height;
-    if (form->on_resize) GtkBackend::Instance().Dispatch(form->on_resize);
+    if (form->on_resize) form->backend_.Dispatch(form->on_resize);
   }
   // Ask the child for its sizes first, as GTK wants, then give it exactly its rectangle.
   int minimum = 0, natural = 0;
@@ -318,22 +319,21 @@ gboolean GtkForm::OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer self) {
 
 gboolean GtkForm::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
   auto* form = static_cast<GtkForm*>(self);
-  if (form->on_close) GtkBackend::Instance().Dispatch(form->on_close);
+  if (form->on_close) form->on_close();
   return TRUE;  // the window goes when its form is destroyed
 }
 
 void GtkForm::OnActiveChanged(GObject*, GParamSpec*, gpointer self) {
   auto* form = static_cast<GtkForm*>(self);
-  if (gtk_window_is_active(form->Window()) && form->on_activate)
-    GtkBackend::Instance().Dispatch(form->on_activate);
+  if (gtk_window_is_active(form->Window()) && form->on_activate) form->on_activate();
 }
 
 // --- ChildWidget ---
 
 ChildWidget::ChildWidget(GtkForm& form, GtkWidget* widget, NativeControl* control)
-    : form_(form), widget_(Retain(widget)) {
+    : form_(form), entry_{form.backend(), this}, widget_(Retain(widget)) {
   form_.AddChild(widget, control);
-  g_signal_connect(widget, "focus-out-event", G_CALLBACK(OnFocusOut), nullptr);
+  Connect<&OnFocusOut>(widget, "focus-out-event", entry_);
 }
 
 // The theme draws a check box's focus ring just outside the control, where the control's own
@@ -344,6 +344,7 @@ gboolean ChildWidget::OnFocusOut(GtkWidget* widget, GdkEventFocus*, gpointer) {
 }
 
 ChildWidget::~ChildWidget() {
+  g_signal_handlers_disconnect_by_data(widget_.get(), &entry_);
   form_.RemoveChild(widget_.get());
 }
 

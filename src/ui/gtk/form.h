@@ -7,17 +7,19 @@
 #include <vector>
 
 #include "ui/backend.h"
+#include "ui/gtk/door.h"
 #include "ui/gtk/glib_ptr.h"
 
 namespace platform::gtk {
 
+class GtkBackend;
 class SkinFrame;
 
 // A top-level window whose client area is an overlay: every control is an overlay child placed
 // at the rectangle the component layer gives it, later children stacked above earlier ones.
 class GtkForm : public NativeForm {
  public:
-  GtkForm();
+  explicit GtkForm(GtkBackend& backend);
   ~GtkForm() override;
 
   void SetCaption(const std::string& caption) override;
@@ -40,6 +42,9 @@ class GtkForm : public NativeForm {
   void SetKeepAbove(bool above);
 
   GtkWindow* Window() const { return GTK_WINDOW(window_.get()); }
+  GtkBackend& backend() const { return backend_; }
+  // What the form's widgets enter our code with.
+  Entry& entry() { return entry_; }
   // Children call these.
   void AddChild(GtkWidget* widget, NativeControl* control);
   void RemoveChild(GtkWidget* widget);
@@ -53,6 +58,7 @@ class GtkForm : public NativeForm {
   static void OnActiveChanged(GObject*, GParamSpec*, gpointer self);
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
   static gboolean OnFocus(GtkWidget*, GtkDirectionType direction, gpointer self);
+  static gboolean OnFirstDraw(GtkWidget* window, cairo_t*, gpointer self);
   // Tab: the focus goes to the next control of the tab order that can take it, round the end.
   void MoveFocus(bool backwards);
   // Frame thickness around the client area, as the window manager reports it.
@@ -63,6 +69,8 @@ class GtkForm : public NativeForm {
   static void OnScrolled(GtkAdjustment*, gpointer self);
   static gboolean RemoveHiddenScrollBar(gpointer self);
 
+  GtkBackend& backend_;
+  Entry entry_;
   GObjectPtr<GtkWidget> window_;
   GtkWidget* caption_layer_;  // over the whole window: the skin's caption buttons' stand-ins
   GtkWidget* overlay_;
@@ -90,6 +98,7 @@ class GtkForm : public NativeForm {
 class ChildWidget {
  public:
   ChildWidget(GtkForm& form, GtkWidget* widget, NativeControl* control);
+  GtkForm& form() const { return form_; }
   ~ChildWidget();
   ChildWidget(const ChildWidget&) = delete;
   ChildWidget& operator=(const ChildWidget&) = delete;
@@ -102,6 +111,7 @@ class ChildWidget {
   static gboolean OnFocusOut(GtkWidget* widget, GdkEventFocus*, gpointer);
 
   GtkForm& form_;
+  Entry entry_;
   GObjectPtr<GtkWidget> widget_;
 };
 

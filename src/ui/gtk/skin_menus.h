@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "ui/gtk/door.h"
 #include "ui/gtk/glib_ptr.h"
 #include "ui/gtk/skin_paint.h"
 
@@ -14,7 +15,8 @@ namespace platform::gtk {
 
 class SkinMenus {
  public:
-  SkinMenus();
+  // Drawn at `backend`'s layout scale, entered through its door.
+  explicit SkinMenus(Backend& backend);
   ~SkinMenus();
   SkinMenus(const SkinMenus&) = delete;
   SkinMenus& operator=(const SkinMenus&) = delete;
@@ -30,6 +32,7 @@ class SkinMenus {
   void Hook(GtkWidget* menu);
   void Unhook(GtkWidget* menu);
 
+  Entry entry_;
   guint realize_signal_;
   gulong hook_id_;
   // The menus' look for the screen: it holds nothing while no skin is applied.

@@ -44,6 +44,7 @@ class GtkWebView : public NativeWebView {
   static void OpenInDefaultBrowser(WebKitWebView* view, WebKitNavigationAction* action);
 
   ChildWidget child_;
+  Entry entry_;
   GObjectPtr<GCancellable> pending_reads_;
   std::shared_ptr<IDocument> document_;
   bool silent_ = false;
