@@ -29,7 +29,7 @@ class Win32ButtonBase : public Interface {
 
 class SkinButtonLook;
 
-// Drawn from the skin's BUTTON section while it has a skin (win32_skin_button.h).
+// Drawn from the skin's BUTTON section while it has a skin (ui/win32/skin_button.h).
 class Win32PushButton : public Win32ButtonBase<NativeButton> {
  public:
   explicit Win32PushButton(Win32Form& form);
