@@ -34,8 +34,8 @@ std::string SystemHostsPath() {
   return "C:\\WINDOWS\\system32\\drivers\\etc\\hosts";
 }
 
-bool BlockingWait(std::intptr_t handle) {
-  WaitForSingleObject(AsHandle(handle), INFINITE);
+bool BlockingWait(WaitHandle handle) {
+  WaitForSingleObject(handle, INFINITE);
   return true;
 }
 

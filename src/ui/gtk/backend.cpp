@@ -139,7 +139,7 @@ int GtkBackend::ScreenResolution() const {
 }
 
 // As GDI gives a font's cell height: its ascent and descent, each rounded to whole pixels, of the
-// font the controls' style asks for (the name, else the desktop's sans-serif) at `font.height`
+// font the controls' style asks for (the name, else the desktop's sans-serif) at `font.pixels`
 // pixels. The font's own metrics, not the hinted ones, which round each part up and would make
 // the text a pixel higher than the same font measures on Windows.
 int GtkBackend::TextHeight(const FontSpec& font) const {
@@ -152,7 +152,7 @@ int GtkBackend::TextHeight(const FontSpec& font) const {
   OwningPtr<PangoFontDescription, pango_font_description_free> description(
       pango_font_description_new());
   pango_font_description_set_family(description.get(), (ToGtk(font.name) + ",sans-serif").c_str());
-  pango_font_description_set_absolute_size(description.get(), std::abs(font.height) * PANGO_SCALE);
+  pango_font_description_set_absolute_size(description.get(), font.pixels * PANGO_SCALE);
   pango_font_description_set_weight(description.get(),
                                     font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   OwningPtr<PangoFontMetrics, pango_font_metrics_unref> metrics(
@@ -170,20 +170,21 @@ std::unique_ptr<NativeForm> GtkBackend::CreateForm() {
   return std::make_unique<GtkForm>(*this);
 }
 
-void GtkBackend::Run() {
-  if (!quit_requested_) gtk_main();
+void GtkBackend::RunImpl() {
+  gtk_main();
 }
 
-void GtkBackend::Quit() {
-  quit_requested_ = true;
+void GtkBackend::QuitImpl() {
   if (gtk_main_level() > 0) gtk_main_quit();
 }
 
-void GtkBackend::ShowMessage(const BoxOwner& owner, const std::string& caption,
-                             const std::string& text, MessageIcon icon) {
-  // A drag or a held button in progress ends here, as a mouse capture does before a box.
+void GtkBackend::ReleasePointerImpl() {
   if (GdkDisplay* display = gdk_display_get_default())
     gdk_seat_ungrab(gdk_display_get_default_seat(display));
+}
+
+void GtkBackend::ShowMessageImpl(const BoxOwner& owner, const std::string& caption,
+                                 const std::string& text, MessageIcon icon) {
   // No window of the application's own: its box is transient for the main form, when there is one.
   GtkWindow* parent =
       owner.application && owner.form ? static_cast<GtkForm*>(owner.form)->Window() : nullptr;
@@ -215,14 +216,13 @@ void GtkBackend::ShowMessage(const BoxOwner& owner, const std::string& caption,
         skin::section::kDialog, SkinFrame::CaptionButtons::kCloseOnly);
   // Events keep being delivered while the box is open: gtk_dialog_run runs a loop of its own.
   open_boxes_.push_back(GTK_DIALOG(dialog));
-  if (!quit_requested_) gtk_dialog_run(GTK_DIALOG(dialog));
+  if (!Quitting()) gtk_dialog_run(GTK_DIALOG(dialog));
   open_boxes_.pop_back();
   skin_frame.reset();
   gtk_widget_destroy(dialog);
 }
 
-bool GtkBackend::WaitModal(std::intptr_t handle) {
-  if (quit_requested_) return false;
+bool GtkBackend::WaitModalImpl(WaitHandle handle) {
   // A grab held by a widget that is never shown: the windows' clicks and keys go to it, and are
   // dropped, as under a modal box; drawing and everything else go on in the loop below.
   GtkWidget* grab = gtk_invisible_new();
@@ -232,7 +232,7 @@ bool GtkBackend::WaitModal(std::intptr_t handle) {
   ModalWait wait{loop, &ready};
   Entry entry{*this, &wait};
   const guint source = AddDescriptorWatch<&ModalWait::OnReady>(
-      static_cast<int>(handle), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), entry);
+      handle, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), entry);
   modal_waits_.push_back(loop);
   g_main_loop_run(loop);
   modal_waits_.pop_back();
@@ -243,23 +243,11 @@ bool GtkBackend::WaitModal(std::intptr_t handle) {
   return ready;
 }
 
-bool GtkBackend::SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y,
-                              int width, int height, unsigned flags) {
-  auto found = std::find_if(forms_.begin(), forms_.end(),
-                            [window](GtkForm* form) { return form->Handle() == window; });
-  if (found == forms_.end()) return false;
-  GtkForm& form = **found;
-  if (!(flags & kPlaceNoZOrder) &&
-      (insert_after == kTopmostBand || insert_after == kNotTopmostBand))
-    form.SetKeepAbove(insert_after == kTopmostBand);
-  Rect bounds = form.Bounds();
-  if (!(flags & kPlaceNoMove)) bounds.left = x, bounds.top = y;
-  if (!(flags & kPlaceNoSize)) bounds.width = width, bounds.height = height;
-  if ((flags & (kPlaceNoMove | kPlaceNoSize)) != (kPlaceNoMove | kPlaceNoSize))
-    form.SetBounds(bounds);
-  if (!(flags & kPlaceNoActivate))
-    gtk_window_present_with_time(form.Window(), gtk_get_current_event_time());
-  return true;
+void GtkBackend::PlaceImpl(NativeForm& placed, const Placement& placement) {
+  auto& form = static_cast<GtkForm&>(placed);
+  if (placement.keep_above) form.SetKeepAbove(*placement.keep_above);
+  if (placement.bounds) form.SetBounds(*placement.bounds);
+  if (placement.activate) gtk_window_present_with_time(form.Window(), gtk_get_current_event_time());
 }
 
 void GtkBackend::SetSkin(const SkinnedWindows& windows) {
@@ -278,12 +266,7 @@ bool GtkBackend::OfferSkinPreview(NativeForm& window, const std::string& editor_
   return preview_ != nullptr;
 }
 
-void GtkBackend::Register(GtkForm* form) {
-  forms_.push_back(form);
-}
-
 void GtkBackend::Unregister(GtkForm* form) {
-  std::erase(forms_, form);
   if (preview_ && preview_->Target() == form->Window()) preview_.reset();
 }
 

@@ -34,7 +34,7 @@ void GtkButtonBase<Interface>::SetFont(const FontSpec& font) {
   double scale = child_.form().backend().LayoutScale();
   auto px = [scale](int pixels) { return std::to_string(std::lround(pixels * scale)) + "px"; };
   std::string css = "* { font-family: \"" + ToGtk(font.name) +
-                    "\", sans-serif; font-size: " + std::to_string(std::abs(font.height)) + "px" +
+                    "\", sans-serif; font-size: " + std::to_string(font.pixels) + "px" +
                     "; font-weight: " + (font.bold ? "bold" : "normal") +
                     "; min-height: 0; min-width: 0; padding: 0 " + px(1) + "; margin: 0; }" +
                     " check { min-width: " + px(11) + "; min-height: " + px(11) + "; margin: 0 " +

@@ -33,7 +33,6 @@ GtkForm::GtkForm(GtkBackend& backend)
   Connect<&OnActiveChanged>(window_.get(), "notify::is-active", entry_);
   Connect<&OnKeyPress>(window_.get(), "key-press-event", entry_);
   Connect<&OnFocus>(window_.get(), "focus", entry_);
-  backend_.Register(this);
 }
 
 GtkForm::~GtkForm() {
@@ -141,11 +140,6 @@ void GtkForm::Hide() {
 void GtkForm::SetKeepAbove(bool above) {
   keep_above_ = above;
   gtk_window_set_keep_above(Window(), above);
-}
-
-std::uintptr_t GtkForm::Handle() const {
-  gtk_widget_realize(window_.get());
-  return gdk_x11_window_get_xid(gtk_widget_get_window(window_.get()));
 }
 
 std::unique_ptr<NativeWebView> GtkForm::CreateWebView() {

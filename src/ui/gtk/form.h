@@ -30,15 +30,14 @@ class GtkForm : public NativeForm {
   void SetFont(const FontSpec& font) override;
   void Show() override;
   void Hide() override;
-  std::uintptr_t Handle() const override;
   std::unique_ptr<NativeWebView> CreateWebView() override;
   std::unique_ptr<NativeCheckBox> CreateCheckBox() override;
   std::unique_ptr<NativeButton> CreateButton() override;
   void SetTabOrder(const std::vector<NativeControl*>& controls) override;
   void SetVerticalScrollRange(int range) override;
   void SetSkin(SkinPtr skin) override;
-  bool Topmost() const override { return keep_above_; }
-  // The window manager keeps the window above the others (the topmost band).
+  bool KeptAbove() const override { return keep_above_; }
+  // The window manager keeps the window above the others.
   void SetKeepAbove(bool above);
 
   GtkWindow* Window() const { return GTK_WINDOW(window_.get()); }

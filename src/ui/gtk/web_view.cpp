@@ -28,7 +28,7 @@ class HtmlDocument : public IHtmlDocument {
 class UnreadableHtmlDocument : public IHtmlDocument {
  public:
   explicit UnreadableHtmlDocument(std::string error) : error_(std::move(error)) {}
-  std::u16string Title() const override { throw EOleError(error_); }
+  std::u16string Title() const override { throw EWebViewError(error_); }
 
  private:
   std::string error_;
@@ -239,14 +239,14 @@ void GtkWebView::Navigate(const std::u16string& url) {
   if (!g_uri_peek_scheme(path.c_str())) {
     GCharPtr absolute(g_canonicalize_filename(path.c_str(), nullptr));
     GCharPtr file_uri(g_filename_to_uri(absolute.get(), nullptr, &error));
-    if (!file_uri) throw EOleError(Description(GErrorPtr(error).get()));
+    if (!file_uri) throw EWebViewError(Description(GErrorPtr(error).get()));
     webkit_web_view_load_uri(View(), file_uri.get());
     TraceStartup("page requested");
     return;
   }
   GCharPtr utf8(g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(url.data()), url.size(), nullptr,
                                 nullptr, &error));
-  if (!utf8) throw EOleError(Description(GErrorPtr(error).get()));
+  if (!utf8) throw EWebViewError(Description(GErrorPtr(error).get()));
   webkit_web_view_load_uri(View(), utf8.get());
   TraceStartup("page requested");
 }

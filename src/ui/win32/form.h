@@ -29,14 +29,13 @@ class Win32Form : public NativeForm {
   void SetFont(const FontSpec&) override {}
   void Show() override;
   void Hide() override { ShowWindow(window(), SW_HIDE); }
-  std::uintptr_t Handle() const override { return reinterpret_cast<std::uintptr_t>(window()); }
   std::unique_ptr<NativeWebView> CreateWebView() override;
   std::unique_ptr<NativeCheckBox> CreateCheckBox() override;
   std::unique_ptr<NativeButton> CreateButton() override;
   void SetTabOrder(const std::vector<NativeControl*>& controls) override;
   void SetVerticalScrollRange(int range) override;
   void SetSkin(SkinPtr skin) override;
-  bool Topmost() const override {
+  bool KeptAbove() const override {
     return (GetWindowLongPtrA(window(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
   }
 
