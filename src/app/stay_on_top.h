@@ -1,3 +1,4 @@
+// What the stay-on-top check box does to the main window.
 #pragma once
 
 #include "forms/components.h"

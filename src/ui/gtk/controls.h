@@ -1,3 +1,4 @@
+// The GTK push button and check box of the component layer's TButton and TCheckBox.
 #pragma once
 
 #include <memory>

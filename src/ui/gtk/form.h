@@ -1,3 +1,5 @@
+// The GTK form: a top-level window whose client area holds the controls, and the link that lets a
+// control live in it.
 #pragma once
 
 #include <gtk/gtk.h>

@@ -1,3 +1,4 @@
+// The web view of the GTK backend: WebKitGTK, in the form's client area.
 #pragma once
 
 #include <webkit2/webkit2.h>

@@ -1,3 +1,4 @@
+// The Win32 form: a top-level window whose client area holds the controls.
 #pragma once
 
 #include <windows.h>
