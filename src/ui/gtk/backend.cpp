@@ -81,8 +81,8 @@ GtkBackend::~GtkBackend() {
   for (const guint source : signal_sources_) g_source_remove(source);
 }
 
-// GTK aborts the process when it cannot open its modules and pictures; with this many descriptors
-// free it can at least show the report of what went wrong.
+// Workaround: GTK aborts the process when it cannot open its modules and pictures; with this many
+// descriptors free it can at least show the report of what went wrong.
 constexpr std::size_t kToolkitDescriptors = 8;
 
 void GtkBackend::Open(const std::string& application_title) {

@@ -330,8 +330,9 @@ ChildWidget::ChildWidget(GtkForm& form, GtkWidget* widget, NativeControl* contro
   Connect<&OnFocusOut>(widget, "focus-out-event", entry_);
 }
 
-// The theme draws a check box's focus ring just outside the control, where the control's own
-// redraw no longer reaches once the ring has gone from its extent: the form draws that part again.
+// Workaround: the theme draws a check box's focus ring just outside the control, where the
+// control's own redraw no longer reaches once the ring has gone from its extent: the form draws
+// that part again.
 gboolean ChildWidget::OnFocusOut(GtkWidget* widget, GdkEventFocus*, gpointer) {
   if (GtkWidget* parent = gtk_widget_get_parent(widget)) gtk_widget_queue_draw(parent);
   return FALSE;

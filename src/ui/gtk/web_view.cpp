@@ -131,8 +131,8 @@ GtkWidget* NewView() {
 
 }  // namespace
 
-// WebKit aborts the whole process when it cannot open the sockets and pipes of its web and network
-// processes; it needs about twenty descriptors to start, and more to load pages.
+// Workaround: WebKit aborts the whole process when it cannot open the sockets and pipes of its web
+// and network processes; it needs about twenty descriptors to start, and more to load pages.
 constexpr std::size_t kWebEngineDescriptors = 64;
 
 GtkWebView::GtkWebView(GtkForm& form)
