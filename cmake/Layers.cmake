@@ -2,7 +2,7 @@
 # `project1_layer(target folder [header...])` puts `#include "folder/..."` in reach of whoever
 # links `target` through a folder of links in the build tree, instead of one path to all of src/.
 # With headers named, only those are offered (the toolkit interface in ui/ lies beside the
-# backends' folders, which it must not offer). tools/check_layers.sh checks the same arrows
+# backends' folders, which it must not offer). tests/layers/check_layers.py checks the same arrows
 # over the sources, for the headers of a layer's own folder too.
 function(project1_layer target folder)
   set(root ${CMAKE_BINARY_DIR}/layers/${target})

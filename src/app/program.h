@@ -1,3 +1,4 @@
+// The program's run from start to end, the same for both backends.
 #pragma once
 
 #include <string>

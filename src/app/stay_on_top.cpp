@@ -3,9 +3,10 @@
 namespace shell {
 
 void ApplyStayOnTop(platform::forms::TForm& window, bool on_top, platform::Backend& backend) {
-  std::intptr_t band = on_top ? platform::kTopmostBand : platform::kNotTopmostBand;
-  int left = window.Left(), top = window.Top(), width = window.Width(), height = window.Height();
-  backend.SetWindowPos(window.Handle(), band, left, top, width, height, 0);
+  platform::Placement placement = platform::Placement::KeepingAbove(on_top);
+  placement.bounds = platform::Rect{window.Left(), window.Top(), window.Width(), window.Height()};
+  placement.activate = true;
+  backend.Place(window.Native(), placement);
 }
 
 void ShowStayOnTopChangedElsewhere(platform::forms::TForm& window,

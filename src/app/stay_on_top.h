@@ -1,3 +1,4 @@
+// What the stay-on-top check box does to the main window.
 #pragma once
 
 #include "forms/components.h"
@@ -5,8 +6,8 @@
 
 namespace shell {
 
-// Puts the window into the topmost band or takes it out, re-applying its current place and size
-// and activating it: one placement call, whatever band the window is in now.
+// Keeps the window above the others or not, re-applying its current place and size and activating
+// it: one placement call, wherever the window stands now.
 void ApplyStayOnTop(platform::forms::TForm& window, bool on_top, platform::Backend& backend);
 
 // The box shows the window's band also when the window manager changes it at another's request

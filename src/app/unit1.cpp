@@ -64,9 +64,9 @@ void TForm1::Button1Click(TObject*) {
   WebBrowser1->SetFocus();
   // The administrator's password may be asked for meanwhile: the window stays painted, as
   // under a modal box, until the merge is over.
-  adblock::MergeHostsList("hosts.ini", platform::SystemHostsPath(), [](std::intptr_t handle) {
-    return Application->backend().WaitModal(handle);
-  });
+  adblock::MergeHostsList(
+      "hosts.ini", platform::SystemHostsPath(),
+      [](platform::WaitHandle handle) { return Application->backend().WaitModal(handle); });
 }
 
 void FinalizeUnit1() {

@@ -19,7 +19,7 @@ inline constexpr std::size_t kTitleLengthLimit = 4096;
 
 class IHtmlDocument : public virtual IDocument {
  public:
-  // Throws EOleError when the title cannot be read. A backend may give only the title's first
+  // Throws EWebViewError when the title cannot be read. A backend may give only the title's first
   // kTitleLengthLimit + 1 units; whatever it gives is kept whole up to kTitleLengthLimit.
   virtual std::u16string Title() const = 0;
 };

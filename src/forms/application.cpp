@@ -54,8 +54,6 @@ void TApplication::ShowMessageBox(const std::string& caption, const std::string&
     TForm* owner_form = main_form_ ? main_form_ : forming_;
     owner = {true, owner_form && owner_form->HasNative() ? &owner_form->Native() : nullptr};
   }
-  // A drag or a held button would hold the pointer away from the box.
-  backend_.ReleasePointer();
   // A box opened while another is open (a browser event meanwhile) finds them out already.
   if (open_boxes_++ == 0) NormalizeTopmosts();
   struct Closing {
@@ -73,20 +71,19 @@ void TApplication::NormalizeTopmosts() {
   normalized_.clear();
   for (const auto& component : Components()) {
     auto* form = dynamic_cast<TForm*>(component.get());
-    if (!form || !form->HasNative() || !form->Native().Topmost()) continue;
-    normalized_.push_back(form->Native().Handle());
-    backend_.SetWindowPos(form->Native().Handle(), kNotTopmostBand, 0, 0, 0, 0,
-                          kPlaceNoMove | kPlaceNoSize | kPlaceNoActivate);
+    if (!form || !form->HasNative() || !form->Native().KeptAbove()) continue;
+    normalized_.push_back(&form->Native());
+    backend_.Place(form->Native(), Placement::KeepingAbove(false));
   }
 }
 
 void TApplication::RestoreTopmosts() {
-  for (const std::uintptr_t window : std::exchange(normalized_, {}))
+  // Only forms that are still there: one may have gone while the box was open.
+  for (NativeForm* window : std::exchange(normalized_, {}))
     for (const auto& component : Components())
       if (auto* form = dynamic_cast<TForm*>(component.get());
-          form && form->HasNative() && form->Native().Handle() == window)
-        backend_.SetWindowPos(window, kTopmostBand, 0, 0, 0, 0,
-                              kPlaceNoMove | kPlaceNoSize | kPlaceNoActivate);
+          form && form->HasNative() && &form->Native() == window)
+        backend_.Place(*window, Placement::KeepingAbove(true));
 }
 
 }  // namespace platform::forms

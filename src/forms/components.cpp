@@ -40,7 +40,9 @@ bool ReadFontProperty(const std::string& prefix, const Property& property, FontS
   if (field == "Name" && value.kind == PropertyValue::Kind::kString) {
     font.name = AnsiFromUtf16(value.text);
   } else if (field == "Height" && value.kind == PropertyValue::Kind::kInteger) {
-    font.height = static_cast<int>(value.integer);
+    // Stored as Windows gives a font's height: negative for the characters' height, as the
+    // definition has it; a positive cell height is taken as the characters' height too.
+    font.pixels = static_cast<int>(std::min<long long>(std::abs(value.integer), 0x7fff));
   } else if (field == "Style" && value.kind == PropertyValue::Kind::kSet) {
     font.bold = std::find(value.set.begin(), value.set.end(), "fsBold") != value.set.end();
   } else if ((field == "Charset" || field == "Color") &&
@@ -61,10 +63,9 @@ double LayoutScale(const Backend& backend, const FontSpec& form_font, int design
   if (design_text_height <= 0 || design_resolution <= 0 || resolution <= 0) return 1.0;
   FontSpec here = form_font;
   // As MulDiv rounds: half a pixel up, away from zero.
-  const long long pixels =
-      (std::abs(static_cast<long long>(form_font.height)) * resolution * 2 + design_resolution) /
-      (2LL * design_resolution);
-  here.height = static_cast<int>(form_font.height < 0 ? -pixels : pixels);
+  here.pixels = static_cast<int>(
+      (static_cast<long long>(form_font.pixels) * resolution * 2 + design_resolution) /
+      (2LL * design_resolution));
   const int text_height = backend.TextHeight(here);
   if (text_height <= 0) return 1.0;
   return static_cast<double>(text_height) / design_text_height;
@@ -72,8 +73,7 @@ double LayoutScale(const Backend& backend, const FontSpec& form_font, int design
 
 FontSpec ScaledFont(const FontSpec& font, double scale) {
   FontSpec scaled = font;
-  const int pixels = static_cast<int>(std::lround(std::abs(font.height) * scale));
-  scaled.height = font.height < 0 ? -pixels : pixels;
+  scaled.pixels = static_cast<int>(std::lround(font.pixels * scale));
   return scaled;
 }
 

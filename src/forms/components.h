@@ -209,7 +209,6 @@ class TForm : public TComponent {
   int Top() const { return native_->Bounds().top; }
   int Width() const { return native_->Bounds().width; }
   int Height() const { return native_->Bounds().height; }
-  std::uintptr_t Handle() const { return native_->Handle(); }
   NativeForm& Native() const { return *native_; }
   bool HasNative() const { return native_ != nullptr; }
   const FontSpec& Font() const { return font_; }
@@ -326,7 +325,7 @@ class TApplication : public TComponent {
   TForm* main_form_ = nullptr;
   TForm* forming_ = nullptr;  // the form being built: it owns the error boxes until it is shown
   int open_boxes_ = 0;
-  std::vector<std::uintptr_t> normalized_;  // the windows taken out of the topmost band
+  std::vector<NativeForm*> normalized_;  // the windows no longer kept above while a box is open
 };
 
 extern TApplication* Application;

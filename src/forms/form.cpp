@@ -145,9 +145,9 @@ void TForm::Loaded() {
   native_->on_resize = [this] { Realign(); };
   native_->on_activate = [this] { FocusFirstControl(); };
   // The program's own requests come back as reports too: only a band it did not ask for is news.
-  native_->on_topmost_changed = [this](bool topmost) {
-    if (topmost == native_->Topmost()) return;
-    native_->TakeTopmostFromWindowManager(topmost);
+  native_->on_kept_above_changed = [this](bool topmost) {
+    if (topmost == native_->KeptAbove()) return;
+    native_->TakeKeptAboveFromWindowManager(topmost);
     if (OnTopmostChangedElsewhere) OnTopmostChangedElsewhere(topmost);
   };
   native_->on_resolution_changed = [this](int resolution, const Rect& suggested) {

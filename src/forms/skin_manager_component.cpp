@@ -1,5 +1,6 @@
 #include "forms/skin_manager_component.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "os/startup_trace.h"
@@ -56,13 +57,13 @@ void TsSkinManager::ReadProperty(const Property& property, ReadContext& context)
   const auto& value = property.value;
   const std::string& name = property.name;
   auto& extra_line_font = core_.Settings().menu_support.extra_line_font;
-  FontSpec font{extra_line_font.name, extra_line_font.height,
+  FontSpec font{extra_line_font.name, std::abs(extra_line_font.height),
                 (extra_line_font.style & skin::ExtraLineFont::kBold) != 0};
   if (name == "InternalSkins" && value.kind == Kind::kCollection) {
     ReadCarriedSkins(property);
   } else if (ReadFontProperty("MenuSupport.ExtraLineFont.", property, font)) {
     extra_line_font.name = font.name;
-    extra_line_font.height = font.height;
+    extra_line_font.height = -font.pixels;
     extra_line_font.style = font.bold ? skin::ExtraLineFont::kBold : 0;
   } else if (name == "SkinDirectory" && value.kind == Kind::kString) {
     core_.SetSkinDirectory(AnsiFromUtf16(value.text));

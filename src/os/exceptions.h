@@ -33,7 +33,9 @@ PLATFORM_EXCEPTION_CLASS(EAbort, Exception);
 // The stored window definition cannot be read.
 PLATFORM_EXCEPTION_CLASS(EReadError, Exception);
 // A failed call on the web view or its document.
-PLATFORM_EXCEPTION_CLASS(EOleError, Exception);
+PLATFORM_EXCEPTION_CLASS(EWebViewError, Exception);
+// The same, from the system's browser control on Windows, a COM object.
+PLATFORM_EXCEPTION_CLASS(EOleError, EWebViewError);
 // An operation a control cannot do in its state (focus on a hidden control, ...).
 PLATFORM_EXCEPTION_CLASS(EInvalidOperation, Exception);
 // A skin could not be located, read or built.

@@ -42,12 +42,20 @@ std::string SystemHostsPath();
 // another program appends meanwhile are never overwritten.
 enum class FileAccess { kRead, kAppend };
 
+// What the interface thread can wait on: a file descriptor that becomes readable on POSIX, a
+// handle that becomes signalled on Windows.
+#ifdef _WIN32
+using WaitHandle = void*;  // a HANDLE
+#else
+using WaitHandle = int;
+#endif
+
 // How the interface thread waits for another process while the user may take long to answer it:
-// returns true once `handle` (a descriptor on Linux) is readable; false when the program is ending
-// first, and the wait is given up. The program's own waits keep its windows painted meanwhile.
-using WaitForHandle = std::function<bool(std::intptr_t handle)>;
+// returns true once `handle` is ready; false when the program is ending first, and the wait is
+// given up. The program's own waits keep its windows painted meanwhile.
+using WaitForHandle = std::function<bool(WaitHandle handle)>;
 // Waits by blocking the thread, for a caller without windows. Always true.
-bool BlockingWait(std::intptr_t handle);
+bool BlockingWait(WaitHandle handle);
 
 // Appends `bytes` to the system hosts file with the administrator's rights, asked for the system's
 // way (Linux: pkexec running our helper, which lies beside the executable), waiting for the answer

@@ -1,3 +1,4 @@
+// The start-up timeline the start-up benchmark reads.
 #pragma once
 
 namespace platform {

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "browser/document.h"
 #include "os/exceptions.h"
+#include "os/file.h"
 
 namespace skin {
 class Skin;
@@ -30,7 +32,7 @@ struct Rect {
 
 struct FontSpec {
   std::string name;
-  int height = -11;  // negative: character height in pixels
+  int pixels = 11;  // the characters' height, without the line's leading
   bool bold = false;
   bool operator==(const FontSpec&) const = default;
 };
@@ -105,7 +107,6 @@ class NativeForm {
   virtual void SetFont(const FontSpec& font) = 0;
   virtual void Show() = 0;
   virtual void Hide() = 0;
-  virtual std::uintptr_t Handle() const = 0;
   // Children are stacked in creation order, later ones above.
   virtual std::unique_ptr<NativeWebView> CreateWebView() = 0;
   virtual std::unique_ptr<NativeCheckBox> CreateCheckBox() = 0;
@@ -118,18 +119,19 @@ class NativeForm {
   // Frame, caption bar, caption buttons and background drawn from the skin's FORM section. The
   // outer rectangle stays what SetBounds asked for; the client area is what the frame leaves.
   virtual void SetSkin(SkinPtr skin) = 0;
-  // In the window manager's topmost band (SetWindowPos with kTopmostBand put it there).
-  virtual bool Topmost() const = 0;
-  // The window manager has put the window into (out of) the topmost band at another's request:
-  // Topmost() tells so from now on. Nothing is asked of the window manager. A backend whose
-  // Topmost() reads the window's own state has nothing to record.
-  virtual void TakeTopmostFromWindowManager(bool /*topmost*/) {}
+  // Kept above every ordinary window (Backend::Place put it there, or the window manager did at
+  // another's request).
+  virtual bool KeptAbove() const = 0;
+  // The window manager has kept the window above the others (or stopped) at another's request:
+  // KeptAbove() tells so from now on. Nothing is asked of the window manager. A backend whose
+  // KeptAbove() reads the window's own state has nothing to record.
+  virtual void TakeKeptAboveFromWindowManager(bool /*above*/) {}
 
   std::function<void()> on_close;
   std::function<void()> on_resize;  // client size changed
   std::function<void()> on_activate;
-  // The window manager reports the window in (true) or out of its topmost band, whoever asked.
-  std::function<void(bool topmost)> on_topmost_changed;
+  // The window manager reports the window kept above the others (true) or not, whoever asked.
+  std::function<void(bool above)> on_kept_above_changed;
   // The window went to a screen of another resolution (pixels per inch); the system suggests the
   // outer rectangle `suggested` for it there.
   std::function<void(int resolution, const Rect& suggested)> on_resolution_changed;
@@ -150,6 +152,21 @@ class NativePreviewLink {
 
 enum class MessageIcon { kNone, kError, kInformation };
 
+// What Backend::Place changes of a form; what is left empty stays as it is.
+struct Placement {
+  std::optional<bool> keep_above;  // above every ordinary window, or back among them
+  std::optional<Rect> bounds;      // the outer rectangle, in screen pixels
+  bool activate = false;           // brought to the front with the input focus
+  bool operator==(const Placement&) const = default;
+
+  // Above the others or not, and nothing else.
+  static Placement KeepingAbove(bool above) {
+    Placement placement;
+    placement.keep_above = above;
+    return placement;
+  }
+};
+
 // Who a message box belongs to. The application's boxes are modal to all its windows and keep the
 // standard look; on a system without a window of the application's own, `form` (the main form,
 // or the one being made; null before there is one) stands for it. A box of nobody's is
@@ -168,6 +185,8 @@ struct SkinnedWindows {
   bool popup_menus = false;
 };
 
+// The public functions hold what both systems do alike, once; each backend fills in the protected
+// hooks (…Impl) with its toolkit's calls.
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -182,7 +201,7 @@ class Backend {
     return ScreenResolution();
   }
   // The height of `font`'s text on the running system: its ascent and descent, each in whole
-  // pixels, for a font `font.height` pixels high.
+  // pixels, for a font `font.pixels` high.
   virtual int TextHeight(const FontSpec& font) const = 0;
   // The scale the component layer lays the program's windows out at (forms::LayoutScale). What
   // the backend draws by itself at that size, popup menus and skinned boxes among it, takes it
@@ -191,24 +210,34 @@ class Backend {
   void SetLayoutScale(double scale) { layout_scale_ = scale; }
   virtual void SetApplicationIcon(std::span<const std::uint8_t> icon_file) = 0;
   virtual std::unique_ptr<NativeForm> CreateForm() = 0;
-  // Runs the message loop until Quit. Exceptions from event handlers go to `on_exception`.
-  virtual void Run() = 0;
-  virtual void Quit() = 0;
-  // Ends a drag or a held button in progress: the pointer goes back to whatever it is over.
-  virtual void ReleasePointer() = 0;
-  // A modal message box with one OK button; events keep being delivered while it is open. The
-  // component layer has taken the program's windows out of the topmost band and let go of the
-  // pointer before.
-  virtual void ShowMessage(const BoxOwner& owner, const std::string& caption,
-                           const std::string& text, MessageIcon icon) = 0;
-  // Waits until `handle` (a descriptor on Linux, a HANDLE on Windows) is readable or signalled.
-  // The windows keep being painted meanwhile but take no input, as while a modal box is open, and
-  // the caller goes on only once the wait is over. False when the program is ending first (a
-  // termination signal): the wait is given up.
-  virtual bool WaitModal(std::intptr_t handle) = 0;
-  // The window manager's placement call, with Windows' arguments and meaning.
-  virtual bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y,
-                            int width, int height, unsigned flags) = 0;
+  // Runs the message loop until Quit (at once when the program is ending already). Exceptions from
+  // event handlers go to `on_exception`.
+  void Run() {
+    if (!quitting_) RunImpl();
+  }
+  // Ends the message loop; the program is ending from now on.
+  void Quit() {
+    quitting_ = true;
+    QuitImpl();
+  }
+  bool Quitting() const { return quitting_; }
+  // A modal message box with one OK button; events keep being delivered while it is open. A drag
+  // or a held button in progress ends first. The component layer has taken the program's windows
+  // from above the others meanwhile.
+  void ShowMessage(const BoxOwner& owner, const std::string& caption, const std::string& text,
+                   MessageIcon icon) {
+    ReleasePointerImpl();
+    ShowMessageImpl(owner, caption, text, icon);
+  }
+  // Waits until `handle` is ready. The windows keep being painted meanwhile but take no input, as
+  // while a modal box is open, and the caller goes on only once the wait is over. False when the
+  // program is ending first (a termination signal): the wait is given up.
+  bool WaitModal(WaitHandle handle) { return !quitting_ && WaitModalImpl(handle); }
+  // Keeps `form` above the others or not, moves and sizes it, activates it: what `placement` asks,
+  // in one call of the window manager's.
+  void Place(NativeForm& form, const Placement& placement) {
+    if (placement != Placement{}) PlaceImpl(form, placement);
+  }
   virtual void SetSkin(const SkinnedWindows& windows) = 0;
   // The skin editor's preview exchange (docs/skin-format.md): offers `window` to the skin editor's
   // window, the frontmost other top-level window titled `editor_title` (skin::FindSkinEditor);
@@ -227,8 +256,19 @@ class Backend {
 
   std::function<void(const std::exception&)> on_exception;
 
+ protected:
+  virtual void RunImpl() = 0;
+  virtual void QuitImpl() = 0;
+  // Lets go of the pointer: ends a drag or a held button.
+  virtual void ReleasePointerImpl() = 0;
+  virtual void ShowMessageImpl(const BoxOwner& owner, const std::string& caption,
+                               const std::string& text, MessageIcon icon) = 0;
+  virtual bool WaitModalImpl(WaitHandle handle) = 0;
+  virtual void PlaceImpl(NativeForm& form, const Placement& placement) = 0;
+
  private:
   double layout_scale_ = 1.0;
+  bool quitting_ = false;
   void ShowError(const std::exception& error) noexcept {
     try {
       if (on_exception) on_exception(error);
@@ -248,11 +288,5 @@ void Backend::Dispatch(Handler&& handler) noexcept {
     ShowError(Exception("Unknown exception"));
   }
 }
-
-// The bands SetWindowPos places a window in, and its flags (Windows values).
-constexpr std::intptr_t kTopmostBand = -1;
-constexpr std::intptr_t kNotTopmostBand = -2;
-constexpr unsigned kPlaceNoSize = 0x1, kPlaceNoMove = 0x2, kPlaceNoZOrder = 0x4,
-                   kPlaceNoActivate = 0x10;
 
 }  // namespace platform

@@ -185,6 +185,12 @@ void Window::Click(int client_x, int client_y, int button) const {
       std::to_string(frame.top + client_y) + " click " + std::to_string(button));
 }
 
+void Window::MovePointer(int client_x, int client_y) const {
+  skin::Margins frame = SkinFrame();
+  Run("xdotool mousemove --window " + id + " " + std::to_string(frame.left + client_x) + " " +
+      std::to_string(frame.top + client_y));
+}
+
 // Keys go to the focused window, as a user's typing does (GTK ignores sent key events).
 void Window::Key(const std::string& keys) const {
   Activate();

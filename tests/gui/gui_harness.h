@@ -71,6 +71,7 @@ struct Window {
   void Activate() const;
   // A click at a client position: of the left button, or another (4 and 5: the wheel's turns).
   void Click(int client_x, int client_y, int button = 1) const;
+  void MovePointer(int client_x, int client_y) const;
   void ClickButton() const;    // on "屏蔽广告"
   void ClickCheckBox() const;  // on "置顶"
   void Key(const std::string& keys) const;

@@ -31,4 +31,27 @@ TEST(ThrowingHandlers, LeaveTheProgramRunning) {
   EXPECT_EQ(program.Wait(), 0) << program.Stderr();
 }
 
+// A failed allocation in a handler of the skinned frame, the skinned button or the web view: the
+// "Out of memory" box, then the program goes on.
+TEST(ThrowingHandlers, FailedAllocationsInSkinAndWebViewHandlersReachTheBox) {
+  for (const std::string place : {"frame-pointer", "button-draw", "document"}) {
+    SCOPED_TRACE(place);
+    // The frame's first pointer event is to be the move below: the window comes up away from it.
+    gui::Run("xdotool mousemove 0 0");
+    gui::Process program(THROWING_HANDLERS, {SKIN_ART_FILE, place}, {}, {"LANG=C.UTF-8"});
+    auto window = gui::WaitForWindow("^Throwing handlers$");
+    ASSERT_TRUE(window) << program.Stderr();
+    window->Activate();
+    window->MovePointer(60, 8);  // over the caption: the harness counts from the X window here
+    auto box = gui::WaitForWindow("^throwing_handlers$");
+    ASSERT_TRUE(box) << program.Stderr();
+    EXPECT_NE(gui::MessageBoxText(*box).find("\nOut of memory.\n"), std::string::npos)
+        << gui::MessageBoxText(*box);
+    box->Key("Return");
+    ASSERT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^throwing_handlers$").empty(); }));
+    window->Close();
+    EXPECT_EQ(program.Wait(), 0) << program.Stderr();
+  }
+}
+
 }  // namespace

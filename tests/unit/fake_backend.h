@@ -40,7 +40,7 @@ class FakeWebView : public platform::NativeWebView {
     journal_.calls.push_back(std::string("Tab to WebBrowser") + (backwards ? " backwards" : ""));
   }
   void Navigate(const std::u16string& url) override {
-    if (fail_navigate) throw platform::EOleError("Navigation refused");
+    if (fail_navigate) throw platform::EWebViewError("Navigation refused");
     journal_.calls.push_back("Navigate " + std::string(url.begin(), url.end()));
   }
   void SetSilent(bool silent) override {
@@ -126,7 +126,6 @@ class FakeForm : public platform::NativeForm {
   void SetFont(const platform::FontSpec&) override {}
   void Show() override { journal_.calls.push_back("Show"); }
   void Hide() override { hidden = true; }
-  std::uintptr_t Handle() const override { return 0x4242; }
   std::unique_ptr<platform::NativeWebView> CreateWebView() override {
     auto view = std::make_unique<FakeWebView>(journal_);
     view->fail_navigate = fail_navigate;
@@ -154,8 +153,8 @@ class FakeForm : public platform::NativeForm {
     if (this->skin && !skin && !hidden) journal_.skin_taken_off_in_sight = true;
     this->skin = std::move(skin);
   }
-  bool Topmost() const override { return topmost; }
-  void TakeTopmostFromWindowManager(bool value) override { topmost = value; }
+  bool KeptAbove() const override { return topmost; }
+  void TakeKeptAboveFromWindowManager(bool value) override { topmost = value; }
   // The user resizes the window.
   void Resize(int width, int height) {
     outer.width = width;
@@ -182,14 +181,6 @@ class FakeForm : public platform::NativeForm {
   Journal& journal_;
 };
 
-struct PlacementCall {
-  std::uintptr_t window;
-  std::intptr_t insert_after;
-  int x, y, width, height;
-  unsigned flags;
-  bool operator==(const PlacementCall&) const = default;
-};
-
 class FakeBackend : public platform::Backend {
  public:
   void Open(const std::string& title) override { opened_title = title; }
@@ -197,7 +188,7 @@ class FakeBackend : public platform::Backend {
   // As the form's font measures on the running system: a text height for each character height.
   int TextHeight(const platform::FontSpec& font) const override {
     measured_fonts.push_back(font);
-    auto found = text_heights.find(std::abs(font.height));
+    auto found = text_heights.find(font.pixels);
     return found != text_heights.end() ? found->second : 0;
   }
   void SetApplicationIcon(std::span<const std::uint8_t>) override {}
@@ -206,27 +197,6 @@ class FakeBackend : public platform::Backend {
     form->fail_navigate = fail_navigate;
     this->form = form.get();
     return form;
-  }
-  void Run() override { journal.calls.push_back("Run"); }
-  void Quit() override { journal.calls.push_back("Quit"); }
-  void ReleasePointer() override { pointer_held = false; }
-  void ShowMessage(const platform::BoxOwner& owner, const std::string& caption,
-                   const std::string& text, platform::MessageIcon icon) override {
-    pointer_held_under_messages.push_back(pointer_held);
-    journal.calls.push_back("Message " + caption + ": " + text);
-    message_owners.push_back(owner);
-    message_icons.push_back(icon);
-    topmost_under_messages.push_back(form && form->topmost);
-  }
-  // No windows to keep alive: the thread just waits.
-  bool WaitModal(std::intptr_t handle) override { return platform::BlockingWait(handle); }
-  bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y, int width,
-                    int height, unsigned flags) override {
-    placements.push_back({window, insert_after, x, y, width, height, flags});
-    if (form && window == form->Handle() && !(flags & platform::kPlaceNoZOrder) &&
-        (insert_after == platform::kTopmostBand || insert_after == platform::kNotTopmostBand))
-      form->topmost = insert_after == platform::kTopmostBand;
-    return true;
   }
   void SetSkin(const platform::SkinnedWindows& windows) override { skinned = windows; }
   std::unique_ptr<platform::NativePreviewLink> OfferSkinPreview(platform::NativeForm&,
@@ -252,13 +222,35 @@ class FakeBackend : public platform::Backend {
   mutable std::vector<platform::FontSpec> measured_fonts;
   bool fail_navigate = false;
   FakeForm* form = nullptr;
-  std::vector<PlacementCall> placements;
+  std::vector<platform::Placement> placements;  // of `form`
   std::vector<platform::BoxOwner> message_owners;
   std::vector<bool> topmost_under_messages;  // whether the form was topmost while each box was open
   std::vector<platform::MessageIcon> message_icons;
   bool pointer_held = false;  // a drag or a held button in progress
   std::vector<bool> pointer_held_under_messages;
   platform::SkinnedWindows skinned;
+
+ protected:
+  void RunImpl() override { journal.calls.push_back("Run"); }
+  void QuitImpl() override { journal.calls.push_back("Quit"); }
+  void ReleasePointerImpl() override { pointer_held = false; }
+  void ShowMessageImpl(const platform::BoxOwner& owner, const std::string& caption,
+                       const std::string& text, platform::MessageIcon icon) override {
+    pointer_held_under_messages.push_back(pointer_held);
+    journal.calls.push_back("Message " + caption + ": " + text);
+    message_owners.push_back(owner);
+    message_icons.push_back(icon);
+    topmost_under_messages.push_back(form && form->topmost);
+  }
+  // No windows to keep alive: the thread just waits.
+  bool WaitModalImpl(platform::WaitHandle handle) override {
+    return platform::BlockingWait(handle);
+  }
+  void PlaceImpl(platform::NativeForm& placed, const platform::Placement& placement) override {
+    if (&placed != form) return;
+    placements.push_back(placement);
+    if (placement.keep_above) form->topmost = *placement.keep_above;
+  }
 };
 
 }  // namespace fake

@@ -172,7 +172,7 @@ TEST_F(WindowTest, LayoutScaleIsTheFormFontsTextHeightOverThirteen) {
   backend.text_heights = {{17, 20}};
   Create();
   ASSERT_FALSE(backend.measured_fonts.empty());
-  EXPECT_EQ(backend.measured_fonts.back(), (platform::FontSpec{"MS Sans Serif", -17, false}));
+  EXPECT_EQ(backend.measured_fonts.back(), (platform::FontSpec{"MS Sans Serif", 17, false}));
   EXPECT_DOUBLE_EQ(backend.LayoutScale(), 20.0 / 13);
   EXPECT_EQ(form->outer, (platform::Rect{192, 115, 1308, 846}));
   int client = 1308 - form->frame_width;
@@ -185,13 +185,13 @@ TEST_F(WindowTest, FontsFollowTheDisplayResolution) {
   // The form's font at the resolution, its text height there, the controls' font.
   struct Case {
     int resolution, form_font, text_height, font_height;
-  } cases[] = {{96, 11, 13, -11}, {120, 14, 16, -14}, {144, 17, 20, -17}, {192, 22, 26, -22}};
+  } cases[] = {{96, 11, 13, 11}, {120, 14, 16, 14}, {144, 17, 20, 17}, {192, 22, 26, 22}};
   for (const Case& c : cases) {
     backend.resolution = c.resolution;
     backend.text_heights = {{c.form_font, c.text_height}};
     Create();
-    EXPECT_EQ(form->check_box->font.height, c.font_height) << c.resolution;
-    EXPECT_EQ(form->button->font.height, c.font_height) << c.resolution;
+    EXPECT_EQ(form->check_box->font.pixels, c.font_height) << c.resolution;
+    EXPECT_EQ(form->button->font.pixels, c.font_height) << c.resolution;
     TearDown();
     SetUp();
   }
@@ -209,8 +209,8 @@ TEST_F(WindowTest, ResolutionChangeTakesTheSuggestedRectangleAndScalesAgain) {
   int client = 1700 - form->frame_width;
   EXPECT_EQ(form->check_box->bounds, (platform::Rect{client - 116, 16, 98, 34}));
   EXPECT_EQ(form->button->bounds, (platform::Rect{client - 260, 16, 130, 34}));
-  EXPECT_EQ(form->check_box->font.height, -22);
-  EXPECT_EQ(form->button->font.height, -22);
+  EXPECT_EQ(form->check_box->font.pixels, 22);
+  EXPECT_EQ(form->button->font.pixels, 22);
 }
 
 // Tab and Shift+Tab go round the controls in tab order, past those that cannot take the focus;
@@ -292,10 +292,10 @@ TEST_F(WindowTest, StayOnTopPlacesTheWindowWhereItIsNow) {
   form->outer = {40, 60, 700, 400};  // the user moved and resized it
   form->check_box->Click();
   form->check_box->Click();
-  using Call = fake::PlacementCall;
-  EXPECT_EQ(backend.placements, (std::vector<Call>{{0x4242, -1, 192, 115, 850, 550, 0},
-                                                   {0x4242, -2, 40, 60, 700, 400, 0},
-                                                   {0x4242, -1, 40, 60, 700, 400, 0}}));
+  using platform::Placement;
+  EXPECT_EQ(backend.placements, (std::vector<Placement>{{true, {{192, 115, 850, 550}}, true},
+                                                        {false, {{40, 60, 700, 400}}, true},
+                                                        {true, {{40, 60, 700, 400}}, true}}));
   EXPECT_EQ(calls(), (std::vector<std::string>(3, "Focus WebBrowser")));
 }
 
@@ -306,14 +306,14 @@ TEST_F(WindowTest, TopmostSetByOthersShowsInTheBoxOnly) {
   Create();
   calls().clear();
   for (bool topmost : {true, false, true, false}) {
-    form->on_topmost_changed(topmost);
+    form->on_kept_above_changed(topmost);
     EXPECT_EQ(form->check_box->checked, topmost);
     EXPECT_EQ(form->topmost, topmost);
   }
   EXPECT_TRUE(backend.placements.empty());
   EXPECT_TRUE(calls().empty());
   form->check_box->Click();
-  form->on_topmost_changed(true);
+  form->on_kept_above_changed(true);
   EXPECT_TRUE(form->check_box->checked);
   EXPECT_EQ(backend.placements.size(), 1u);
   EXPECT_EQ(calls(), std::vector<std::string>{"Focus WebBrowser"});
@@ -342,11 +342,9 @@ TEST_F(WindowTest, BoxesOpenWithTheTopmostFormOutOfTheTopmostBand) {
   backend.Deliver([&] { form->check_box->Click(); });
   EXPECT_EQ(backend.topmost_under_messages, std::vector<bool>{false});
   EXPECT_TRUE(form->topmost);
-  constexpr unsigned kBandOnly =
-      platform::kPlaceNoMove | platform::kPlaceNoSize | platform::kPlaceNoActivate;
-  using Call = fake::PlacementCall;
-  EXPECT_EQ(backend.placements, (std::vector<Call>{{0x4242, -2, 0, 0, 0, 0, kBandOnly},
-                                                   {0x4242, -1, 0, 0, 0, 0, kBandOnly}}));
+  using platform::Placement;
+  EXPECT_EQ(backend.placements, (std::vector<Placement>{Placement::KeepingAbove(false),
+                                                        Placement::KeepingAbove(true)}));
   // A form that is not topmost is left where it is.
   form->web_view->can_focus = true;
   form->check_box->Click();  // checked again

@@ -218,8 +218,8 @@ class AskingProcess {
 
 }  // namespace
 
-bool BlockingWait(std::intptr_t handle) {
-  pollfd ready = {static_cast<int>(handle), POLLIN, 0};
+bool BlockingWait(WaitHandle handle) {
+  pollfd ready = {handle, POLLIN, 0};
   while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
   }
   return true;

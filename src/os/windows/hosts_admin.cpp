@@ -251,8 +251,8 @@ void SetElevatedStart(ElevatedStart start) {
   elevated_start = start;
 }
 
-bool BlockingWait(std::intptr_t handle) {
-  WaitForSingleObject(reinterpret_cast<HANDLE>(handle), INFINITE);
+bool BlockingWait(WaitHandle handle) {
+  WaitForSingleObject(handle, INFINITE);
   return true;
 }
 
@@ -273,7 +273,7 @@ bool AppendToHostsAsAdministrator(std::string_view bytes, const WaitForHandle& w
     delete parameter;
     return false;
   }
-  if (!wait(reinterpret_cast<std::intptr_t>(asking.get()))) {
+  if (!wait(asking.get())) {
     // Not waited for: the prompt may still be open. The thread lets go of the pipe, so a helper
     // started after all finds no block, or a cut one, and writes nothing.
     SetEvent(request->given_up.get());

@@ -22,8 +22,6 @@
 namespace platform::gtk {
 namespace {
 
-GtkBackend* instance = nullptr;
-
 GObjectPtr<GdkPixbuf> LoadImage(std::span<const std::uint8_t> bytes) {
   GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("ico", nullptr));
   if (!loader) return nullptr;
@@ -49,6 +47,18 @@ gboolean OnMessageKey(GtkWidget* dialog, GdkEventKey* event, gpointer) {
   return FALSE;
 }
 
+// A modal wait's loop, and whether what it waits for came.
+struct ModalWait {
+  GMainLoop* loop;
+  bool* ready;
+  static gboolean OnReady(gint, GIOCondition, gpointer self) {
+    auto* wait = static_cast<ModalWait*>(self);
+    *wait->ready = true;
+    g_main_loop_quit(wait->loop);
+    return G_SOURCE_REMOVE;
+  }
+};
+
 }  // namespace
 
 std::string ToGtk(const std::string& ansi) {
@@ -65,21 +75,14 @@ IconList::IconList(std::span<const std::uint8_t> icon_file) {
   }
 }
 
-GtkBackend::GtkBackend() {
-  instance = this;
-}
+GtkBackend::GtkBackend() = default;
 
 GtkBackend::~GtkBackend() {
   for (const guint source : signal_sources_) g_source_remove(source);
-  if (instance == this) instance = nullptr;
 }
 
-GtkBackend& GtkBackend::Instance() {
-  return *instance;
-}
-
-// GTK aborts the process when it cannot open its modules and pictures; with this many descriptors
-// free it can at least show the report of what went wrong.
+// Workaround: GTK aborts the process when it cannot open its modules and pictures; with this many
+// descriptors free it can at least show the report of what went wrong.
 constexpr std::size_t kToolkitDescriptors = 8;
 
 void GtkBackend::Open(const std::string& application_title) {
@@ -104,15 +107,13 @@ void GtkBackend::Open(const std::string& application_title) {
 // program as closing its window does. They are taken in the event loop, so a handler that is
 // running (a merge writing its block) finishes first, and no write is cut short by them.
 void GtkBackend::WatchTerminationSignals() {
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    signal_sources_.push_back(g_unix_signal_add(
-        signal,
-        [](gpointer backend) {
-          static_cast<GtkBackend*>(backend)->EndFromSignal();
-          return gboolean(G_SOURCE_CONTINUE);
-        },
-        this));
-  }
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    signal_sources_.push_back(AddSignalWatch<&OnTerminationSignal>(signal, entry_));
+}
+
+gboolean GtkBackend::OnTerminationSignal(gpointer self) {
+  static_cast<GtkBackend*>(self)->EndFromSignal();
+  return G_SOURCE_CONTINUE;
 }
 
 void GtkBackend::EndFromSignal() {
@@ -138,7 +139,7 @@ int GtkBackend::ScreenResolution() const {
 }
 
 // As GDI gives a font's cell height: its ascent and descent, each rounded to whole pixels, of the
-// font the controls' style asks for (the name, else the desktop's sans-serif) at `font.height`
+// font the controls' style asks for (the name, else the desktop's sans-serif) at `font.pixels`
 // pixels. The font's own metrics, not the hinted ones, which round each part up and would make
 // the text a pixel higher than the same font measures on Windows.
 int GtkBackend::TextHeight(const FontSpec& font) const {
@@ -151,7 +152,7 @@ int GtkBackend::TextHeight(const FontSpec& font) const {
   OwningPtr<PangoFontDescription, pango_font_description_free> description(
       pango_font_description_new());
   pango_font_description_set_family(description.get(), (ToGtk(font.name) + ",sans-serif").c_str());
-  pango_font_description_set_absolute_size(description.get(), std::abs(font.height) * PANGO_SCALE);
+  pango_font_description_set_absolute_size(description.get(), font.pixels * PANGO_SCALE);
   pango_font_description_set_weight(description.get(),
                                     font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   OwningPtr<PangoFontMetrics, pango_font_metrics_unref> metrics(
@@ -166,25 +167,24 @@ void GtkBackend::SetApplicationIcon(std::span<const std::uint8_t> icon_file) {
 }
 
 std::unique_ptr<NativeForm> GtkBackend::CreateForm() {
-  return std::make_unique<GtkForm>();
+  return std::make_unique<GtkForm>(*this);
 }
 
-void GtkBackend::Run() {
-  if (!quit_requested_) gtk_main();
+void GtkBackend::RunImpl() {
+  gtk_main();
 }
 
-void GtkBackend::Quit() {
-  quit_requested_ = true;
+void GtkBackend::QuitImpl() {
   if (gtk_main_level() > 0) gtk_main_quit();
 }
 
-void GtkBackend::ReleasePointer() {
+void GtkBackend::ReleasePointerImpl() {
   if (GdkDisplay* display = gdk_display_get_default())
     gdk_seat_ungrab(gdk_display_get_default_seat(display));
 }
 
-void GtkBackend::ShowMessage(const BoxOwner& owner, const std::string& caption,
-                             const std::string& text, MessageIcon icon) {
+void GtkBackend::ShowMessageImpl(const BoxOwner& owner, const std::string& caption,
+                                 const std::string& text, MessageIcon icon) {
   // No window of the application's own: its box is transient for the main form, when there is one.
   GtkWindow* parent =
       owner.application && owner.form ? static_cast<GtkForm*>(owner.form)->Window() : nullptr;
@@ -207,42 +207,32 @@ void GtkBackend::ShowMessage(const BoxOwner& owner, const std::string& caption,
   }
   g_object_set_data_full(G_OBJECT(dialog), "copy-text",
                          g_strdup(ToGtk(CopyText(caption, text)).c_str()), g_free);
-  g_signal_connect(dialog, "key-press-event", G_CALLBACK(OnMessageKey), nullptr);
+  Connect<&OnMessageKey>(dialog, "key-press-event", entry_);
   std::unique_ptr<SkinFrame> skin_frame;
   if (!owner.application && skinned_.unowned_dialogs &&
       SkinFrame::HasFrame(skinned_.skin, skin::section::kDialog))
-    skin_frame = std::make_unique<SkinFrame>(GTK_WINDOW(dialog), gtk_bin_get_child(GTK_BIN(dialog)),
-                                             skinned_.skin, skin::section::kDialog,
-                                             SkinFrame::CaptionButtons::kCloseOnly);
+    skin_frame = std::make_unique<SkinFrame>(
+        *this, GTK_WINDOW(dialog), gtk_bin_get_child(GTK_BIN(dialog)), skinned_.skin,
+        skin::section::kDialog, SkinFrame::CaptionButtons::kCloseOnly);
   // Events keep being delivered while the box is open: gtk_dialog_run runs a loop of its own.
   open_boxes_.push_back(GTK_DIALOG(dialog));
-  if (!quit_requested_) gtk_dialog_run(GTK_DIALOG(dialog));
+  if (!Quitting()) gtk_dialog_run(GTK_DIALOG(dialog));
   open_boxes_.pop_back();
   skin_frame.reset();
   gtk_widget_destroy(dialog);
 }
 
-bool GtkBackend::WaitModal(std::intptr_t handle) {
-  if (quit_requested_) return false;
+bool GtkBackend::WaitModalImpl(WaitHandle handle) {
   // A grab held by a widget that is never shown: the windows' clicks and keys go to it, and are
   // dropped, as under a modal box; drawing and everything else go on in the loop below.
   GtkWidget* grab = gtk_invisible_new();
   gtk_grab_add(grab);
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   bool ready = false;
-  struct Wait {
-    GMainLoop* loop;
-    bool* ready;
-  } wait{loop, &ready};
-  const guint source = g_unix_fd_add(
-      static_cast<int>(handle), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
-      [](gint, GIOCondition, gpointer data) {
-        auto* wait = static_cast<Wait*>(data);
-        *wait->ready = true;
-        g_main_loop_quit(wait->loop);
-        return gboolean(G_SOURCE_REMOVE);
-      },
-      &wait);
+  ModalWait wait{loop, &ready};
+  Entry entry{*this, &wait};
+  const guint source = AddDescriptorWatch<&ModalWait::OnReady>(
+      handle, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), entry);
   modal_waits_.push_back(loop);
   g_main_loop_run(loop);
   modal_waits_.pop_back();
@@ -253,29 +243,17 @@ bool GtkBackend::WaitModal(std::intptr_t handle) {
   return ready;
 }
 
-bool GtkBackend::SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y,
-                              int width, int height, unsigned flags) {
-  auto found = std::find_if(forms_.begin(), forms_.end(),
-                            [window](GtkForm* form) { return form->Handle() == window; });
-  if (found == forms_.end()) return false;
-  GtkForm& form = **found;
-  if (!(flags & kPlaceNoZOrder) &&
-      (insert_after == kTopmostBand || insert_after == kNotTopmostBand))
-    form.SetKeepAbove(insert_after == kTopmostBand);
-  Rect bounds = form.Bounds();
-  if (!(flags & kPlaceNoMove)) bounds.left = x, bounds.top = y;
-  if (!(flags & kPlaceNoSize)) bounds.width = width, bounds.height = height;
-  if ((flags & (kPlaceNoMove | kPlaceNoSize)) != (kPlaceNoMove | kPlaceNoSize))
-    form.SetBounds(bounds);
-  if (!(flags & kPlaceNoActivate))
-    gtk_window_present_with_time(form.Window(), gtk_get_current_event_time());
-  return true;
+void GtkBackend::PlaceImpl(NativeForm& placed, const Placement& placement) {
+  auto& form = static_cast<GtkForm&>(placed);
+  if (placement.keep_above) form.SetKeepAbove(*placement.keep_above);
+  if (placement.bounds) form.SetBounds(*placement.bounds);
+  if (placement.activate) gtk_window_present_with_time(form.Window(), gtk_get_current_event_time());
 }
 
 void GtkBackend::SetSkin(const SkinnedWindows& windows) {
   skinned_ = windows;
   SkinPtr menu_skin = windows.popup_menus ? windows.skin : nullptr;
-  if (!skin_menus_ && menu_skin) skin_menus_ = std::make_unique<SkinMenus>();
+  if (!skin_menus_ && menu_skin) skin_menus_ = std::make_unique<SkinMenus>(*this);
   if (skin_menus_) skin_menus_->SetSkin(std::move(menu_skin));
 }
 
@@ -283,18 +261,10 @@ std::unique_ptr<NativePreviewLink> GtkBackend::OfferSkinPreview(NativeForm& wind
                                                                 const std::string& editor_title,
                                                                 skin::PreviewQueue& queue) {
   auto link = std::make_unique<SkinPreviewLink>(
-      static_cast<GtkForm&>(window).Window(), ToGtk(editor_title),
-      [this, &queue](const std::string& message) { Dispatch([&] { queue.Receive(message); }); });
+      *this, static_cast<GtkForm&>(window).Window(), ToGtk(editor_title),
+      [&queue](const std::string& message) { queue.Receive(message); });
   if (!link->Offered()) return nullptr;
   return link;
-}
-
-void GtkBackend::Register(GtkForm* form) {
-  forms_.push_back(form);
-}
-
-void GtkBackend::Unregister(GtkForm* form) {
-  std::erase(forms_, form);
 }
 
 }  // namespace platform::gtk

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ui/backend.h"
+#include "ui/gtk/door.h"
 #include "ui/gtk/glib_ptr.h"
 
 namespace platform::gtk {
@@ -25,34 +26,34 @@ class GtkBackend : public Backend {
   int TextHeight(const FontSpec& font) const override;
   void SetApplicationIcon(std::span<const std::uint8_t> icon_file) override;
   std::unique_ptr<NativeForm> CreateForm() override;
-  void Run() override;
-  void Quit() override;
-  void ReleasePointer() override;
-  void ShowMessage(const BoxOwner& owner, const std::string& caption, const std::string& text,
-                   MessageIcon icon) override;
-  bool WaitModal(std::intptr_t handle) override;
-  bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y, int width,
-                    int height, unsigned flags) override;
   void SetSkin(const SkinnedWindows& windows) override;
   std::unique_ptr<NativePreviewLink> OfferSkinPreview(NativeForm& window,
                                                       const std::string& editor_title,
                                                       skin::PreviewQueue& queue) override;
 
-  static GtkBackend& Instance();
-  void Register(GtkForm* form);
-  void Unregister(GtkForm* form);
+  // What callbacks that may come after their object is gone enter our code with.
+  Entry& entry() { return entry_; }
+
+ protected:
+  void RunImpl() override;
+  void QuitImpl() override;
+  void ReleasePointerImpl() override;
+  void ShowMessageImpl(const BoxOwner& owner, const std::string& caption, const std::string& text,
+                       MessageIcon icon) override;
+  bool WaitModalImpl(WaitHandle handle) override;
+  void PlaceImpl(NativeForm& form, const Placement& placement) override;
 
  private:
   void WatchTerminationSignals();
+  static gboolean OnTerminationSignal(gpointer self);
   void EndFromSignal();
 
-  bool quit_requested_ = false;
+  Entry entry_{*this, this};
   std::vector<guint> signal_sources_;
   // The message boxes shown, innermost last.
   std::vector<GtkDialog*> open_boxes_;
   // The loops of the modal waits going on, innermost last.
   std::vector<GMainLoop*> modal_waits_;
-  std::vector<GtkForm*> forms_;
   SkinnedWindows skinned_;
   std::unique_ptr<SkinMenus> skin_menus_;
 };

@@ -9,12 +9,17 @@ namespace platform::gtk {
 
 template <class Interface>
 GtkButtonBase<Interface>::GtkButtonBase(GtkForm& form, GtkWidget* widget)
-    : child_(form, widget, this), css_(gtk_css_provider_new()) {
+    : child_(form, widget, this), entry_{form.backend(), this}, css_(gtk_css_provider_new()) {
   gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
                                  GTK_STYLE_PROVIDER(css_.get()),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_signal_connect(widget, "clicked", G_CALLBACK(OnClicked), this);
-  g_signal_connect(widget, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  Connect<&OnClicked>(widget, "clicked", entry_);
+  Connect<&OnKeyPress>(widget, "key-press-event", entry_);
+}
+
+template <class Interface>
+GtkButtonBase<Interface>::~GtkButtonBase() {
+  g_signal_handlers_disconnect_by_data(widget(), &entry_);
 }
 
 template <class Interface>
@@ -27,10 +32,10 @@ void GtkButtonBase<Interface>::SetCaption(const std::string& caption) {
 // resolution the check box's square and the spacings grow as the layout does.
 template <class Interface>
 void GtkButtonBase<Interface>::SetFont(const FontSpec& font) {
-  double scale = GtkBackend::Instance().LayoutScale();
+  double scale = child_.form().backend().LayoutScale();
   auto px = [scale](int pixels) { return std::to_string(std::lround(pixels * scale)) + "px"; };
   std::string css = "* { font-family: \"" + ToGtk(font.name) +
-                    "\", sans-serif; font-size: " + std::to_string(std::abs(font.height)) + "px" +
+                    "\", sans-serif; font-size: " + std::to_string(font.pixels) + "px" +
                     "; font-weight: " + (font.bold ? "bold" : "normal") +
                     "; min-height: 0; min-width: 0; padding: 0 " + px(1) + "; margin: 0; }" +
                     " check { min-width: " + px(11) + "; min-height: " + px(11) + "; margin: 0 " +
@@ -45,7 +50,7 @@ void GtkButtonBase<Interface>::SetFont(const FontSpec& font) {
 template <class Interface>
 void GtkButtonBase<Interface>::OnClicked(GtkButton*, gpointer self) {
   auto* button = static_cast<GtkButtonBase*>(self);
-  if (button->on_click) GtkBackend::Instance().Dispatch(button->on_click);
+  if (button->on_click) button->on_click();
 }
 
 // The window clicks the focused button or check box on Space and Enter alike: a key the control
@@ -69,7 +74,7 @@ GtkPushButton::~GtkPushButton() = default;
 void GtkPushButton::SetSkin(SkinPtr skin) {
   skin_look_.reset();
   if (SkinButtonLook::HasLook(skin))
-    skin_look_ = std::make_unique<SkinButtonLook>(widget(), std::move(skin));
+    skin_look_ = std::make_unique<SkinButtonLook>(entry().backend, widget(), std::move(skin));
 }
 
 GtkCheckBox::GtkCheckBox(GtkForm& form)

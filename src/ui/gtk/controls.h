@@ -1,3 +1,4 @@
+// The GTK push button and check box of the component layer's TButton and TCheckBox.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@ namespace platform::gtk {
 template <class Interface>
 class GtkButtonBase : public Interface {
  public:
+  ~GtkButtonBase() override;
   void SetBounds(const Rect& bounds) override { child_.Place(bounds); }
   void SetFocus() override { child_.Focus(); }
   bool CanFocus() const override { return child_.CanFocus(); }
@@ -19,11 +21,13 @@ class GtkButtonBase : public Interface {
  protected:
   GtkButtonBase(GtkForm& form, GtkWidget* widget);
   GtkWidget* widget() const { return child_.get(); }
+  Entry& entry() { return entry_; }
 
  private:
   static void OnClicked(GtkButton*, gpointer self);
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
   ChildWidget child_;
+  Entry entry_;
   GObjectPtr<GtkCssProvider> css_;
 };
 

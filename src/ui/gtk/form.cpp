@@ -15,18 +15,10 @@
 #include "ui/gtk/web_view.h"
 
 namespace platform::gtk {
-namespace {
-
-// The window's first frame on the screen, for the start-up timeline.
-gboolean OnFirstDraw(GtkWidget* window, cairo_t*, gpointer) {
-  TraceStartup("first paint");
-  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(OnFirstDraw), nullptr);
-  return FALSE;
-}
-
-}  // namespace
-
-GtkForm::GtkForm() : window_(Retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
+GtkForm::GtkForm(GtkBackend& backend)
+    : backend_(backend),
+      entry_{backend, this},
+      window_(Retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
   caption_layer_ = gtk_overlay_new();
   gtk_container_add(GTK_CONTAINER(window_.get()), caption_layer_);
   overlay_ = gtk_overlay_new();
@@ -34,27 +26,26 @@ GtkForm::GtkForm() : window_(Retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
   scroll_bar_ =
       Retain(gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, gtk_adjustment_new(0, 0, 0, 1, 1, 1)));
   gtk_widget_set_no_show_all(scroll_bar_.get(), TRUE);
-  g_signal_connect(scroll_bar_.get(), "change-value", G_CALLBACK(OnScrollBarMoved), this);
+  Connect<&OnScrollBarMoved>(scroll_bar_.get(), "change-value", entry_);
   gtk_window_set_gravity(Window(), GDK_GRAVITY_NORTH_WEST);
-  g_signal_connect(overlay_, "get-child-position", G_CALLBACK(OnChildPosition), this);
-  g_signal_connect_after(overlay_, "size-allocate", G_CALLBACK(OnOverlayAllocated), this);
-  g_signal_connect(window_.get(), "configure-event", G_CALLBACK(OnConfigure), this);
-  g_signal_connect(window_.get(), "delete-event", G_CALLBACK(OnDelete), this);
-  g_signal_connect(window_.get(), "notify::is-active", G_CALLBACK(OnActiveChanged), this);
+  Connect<&OnChildPosition>(overlay_, "get-child-position", entry_);
+  ConnectAfter<&OnOverlayAllocated>(overlay_, "size-allocate", entry_);
+  Connect<&OnConfigure>(window_.get(), "configure-event", entry_);
+  // Not destroyed by the toolkit, even when the handler fails: the form decides.
+  Connect<&OnDelete, TRUE>(window_.get(), "delete-event", entry_);
+  Connect<&OnActiveChanged>(window_.get(), "notify::is-active", entry_);
   gtk_widget_add_events(window_.get(), GDK_PROPERTY_CHANGE_MASK);
-  g_signal_connect(window_.get(), "property-notify-event", G_CALLBACK(OnPropertyNotify), this);
-  g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(OnKeyPress), this);
-  g_signal_connect(window_.get(), "focus", G_CALLBACK(OnFocus), this);
-  GtkBackend::Instance().Register(this);
+  Connect<&OnPropertyNotify>(window_.get(), "property-notify-event", entry_);
+  Connect<&OnKeyPress>(window_.get(), "key-press-event", entry_);
+  Connect<&OnFocus>(window_.get(), "focus", entry_);
 }
 
 GtkForm::~GtkForm() {
   skin_frame_.reset();
   if (scroll_bar_removal_) g_source_remove(scroll_bar_removal_);
-  g_signal_handlers_disconnect_by_data(scroll_bar_.get(), this);
-  GtkBackend::Instance().Unregister(this);
-  g_signal_handlers_disconnect_by_data(overlay_, this);
-  g_signal_handlers_disconnect_by_data(window_.get(), this);
+  g_signal_handlers_disconnect_by_data(scroll_bar_.get(), &entry_);
+  g_signal_handlers_disconnect_by_data(overlay_, &entry_);
+  g_signal_handlers_disconnect_by_data(window_.get(), &entry_);
   gtk_widget_destroy(window_.get());
 }
 
@@ -109,9 +100,9 @@ void GtkForm::SetSkin(SkinPtr skin) {
   if (mapped) outer_ = Bounds();
   skin_frame_.reset();
   if (SkinFrame::HasFrame(skin, skin::section::kForm))
-    skin_frame_ =
-        std::make_unique<SkinFrame>(Window(), overlay_, std::move(skin), skin::section::kForm,
-                                    SkinFrame::CaptionButtons::kAll, GTK_OVERLAY(caption_layer_));
+    skin_frame_ = std::make_unique<SkinFrame>(backend_, Window(), overlay_, std::move(skin),
+                                              skin::section::kForm, SkinFrame::CaptionButtons::kAll,
+                                              GTK_OVERLAY(caption_layer_));
   if (mapped || outer_.width > 0) ApplyOuterBounds();
   // Without a skin's frame, the window manager's is yet to come: OnConfigure fits it.
   frame_known_ = skin_frame_ != nullptr;
@@ -134,7 +125,15 @@ void GtkForm::Show() {
   gtk_widget_show_all(window_.get());
   gtk_window_present(Window());
   TraceStartup("window shown");
-  g_signal_connect_after(window_.get(), "draw", G_CALLBACK(OnFirstDraw), nullptr);
+  ConnectAfter<&OnFirstDraw>(window_.get(), "draw", entry_);
+}
+
+// The window's first frame on the screen, for the start-up timeline.
+gboolean GtkForm::OnFirstDraw(GtkWidget* window, cairo_t*, gpointer self) {
+  TraceStartup("first paint");
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(Entered<&OnFirstDraw>),
+                                       &static_cast<GtkForm*>(self)->entry_);
+  return FALSE;
 }
 
 void GtkForm::Hide() {
@@ -144,11 +143,6 @@ void GtkForm::Hide() {
 void GtkForm::SetKeepAbove(bool above) {
   keep_above_ = above;
   gtk_window_set_keep_above(Window(), above);
-}
-
-std::uintptr_t GtkForm::Handle() const {
-  gtk_widget_realize(window_.get());
-  return gdk_x11_window_get_xid(gtk_widget_get_window(window_.get()));
 }
 
 std::unique_ptr<NativeWebView> GtkForm::CreateWebView() {
@@ -175,7 +169,7 @@ void GtkForm::MoveFocus(bool backwards) {
   NativeControl* from = nullptr;
   for (auto& [widget, child] : children_)
     if (focus && (focus == widget || gtk_widget_is_ancestor(focus, widget))) from = child.control;
-  if (on_tab) GtkBackend::Instance().Dispatch([&] { on_tab(from, backwards); });
+  if (on_tab) backend_.Dispatch([&] { on_tab(from, backwards); });
   gtk_window_set_focus_visible(Window(), TRUE);
 }
 
@@ -230,7 +224,7 @@ void GtkForm::UpdateScrollBar() {
   // This may run while the overlay places its children, which must stay while it goes through
   // them: the bar leaves once that is done.
   if (!needed && gtk_widget_get_parent(scroll_bar) && !scroll_bar_removal_)
-    scroll_bar_removal_ = g_idle_add(RemoveHiddenScrollBar, this);
+    scroll_bar_removal_ = AddIdle<&RemoveHiddenScrollBar>(entry_);
 }
 
 gboolean GtkForm::RemoveHiddenScrollBar(gpointer self) {
@@ -289,7 +283,7 @@ gboolean GtkForm::OnScrollBarMoved(GtkRange*, GtkScrollType scroll, gdouble valu
   }
   if (request && form->on_scroll) {
     const int thumb = static_cast<int>(std::lround(value));
-    GtkBackend::Instance().Dispatch([&] { form->on_scroll(*request, thumb); });
+    form->backend_.Dispatch([&] { form->on_scroll(*request, thumb); });
   }
   return TRUE;
 }
@@ -336,7 +330,7 @@ gboolean GtkForm::OnChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* 
   if (width != form->client_width_ || height != form->client_height_) {
     form->client_width_ = width;
     form->client_height_ = height;
-    if (form->on_resize) GtkBackend::Instance().Dispatch(form->on_resize);
+    if (form->on_resize) form->backend_.Dispatch(form->on_resize);
   }
   // Ask the child for its sizes first, as GTK wants, then give it exactly its rectangle.
   int minimum = 0, natural = 0;
@@ -381,14 +375,13 @@ gboolean GtkForm::OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer self) {
 
 gboolean GtkForm::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
   auto* form = static_cast<GtkForm*>(self);
-  if (form->on_close) GtkBackend::Instance().Dispatch(form->on_close);
+  if (form->on_close) form->on_close();
   return TRUE;  // the window goes when its form is destroyed
 }
 
 void GtkForm::OnActiveChanged(GObject*, GParamSpec*, gpointer self) {
   auto* form = static_cast<GtkForm*>(self);
-  if (gtk_window_is_active(form->Window()) && form->on_activate)
-    GtkBackend::Instance().Dispatch(form->on_activate);
+  if (gtk_window_is_active(form->Window()) && form->on_activate) form->on_activate();
 }
 
 // _NET_WM_STATE_ABOVE, set or taken away by the window manager, whoever asked it to. GDK's
@@ -416,27 +409,28 @@ gboolean GtkForm::OnPropertyNotify(GtkWidget*, GdkEventProperty* event, gpointer
   }
   if (above == form->wm_above_) return FALSE;
   form->wm_above_ = above;
-  if (form->on_topmost_changed)
-    GtkBackend::Instance().Dispatch([form, above] { form->on_topmost_changed(above); });
+  if (form->on_kept_above_changed) form->on_kept_above_changed(above);
   return FALSE;
 }
 
 // --- ChildWidget ---
 
 ChildWidget::ChildWidget(GtkForm& form, GtkWidget* widget, NativeControl* control)
-    : form_(form), widget_(Retain(widget)) {
+    : form_(form), entry_{form.backend(), this}, widget_(Retain(widget)) {
   form_.AddChild(widget, control);
-  g_signal_connect(widget, "focus-out-event", G_CALLBACK(OnFocusOut), nullptr);
+  Connect<&OnFocusOut>(widget, "focus-out-event", entry_);
 }
 
-// The theme draws a check box's focus ring just outside the control, where the control's own
-// redraw no longer reaches once the ring has gone from its extent: the form draws that part again.
+// Workaround: the theme draws a check box's focus ring just outside the control, where the
+// control's own redraw no longer reaches once the ring has gone from its extent: the form draws
+// that part again.
 gboolean ChildWidget::OnFocusOut(GtkWidget* widget, GdkEventFocus*, gpointer) {
   if (GtkWidget* parent = gtk_widget_get_parent(widget)) gtk_widget_queue_draw(parent);
   return FALSE;
 }
 
 ChildWidget::~ChildWidget() {
+  g_signal_handlers_disconnect_by_data(widget_.get(), &entry_);
   form_.RemoveChild(widget_.get());
 }
 

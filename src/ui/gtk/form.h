@@ -1,3 +1,5 @@
+// The GTK form: a top-level window whose client area holds the controls, and the link that lets a
+// control live in it.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -7,17 +9,19 @@
 #include <vector>
 
 #include "ui/backend.h"
+#include "ui/gtk/door.h"
 #include "ui/gtk/glib_ptr.h"
 
 namespace platform::gtk {
 
+class GtkBackend;
 class SkinFrame;
 
 // A top-level window whose client area is an overlay: every control is an overlay child placed
 // at the rectangle the component layer gives it, later children stacked above earlier ones.
 class GtkForm : public NativeForm {
  public:
-  GtkForm();
+  explicit GtkForm(GtkBackend& backend);
   ~GtkForm() override;
 
   void SetCaption(const std::string& caption) override;
@@ -28,19 +32,21 @@ class GtkForm : public NativeForm {
   void SetFont(const FontSpec& font) override;
   void Show() override;
   void Hide() override;
-  std::uintptr_t Handle() const override;
   std::unique_ptr<NativeWebView> CreateWebView() override;
   std::unique_ptr<NativeCheckBox> CreateCheckBox() override;
   std::unique_ptr<NativeButton> CreateButton() override;
   void SetTabOrder(const std::vector<NativeControl*>& controls) override;
   void SetVerticalScrollBar(int range, int position) override;
   void SetSkin(SkinPtr skin) override;
-  bool Topmost() const override { return keep_above_; }
-  void TakeTopmostFromWindowManager(bool above) override { keep_above_ = above; }
-  // The window manager keeps the window above the others (the topmost band).
+  bool KeptAbove() const override { return keep_above_; }
+  void TakeKeptAboveFromWindowManager(bool above) override { keep_above_ = above; }
+  // The window manager keeps the window above the others.
   void SetKeepAbove(bool above);
 
   GtkWindow* Window() const { return GTK_WINDOW(window_.get()); }
+  GtkBackend& backend() const { return backend_; }
+  // What the form's widgets enter our code with.
+  Entry& entry() { return entry_; }
   // Children call these.
   void AddChild(GtkWidget* widget, NativeControl* control);
   void RemoveChild(GtkWidget* widget);
@@ -56,6 +62,7 @@ class GtkForm : public NativeForm {
   static gboolean OnPropertyNotify(GtkWidget*, GdkEventProperty* event, gpointer self);
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
   static gboolean OnFocus(GtkWidget*, GtkDirectionType direction, gpointer self);
+  static gboolean OnFirstDraw(GtkWidget* window, cairo_t*, gpointer self);
   // Tab: the focus goes to the next control of the tab order that can take it, round the end.
   void MoveFocus(bool backwards);
   // Frame thickness around the client area, as the window manager reports it.
@@ -66,6 +73,8 @@ class GtkForm : public NativeForm {
   static gboolean OnScrollBarMoved(GtkRange*, GtkScrollType scroll, gdouble value, gpointer self);
   static gboolean RemoveHiddenScrollBar(gpointer self);
 
+  GtkBackend& backend_;
+  Entry entry_;
   GObjectPtr<GtkWidget> window_;
   GtkWidget* caption_layer_;  // over the whole window: the skin's caption buttons' stand-ins
   GtkWidget* overlay_;
@@ -95,6 +104,7 @@ class GtkForm : public NativeForm {
 class ChildWidget {
  public:
   ChildWidget(GtkForm& form, GtkWidget* widget, NativeControl* control);
+  GtkForm& form() const { return form_; }
   ~ChildWidget();
   ChildWidget(const ChildWidget&) = delete;
   ChildWidget& operator=(const ChildWidget&) = delete;
@@ -107,6 +117,7 @@ class ChildWidget {
   static gboolean OnFocusOut(GtkWidget* widget, GdkEventFocus*, gpointer);
 
   GtkForm& form_;
+  Entry entry_;
   GObjectPtr<GtkWidget> widget_;
 };
 

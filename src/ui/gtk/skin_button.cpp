@@ -5,7 +5,6 @@
 #include <string>
 
 #include "skin/look.h"
-#include "ui/gtk/backend.h"
 
 namespace platform::gtk {
 namespace {
@@ -46,10 +45,11 @@ skin::State SkinButtonLook::StateOf(GtkStateFlags flags) {
        .focused = (flags & GTK_STATE_FLAG_FOCUSED) != 0});
 }
 
-SkinButtonLook::SkinButtonLook(GtkWidget* button, SkinPtr skin)
-    : button_(Retain(button)),
+SkinButtonLook::SkinButtonLook(Backend& backend, GtkWidget* button, SkinPtr skin)
+    : entry_{backend, this},
+      button_(Retain(button)),
       css_(gtk_css_provider_new()),
-      painter_(std::move(skin), GtkBackend::Instance().LayoutScale()),
+      painter_(std::move(skin), backend.LayoutScale()),
       element_(*painter_.Skin().Find(skin::section::kButton)) {
   std::string css = kThemeOff + TextColors(element_);
   gtk_css_provider_load_from_data(css_.get(), css.c_str(), -1, nullptr);
@@ -57,13 +57,13 @@ SkinButtonLook::SkinButtonLook(GtkWidget* button, SkinPtr skin)
   gtk_style_context_add_provider(gtk_widget_get_style_context(button),
                                  GTK_STYLE_PROVIDER(css_.get()),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-  g_signal_connect(button, "draw", G_CALLBACK(OnDraw), this);
-  g_signal_connect_after(button, "draw", G_CALLBACK(OnDrawFocus), this);
+  Connect<&OnDraw>(button, "draw", entry_);
+  ConnectAfter<&OnDrawFocus>(button, "draw", entry_);
   gtk_widget_queue_draw(button);
 }
 
 SkinButtonLook::~SkinButtonLook() {
-  g_signal_handlers_disconnect_by_data(button_.get(), this);
+  g_signal_handlers_disconnect_by_data(button_.get(), &entry_);
   gtk_style_context_remove_provider(gtk_widget_get_style_context(button_.get()),
                                     GTK_STYLE_PROVIDER(css_.get()));
   gtk_widget_queue_draw(button_.get());

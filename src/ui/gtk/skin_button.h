@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include "ui/gtk/door.h"
 #include "ui/gtk/glib_ptr.h"
 #include "ui/gtk/skin_paint.h"
 
@@ -12,8 +13,8 @@ namespace platform::gtk {
 
 class SkinButtonLook {
  public:
-  // `skin` must have the BUTTON section (HasLook).
-  SkinButtonLook(GtkWidget* button, SkinPtr skin);
+  // `skin` must have the BUTTON section (HasLook); drawn at `backend`'s layout scale.
+  SkinButtonLook(Backend& backend, GtkWidget* button, SkinPtr skin);
   ~SkinButtonLook();
   SkinButtonLook(const SkinButtonLook&) = delete;
   SkinButtonLook& operator=(const SkinButtonLook&) = delete;
@@ -25,6 +26,7 @@ class SkinButtonLook {
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
   static gboolean OnDrawFocus(GtkWidget* widget, cairo_t* cr, gpointer self);
 
+  Entry entry_;
   GObjectPtr<GtkWidget> button_;
   GObjectPtr<GtkCssProvider> css_;
   SkinPainter painter_;

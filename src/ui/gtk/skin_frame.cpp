@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "skin/look.h"
-#include "ui/gtk/backend.h"
 
 namespace platform::gtk {
 namespace {
@@ -59,11 +58,12 @@ bool SkinFrame::HasFrame(const SkinPtr& skin, std::string_view section) {
   return skin::HasSection(skin, section);
 }
 
-SkinFrame::SkinFrame(GtkWindow* window, GtkWidget* content, SkinPtr skin, std::string_view section,
-                     CaptionButtons buttons, GtkOverlay* caption_layer)
-    : window_(Retain(GTK_WIDGET(window))),
+SkinFrame::SkinFrame(Backend& backend, GtkWindow* window, GtkWidget* content, SkinPtr skin,
+                     std::string_view section, CaptionButtons buttons, GtkOverlay* caption_layer)
+    : entry_{backend, this},
+      window_(Retain(GTK_WIDGET(window))),
       content_(Retain(content)),
-      painter_(std::move(skin), GtkBackend::Instance().LayoutScale()),
+      painter_(std::move(skin), backend.LayoutScale()),
       controller_(painter_.Skin(), section, painter_.Scale(), buttons, DragThreshold(window)) {
   GtkWidget* widget = window_.get();
   gtk_window_set_decorated(window, FALSE);
@@ -80,18 +80,18 @@ SkinFrame::SkinFrame(GtkWindow* window, GtkWidget* content, SkinPtr skin, std::s
   if (GdkWindow* gdk = gtk_widget_get_window(widget))
     controller_.SetMaximized(gdk_window_get_state(gdk) & GDK_WINDOW_STATE_MAXIMIZED);
   controller_.SetActive(gtk_window_is_active(window));
-  g_signal_connect(widget, "draw", G_CALLBACK(OnDraw), this);
-  g_signal_connect(widget, "button-press-event", G_CALLBACK(OnButtonPress), this);
-  g_signal_connect(widget, "button-release-event", G_CALLBACK(OnButtonRelease), this);
-  g_signal_connect(widget, "key-press-event", G_CALLBACK(OnKeyPress), this);
-  g_signal_connect(widget, "motion-notify-event", G_CALLBACK(OnMotion), this);
-  g_signal_connect(widget, "leave-notify-event", G_CALLBACK(OnLeave), this);
-  g_signal_connect(widget, "grab-broken-event", G_CALLBACK(OnGrabBroken), this);
-  g_signal_connect(widget, "window-state-event", G_CALLBACK(OnWindowState), this);
-  g_signal_connect(widget, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
+  Connect<&OnDraw>(widget, "draw", entry_);
+  Connect<&OnButtonPress>(widget, "button-press-event", entry_);
+  Connect<&OnButtonRelease>(widget, "button-release-event", entry_);
+  Connect<&OnKeyPress>(widget, "key-press-event", entry_);
+  Connect<&OnMotion>(widget, "motion-notify-event", entry_);
+  Connect<&OnLeave>(widget, "leave-notify-event", entry_);
+  Connect<&OnGrabBroken>(widget, "grab-broken-event", entry_);
+  Connect<&OnWindowState>(widget, "window-state-event", entry_);
+  Connect<&OnSizeAllocate>(widget, "size-allocate", entry_);
   for (const char* look :
        {"notify::is-active", "notify::title", "notify::icon", "notify::scale-factor"})
-    g_signal_connect(widget, look, G_CALLBACK(OnLookChanged), this);
+    Connect<&OnLookChanged>(widget, look, entry_);
   if (caption_layer) AddStandIns(caption_layer);
   gtk_widget_queue_resize(content);
   gtk_widget_queue_draw(widget);
@@ -99,7 +99,7 @@ SkinFrame::SkinFrame(GtkWindow* window, GtkWidget* content, SkinPtr skin, std::s
 
 void SkinFrame::AddStandIns(GtkOverlay* layer) {
   caption_layer_ = Retain(GTK_WIDGET(layer));
-  g_signal_connect(layer, "get-child-position", G_CALLBACK(OnStandInPosition), this);
+  Connect<&OnStandInPosition>(layer, "get-child-position", entry_);
   // Nothing of the theme's sizes: a stand-in fits any button the skin draws.
   static GtkCssProvider* const kNoSize = [] {
     GtkCssProvider* css = gtk_css_provider_new();
@@ -116,9 +116,8 @@ void SkinFrame::AddStandIns(GtkOverlay* layer) {
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     gtk_widget_set_can_focus(stand_in, FALSE);
     // The frame draws the button: the stand-in draws nothing of its own.
-    g_signal_connect(stand_in, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*) { return TRUE; }),
-                     nullptr);
-    g_signal_connect(stand_in, "clicked", G_CALLBACK(OnStandInClicked), this);
+    Connect<&DrawNothing>(stand_in, "draw", entry_);
+    Connect<&OnStandInClicked>(stand_in, "clicked", entry_);
     gtk_overlay_add_overlay(layer, stand_in);
     gtk_overlay_set_overlay_pass_through(layer, stand_in, TRUE);
     gtk_widget_show(stand_in);
@@ -149,6 +148,10 @@ gboolean SkinFrame::OnStandInPosition(GtkOverlay*, GtkWidget* widget, GdkRectang
   return TRUE;
 }
 
+gboolean SkinFrame::DrawNothing(GtkWidget*, cairo_t*, gpointer) {
+  return TRUE;
+}
+
 void SkinFrame::OnStandInClicked(GtkButton* button, gpointer self) {
   auto* frame = static_cast<SkinFrame*>(self);
   auto found = std::find(frame->stand_ins_.begin(), frame->stand_ins_.end(), GTK_WIDGET(button));
@@ -158,12 +161,12 @@ void SkinFrame::OnStandInClicked(GtkButton* button, gpointer self) {
 
 SkinFrame::~SkinFrame() {
   GtkWidget* widget = window_.get();
-  g_signal_handlers_disconnect_by_data(widget, this);
+  g_signal_handlers_disconnect_by_data(widget, &entry_);
   if (caption_layer_) {
-    g_signal_handlers_disconnect_by_data(caption_layer_.get(), this);
+    g_signal_handlers_disconnect_by_data(caption_layer_.get(), &entry_);
     for (GtkWidget* stand_in : stand_ins_)
       if (stand_in) {
-        g_signal_handlers_disconnect_by_data(stand_in, this);
+        g_signal_handlers_disconnect_by_data(stand_in, &entry_);
         gtk_widget_destroy(stand_in);
       }
   }

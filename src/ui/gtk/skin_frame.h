@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "skin/frame_controller.h"
+#include "ui/gtk/door.h"
 #include "ui/gtk/glib_ptr.h"
 #include "ui/gtk/skin_paint.h"
 
@@ -23,8 +24,9 @@ class SkinFrame {
   // `skin` must have `section` (HasFrame). `caption_layer`, when given, is an overlay over the
   // whole window (the content inside it): the caption buttons get stand-ins there, which draw
   // nothing and take no pointer input but put them on the accessibility bus, named, with a press.
-  SkinFrame(GtkWindow* window, GtkWidget* content, SkinPtr skin, std::string_view section,
-            CaptionButtons buttons, GtkOverlay* caption_layer = nullptr);
+  // Drawn at `backend`'s layout scale; its events enter through `backend`'s door.
+  SkinFrame(Backend& backend, GtkWindow* window, GtkWidget* content, SkinPtr skin,
+            std::string_view section, CaptionButtons buttons, GtkOverlay* caption_layer = nullptr);
   ~SkinFrame();
   SkinFrame(const SkinFrame&) = delete;
   SkinFrame& operator=(const SkinFrame&) = delete;
@@ -64,7 +66,9 @@ class SkinFrame {
   static gboolean OnStandInPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation,
                                     gpointer self);
   static void OnStandInClicked(GtkButton* button, gpointer self);
+  static gboolean DrawNothing(GtkWidget*, cairo_t*, gpointer);
 
+  Entry entry_;
   GObjectPtr<GtkWidget> window_;
   GObjectPtr<GtkWidget> content_;
   SkinPainter painter_;

@@ -3,13 +3,15 @@
 #include <string>
 
 #include "skin/look.h"
-#include "ui/gtk/backend.h"
 
 namespace platform::gtk {
 
-SkinMenus::SkinMenus()
-    : realize_signal_(g_signal_lookup("realize", GTK_TYPE_WIDGET)),
-      hook_id_(g_signal_add_emission_hook(realize_signal_, 0, OnRealize, this, nullptr)),
+SkinMenus::SkinMenus(Backend& backend)
+    : entry_{backend, this},
+      realize_signal_(g_signal_lookup("realize", GTK_TYPE_WIDGET)),
+      // A hook that fails stays installed.
+      hook_id_(g_signal_add_emission_hook(realize_signal_, 0, Entered<&OnRealize, TRUE>, &entry_,
+                                          nullptr)),
       css_(gtk_css_provider_new()) {
   // For the whole screen: a menu is sized before it is realized.
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
@@ -30,7 +32,7 @@ void SkinMenus::SetSkin(SkinPtr skin) {
   painter_.reset();
   if (skin::HasSection(skin, skin::section::kMainMenu)) {
     const skin::Element& menu = *skin->Find(skin::section::kMainMenu);
-    painter_ = std::make_unique<SkinPainter>(std::move(skin), GtkBackend::Instance().LayoutScale());
+    painter_ = std::make_unique<SkinPainter>(std::move(skin), entry_.backend.LayoutScale());
     frame_ = skin::MenuFrameOf(menu, painter_->Scale());
     // The theme's frame, shadow margin and background make way for the skin's; the items keep
     // the theme's look inside the skin's border.
@@ -53,15 +55,15 @@ gboolean SkinMenus::OnRealize(GSignalInvocationHint*, guint, const GValue* param
 
 void SkinMenus::Hook(GtkWidget* menu) {
   if (!menus_.insert(menu).second) return;
-  g_signal_connect(menu, "draw", G_CALLBACK(OnDraw), this);
-  g_signal_connect(menu, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
+  Connect<&OnDraw>(menu, "draw", entry_);
+  Connect<&OnSizeAllocate>(menu, "size-allocate", entry_);
   g_object_weak_ref(G_OBJECT(menu), OnMenuGone, this);
 }
 
 void SkinMenus::Unhook(GtkWidget* menu) {
   menus_.erase(menu);
   g_object_weak_unref(G_OBJECT(menu), OnMenuGone, this);
-  g_signal_handlers_disconnect_by_data(menu, this);
+  g_signal_handlers_disconnect_by_data(menu, &entry_);
   gtk_widget_shape_combine_region(gtk_widget_get_toplevel(menu), nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "skin/look.h"
+#include "ui/gtk/door.h"
 #include "ui/gtk/glib_ptr.h"
 #include "ui/gtk/skin_paint.h"
 
@@ -17,7 +18,8 @@ namespace platform::gtk {
 
 class SkinMenus {
  public:
-  SkinMenus();
+  // Drawn at `backend`'s layout scale, entered through its door.
+  explicit SkinMenus(Backend& backend);
   ~SkinMenus();
   SkinMenus(const SkinMenus&) = delete;
   SkinMenus& operator=(const SkinMenus&) = delete;
@@ -33,6 +35,7 @@ class SkinMenus {
   void Hook(GtkWidget* menu);
   void Unhook(GtkWidget* menu);
 
+  Entry entry_;
   guint realize_signal_;
   gulong hook_id_;
   // The menus' look for the screen: it holds nothing while no skin is applied.

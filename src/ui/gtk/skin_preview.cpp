@@ -90,9 +90,11 @@ class ErrorTrap {
 
 }  // namespace
 
-SkinPreviewLink::SkinPreviewLink(GtkWindow* window, const std::string& editor_title,
-                                 MessageHandler on_message)
-    : window_(Retain(GTK_WIDGET(window))), on_message_(std::move(on_message)) {
+SkinPreviewLink::SkinPreviewLink(Backend& backend, GtkWindow* window,
+                                 const std::string& editor_title, MessageHandler on_message)
+    : entry_{backend, this},
+      window_(Retain(GTK_WIDGET(window))),
+      on_message_(std::move(on_message)) {
   GtkWidget* widget = window_.get();
   gtk_widget_realize(widget);
   display_ = gtk_widget_get_display(widget);
@@ -117,13 +119,13 @@ SkinPreviewLink::SkinPreviewLink(GtkWindow* window, const std::string& editor_ti
     XSync(display, False);
   }
   if (editor_ == None) return;
-  gdk_window_add_filter(nullptr, OnEvent, this);
+  gdk_window_add_filter(nullptr, Entered<&OnEvent, GDK_FILTER_CONTINUE>, &entry_);
   listening_ = true;
 }
 
 SkinPreviewLink::~SkinPreviewLink() {
   if (!listening_) return;
-  gdk_window_remove_filter(nullptr, OnEvent, this);
+  gdk_window_remove_filter(nullptr, Entered<&OnEvent, GDK_FILTER_CONTINUE>, &entry_);
   if (editor_ == None) return;
   ErrorTrap trap(display_);
   XSelectInput(GDK_DISPLAY_XDISPLAY(display_), editor_, NoEventMask);

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/backend.h"
+#include "ui/gtk/door.h"
 #include "ui/gtk/glib_ptr.h"
 
 namespace platform::gtk {
@@ -23,8 +23,9 @@ class SkinPreviewLink : public NativePreviewLink {
 
   // Offers `window` to the skin editor's window (skin::FindSkinEditor), if there is one, and from
   // then on hands what that window (and no other) puts in its preview property to `on_message`. The
-  // handler may destroy this object.
-  SkinPreviewLink(GtkWindow* window, const std::string& editor_title, MessageHandler on_message);
+  // handler may destroy this object. Events come in through `backend`'s door.
+  SkinPreviewLink(Backend& backend, GtkWindow* window, const std::string& editor_title,
+                  MessageHandler on_message);
   ~SkinPreviewLink() override;
   SkinPreviewLink(const SkinPreviewLink&) = delete;
   SkinPreviewLink& operator=(const SkinPreviewLink&) = delete;
@@ -35,6 +36,7 @@ class SkinPreviewLink : public NativePreviewLink {
   static GdkFilterReturn OnEvent(GdkXEvent* xevent, GdkEvent*, gpointer self);
   void TakeMessage();
 
+  Entry entry_;
   GObjectPtr<GtkWidget> window_;
   MessageHandler on_message_;
   GdkDisplay* display_ = nullptr;

@@ -14,6 +14,9 @@
 namespace platform::gtk {
 namespace {
 
+// Where the WebKit view keeps the GtkWebView it belongs to.
+constexpr const char* kWebViewKey = "project1-web-view";
+
 // A document the view shows that is not an HTML document (XML, SVG, ...).
 class OtherDocument : public IDocument {};
 
@@ -30,7 +33,7 @@ class HtmlDocument : public IHtmlDocument {
 class UnreadableHtmlDocument : public IHtmlDocument {
  public:
   explicit UnreadableHtmlDocument(std::string error) : error_(std::move(error)) {}
-  std::u16string Title() const override { throw EOleError(error_); }
+  std::u16string Title() const override { throw EWebViewError(error_); }
 
  private:
   std::string error_;
@@ -133,8 +136,8 @@ GtkWidget* NewView() {
 
 }  // namespace
 
-// WebKit aborts the whole process when it cannot open the sockets and pipes of its web and network
-// processes; it needs about twenty descriptors to start, and more to load pages.
+// Workaround: WebKit aborts the whole process when it cannot open the sockets and pipes of its web
+// and network processes; it needs about twenty descriptors to start, and more to load pages.
 constexpr std::size_t kWebEngineDescriptors = 64;
 
 GtkWebView::GtkWebView(GtkForm& form)
@@ -143,20 +146,23 @@ GtkWebView::GtkWebView(GtkForm& form)
                  ? NewView()
                  : throw EInOutError(file_error::kTooManyOpenFiles),
              this),
+      entry_{form.backend(), this},
       pending_reads_(g_cancellable_new()) {
   TraceStartup("web view made");
   GtkWidget* view = child_.get();
-  g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
-  g_signal_connect(view, "script-dialog", G_CALLBACK(OnScriptDialog), this);
-  g_signal_connect(view, "permission-request", G_CALLBACK(OnPermissionRequest), this);
-  g_signal_connect(view, "run-file-chooser", G_CALLBACK(OnFileChooser), this);
-  g_signal_connect(view, "print", G_CALLBACK(OnPrint), this);
-  g_signal_connect(view, "authenticate", G_CALLBACK(OnAuthenticate), this);
-  g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
-  g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
-  g_signal_connect(view, "key-press-event", G_CALLBACK(OnKeyPress), this);
-  g_signal_connect(view, "button-press-event", G_CALLBACK(OnButtonPress), this);
-  g_signal_connect(view, "focus-in-event", G_CALLBACK(OnFocusIn), this);
+  g_object_set_data(G_OBJECT(view), kWebViewKey, this);
+  Connect<&OnLoadChanged>(view, "load-changed", entry_);
+  // A handler that fails leaves the request to WebKit, as one that declines it does.
+  Connect<&OnScriptDialog>(view, "script-dialog", entry_);
+  Connect<&OnPermissionRequest>(view, "permission-request", entry_);
+  Connect<&OnFileChooser>(view, "run-file-chooser", entry_);
+  Connect<&OnPrint>(view, "print", entry_);
+  Connect<&OnAuthenticate>(view, "authenticate", entry_);
+  Connect<&OnDecidePolicy>(view, "decide-policy", entry_);
+  Connect<&OnCreate, nullptr>(view, "create", entry_);
+  Connect<&OnKeyPress>(view, "key-press-event", entry_);
+  Connect<&OnButtonPress>(view, "button-press-event", entry_);
+  Connect<&OnFocusIn>(view, "focus-in-event", entry_);
 
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(View());
   static const std::string leaving_tab = LeavingTabScript();
@@ -165,8 +171,8 @@ GtkWebView::GtkWebView(GtkForm& form)
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kScriptWorld, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
-  g_signal_connect(content, (std::string("script-message-received::") + kLeavingTabHandler).c_str(),
-                   G_CALLBACK(OnLeavingTab), this);
+  Connect<&OnLeavingTab>(
+      content, (std::string("script-message-received::") + kLeavingTabHandler).c_str(), entry_);
   webkit_user_content_manager_register_script_message_handler_in_world(content, kLeavingTabHandler,
                                                                        kScriptWorld);
 }
@@ -233,8 +239,9 @@ gboolean GtkWebView::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer s
 GtkWebView::~GtkWebView() {
   webkit_web_view_terminate_web_process(View());
   g_cancellable_cancel(pending_reads_.get());
-  g_signal_handlers_disconnect_by_data(child_.get(), this);
-  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(View()), this);
+  g_object_set_data(G_OBJECT(child_.get()), kWebViewKey, nullptr);
+  g_signal_handlers_disconnect_by_data(child_.get(), &entry_);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(View()), &entry_);
 }
 
 // WebKit reads a file URI's path as UTF-8 text, so a folder whose name is other bytes (a GBK name
@@ -246,10 +253,10 @@ std::string GtkWebView::ReachablePath(const std::string& path) {
   GCharPtr folder(g_path_get_dirname(path.c_str())), name(g_path_get_basename(path.c_str()));
   GCharPtr shown(g_filename_display_name(path.c_str()));
   if (!g_utf8_validate(name.get(), -1, nullptr))
-    throw EOleError(AnsiFromUtf8(std::string("The page's name is not UTF-8 text: ") + shown.get()));
+    throw EWebViewError(AnsiFromUtf8(std::string("The page's name is not UTF-8 text: ") + shown.get()));
   Descriptor opened(open(folder.get(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (opened.get() < 0)
-    throw EOleError(AnsiFromUtf8(std::string("The page's folder cannot be opened (") +
+    throw EWebViewError(AnsiFromUtf8(std::string("The page's folder cannot be opened (") +
                                  g_strerror(errno) + "): " + shown.get()));
   page_folder_ = std::move(opened);
   return "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(page_folder_.get()) + "/" +
@@ -264,14 +271,14 @@ void GtkWebView::Navigate(const std::u16string& url) {
   if (!g_uri_peek_scheme(path.c_str())) {
     GCharPtr absolute(g_canonicalize_filename(path.c_str(), nullptr));
     GCharPtr file_uri(g_filename_to_uri(ReachablePath(absolute.get()).c_str(), nullptr, &error));
-    if (!file_uri) throw EOleError(Description(GErrorPtr(error).get()));
+    if (!file_uri) throw EWebViewError(Description(GErrorPtr(error).get()));
     webkit_web_view_load_uri(View(), file_uri.get());
     TraceStartup("page requested");
     return;
   }
   GCharPtr utf8(g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(url.data()), url.size(), nullptr,
                                 nullptr, &error));
-  if (!utf8) throw EOleError(Description(GErrorPtr(error).get()));
+  if (!utf8) throw EWebViewError(Description(GErrorPtr(error).get()));
   webkit_web_view_load_uri(View(), utf8.get());
   TraceStartup("page requested");
 }
@@ -332,11 +339,14 @@ void GtkWebView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
   if (gtk_widget_has_focus(GTK_WIDGET(view))) web_view->FocusDocument();
   static const std::string script = ReadDocumentScript();
   webkit_web_view_evaluate_javascript(view, script.c_str(), -1, kScriptWorld, nullptr,
-                                      web_view->pending_reads_.get(), OnDocumentRead, self);
+                                      web_view->pending_reads_.get(), Entered<&OnDocumentRead>,
+                                      &web_view->child_.form().backend().entry());
 }
 
 // The document is complete once we know what it is and its title: then the event goes out.
-void GtkWebView::OnDocumentRead(GObject* view, GAsyncResult* result, gpointer self) {
+// The read may end after the view has gone: it finds the view from the WebKit view it was read
+// from.
+void GtkWebView::OnDocumentRead(GObject* view, GAsyncResult* result, gpointer) {
   GError* raw_error = nullptr;
   GObjectPtr<JSCValue> value(
       webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw_error));
@@ -344,7 +354,8 @@ void GtkWebView::OnDocumentRead(GObject* view, GAsyncResult* result, gpointer se
   if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED))
     return;  // the view is gone
   TraceStartup("document read");
-  auto* web_view = static_cast<GtkWebView*>(self);
+  auto* web_view = static_cast<GtkWebView*>(g_object_get_data(view, kWebViewKey));
+  if (!web_view) return;
   if (!value || !jsc_value_is_array(value.get())) {
     web_view->document_ = std::make_shared<UnreadableHtmlDocument>(
         error ? Description(error.get()) : std::string("The document cannot be read"));
@@ -358,8 +369,7 @@ void GtkWebView::OnDocumentRead(GObject* view, GAsyncResult* result, gpointer se
       web_view->document_ = std::make_shared<OtherDocument>();
     }
   }
-  if (web_view->on_document_complete)
-    GtkBackend::Instance().Dispatch(web_view->on_document_complete);
+  if (web_view->on_document_complete) web_view->on_document_complete();
 }
 
 gboolean GtkWebView::OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer self) {

@@ -1,3 +1,4 @@
+// The web view of the GTK backend: WebKitGTK, in the form's client area.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -50,6 +51,7 @@ class GtkWebView : public NativeWebView {
   void OpenInDefaultBrowser(WebKitNavigationAction* action);
 
   ChildWidget child_;
+  Entry entry_;
   GObjectPtr<GCancellable> pending_reads_;
   std::shared_ptr<IDocument> document_;
   // The folder of a page whose path WebKit cannot take (see ReachablePath), open while shown.

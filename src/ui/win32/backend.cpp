@@ -146,7 +146,7 @@ int Win32Backend::ScreenResolutionAt(const Rect& placement) const {
 }
 
 GdiHandle<HFONT> FontOf(const FontSpec& font) {
-  return GdiHandle<HFONT>(CreateFontA(font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
+  return GdiHandle<HFONT>(CreateFontA(-font.pixels, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
                                       FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                       DEFAULT_PITCH | FF_DONTCARE, font.name.c_str()));
@@ -182,9 +182,9 @@ std::unique_ptr<NativeForm> Win32Backend::CreateForm() {
   return std::make_unique<Win32Form>();
 }
 
-void Win32Backend::Run() {
+void Win32Backend::RunImpl() {
   MSG message;
-  while (!quit_requested_ && GetMessageA(&message, nullptr, 0, 0) > 0) {
+  while (!Quitting() && GetMessageA(&message, nullptr, 0, 0) > 0) {
     Dispatch([&] {
       if (PreTranslate(message)) return;
       TranslateMessage(&message);
@@ -193,8 +193,7 @@ void Win32Backend::Run() {
   }
 }
 
-void Win32Backend::Quit() {
-  quit_requested_ = true;
+void Win32Backend::QuitImpl() {
   PostQuitMessage(0);
 }
 
@@ -214,8 +213,8 @@ bool Win32Backend::PreTranslate(MSG& message) {
   return false;
 }
 
-void Win32Backend::ShowMessage(const BoxOwner& owner, const std::string& caption,
-                               const std::string& text, MessageIcon icon) {
+void Win32Backend::ShowMessageImpl(const BoxOwner& owner, const std::string& caption,
+                                   const std::string& text, MessageIcon icon) {
   UINT flags = MB_OK;
   if (icon == MessageIcon::kError) flags |= MB_ICONSTOP;
   if (icon == MessageIcon::kInformation) flags |= MB_ICONINFORMATION;
@@ -231,15 +230,11 @@ void Win32Backend::ShowMessage(const BoxOwner& owner, const std::string& caption
   if (focus && IsWindow(focus)) SetFocus(focus);
 }
 
-void Win32Backend::ReleasePointer() {
-  ReleaseCapture();
-}
-
-bool Win32Backend::WaitModal(std::intptr_t handle) {
+bool Win32Backend::WaitModalImpl(WaitHandle handle) {
   // As under a modal box: the windows are disabled, their messages (painting among them) go on.
   TaskWindowsDisabled disabled(ApplicationWindow());
-  HANDLE awaited = reinterpret_cast<HANDLE>(handle);
-  while (!quit_requested_) {
+  HANDLE awaited = handle;
+  while (!Quitting()) {
     const DWORD woken = MsgWaitForMultipleObjects(1, &awaited, FALSE, INFINITE, QS_ALLINPUT);
     if (woken == WAIT_OBJECT_0) return true;
     if (woken != WAIT_OBJECT_0 + 1) return false;
@@ -259,15 +254,23 @@ bool Win32Backend::WaitModal(std::intptr_t handle) {
   return false;
 }
 
-bool Win32Backend::SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y,
-                                int width, int height, unsigned flags) {
-  HWND target = reinterpret_cast<HWND>(window);
-  const bool placed =
-      ::SetWindowPos(target, reinterpret_cast<HWND>(insert_after), x, y, width, height, flags);
-  // Wine keeps an owned window in the topmost band after HWND_NOTOPMOST when its owner comes right
-  // below it (it keeps the window above its owner by placing it after itself). Without its owner
-  // for that moment, it leaves the band as it does on Windows at the first call.
-  if (placed && insert_after == kNotTopmostBand && !(flags & SWP_NOZORDER) &&
+void Win32Backend::PlaceImpl(NativeForm& form, const Placement& placement) {
+  HWND target = static_cast<Win32Form&>(form).window();
+  HWND insert_after = nullptr;
+  UINT flags = 0;
+  if (placement.keep_above)
+    insert_after = *placement.keep_above ? HWND_TOPMOST : HWND_NOTOPMOST;
+  else
+    flags |= SWP_NOZORDER;
+  const Rect bounds = placement.bounds.value_or(Rect{});
+  if (!placement.bounds) flags |= SWP_NOMOVE | SWP_NOSIZE;
+  if (!placement.activate) flags |= SWP_NOACTIVATE;
+  const bool placed = ::SetWindowPos(target, insert_after, bounds.left, bounds.top, bounds.width,
+                                     bounds.height, flags);
+  // Workaround: Wine keeps an owned window in the topmost band after HWND_NOTOPMOST when its owner
+  // comes right below it (it keeps the window above its owner by placing it after itself). Without
+  // its owner for that moment, it leaves the band as it does on Windows at the first call.
+  if (placed && placement.keep_above == false &&
       (GetWindowLongPtrA(target, GWL_EXSTYLE) & WS_EX_TOPMOST)) {
     if (HWND owner = GetWindow(target, GW_OWNER)) {
       SetWindowLongPtrA(target, GWLP_HWNDPARENT, 0);
@@ -275,7 +278,6 @@ bool Win32Backend::SetWindowPos(std::uintptr_t window, std::intptr_t insert_afte
       SetWindowLongPtrA(target, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
     }
   }
-  return placed;
 }
 
 void Win32Backend::SetSkin(const SkinnedWindows& windows) {

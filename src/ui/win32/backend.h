@@ -51,14 +51,6 @@ class Win32Backend : public Backend {
   int TextHeight(const FontSpec& font) const override;
   void SetApplicationIcon(std::span<const std::uint8_t> icon_file) override;
   std::unique_ptr<NativeForm> CreateForm() override;
-  void Run() override;
-  void Quit() override;
-  void ReleasePointer() override;
-  void ShowMessage(const BoxOwner& owner, const std::string& caption, const std::string& text,
-                   MessageIcon icon) override;
-  bool WaitModal(std::intptr_t handle) override;
-  bool SetWindowPos(std::uintptr_t window, std::intptr_t insert_after, int x, int y, int width,
-                    int height, unsigned flags) override;
   // Popup menus and unowned dialogs in the skin through the thread's window hook, installed with
   // the first skin and removed with the last; the forms and their controls take theirs from
   // the component layer.
@@ -76,6 +68,16 @@ class Win32Backend : public Backend {
   void Unregister(Win32Form* form);
   // A message for a form that belongs to the skin editor's exchange: its result.
 
+ protected:
+  void RunImpl() override;
+  void QuitImpl() override;
+  void ReleasePointerImpl() override { ReleaseCapture(); }
+  void ShowMessageImpl(const BoxOwner& owner, const std::string& caption, const std::string& text,
+                       MessageIcon icon) override;
+  bool WaitModalImpl(WaitHandle handle) override;
+  // SetWindowPos: the topmost band or not, the rectangle, activation.
+  void PlaceImpl(NativeForm& form, const Placement& placement) override;
+
  private:
   static LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM w, LPARAM l);
   LRESULT OnApplicationMessage(UINT message, WPARAM w, LPARAM l);
@@ -84,7 +86,6 @@ class Win32Backend : public Backend {
   void ShowMainForm(int command);
 
   bool com_initialized_ = false;
-  bool quit_requested_ = false;
   bool main_form_waiting_ = false;  // started minimised: shown when the application is restored
   int startup_show_command_ = SW_SHOWNORMAL;
   WindowHandle application_window_;

@@ -1,3 +1,4 @@
+// The Win32 push button and check box of the component layer's TButton and TCheckBox.
 #pragma once
 
 #include <memory>
@@ -29,7 +30,7 @@ class Win32ButtonBase : public Interface {
 
 class SkinButtonLook;
 
-// Drawn from the skin's BUTTON section while it has a skin (win32_skin_button.h).
+// Drawn from the skin's BUTTON section while it has a skin (ui/win32/skin_button.h).
 class Win32PushButton : public Win32ButtonBase<NativeButton> {
  public:
   explicit Win32PushButton(Win32Form& form);

@@ -1,3 +1,4 @@
+// The Win32 form: a top-level window whose client area holds the controls.
 #pragma once
 
 #include <windows.h>
@@ -31,14 +32,13 @@ class Win32Form : public NativeForm {
   void SetFont(const FontSpec&) override {}
   void Show() override;
   void Hide() override { ShowWindow(window(), SW_HIDE); }
-  std::uintptr_t Handle() const override { return reinterpret_cast<std::uintptr_t>(window()); }
   std::unique_ptr<NativeWebView> CreateWebView() override;
   std::unique_ptr<NativeCheckBox> CreateCheckBox() override;
   std::unique_ptr<NativeButton> CreateButton() override;
   void SetTabOrder(const std::vector<NativeControl*>& controls) override;
   void SetVerticalScrollBar(int range, int position) override;
   void SetSkin(SkinPtr skin) override;
-  bool Topmost() const override {
+  bool KeptAbove() const override {
     return (GetWindowLongPtrA(window(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
   }
 

@@ -1,3 +1,4 @@
+// The web view of the Win32 backend: the system's browser control, hosted in place.
 #pragma once
 
 // clang-format off
