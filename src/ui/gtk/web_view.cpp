@@ -253,11 +253,12 @@ std::string GtkWebView::ReachablePath(const std::string& path) {
   GCharPtr folder(g_path_get_dirname(path.c_str())), name(g_path_get_basename(path.c_str()));
   GCharPtr shown(g_filename_display_name(path.c_str()));
   if (!g_utf8_validate(name.get(), -1, nullptr))
-    throw EWebViewError(AnsiFromUtf8(std::string("The page's name is not UTF-8 text: ") + shown.get()));
+    throw EWebViewError(
+        AnsiFromUtf8(std::string("The page's name is not UTF-8 text: ") + shown.get()));
   Descriptor opened(open(folder.get(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (opened.get() < 0)
     throw EWebViewError(AnsiFromUtf8(std::string("The page's folder cannot be opened (") +
-                                 g_strerror(errno) + "): " + shown.get()));
+                                     g_strerror(errno) + "): " + shown.get()));
   page_folder_ = std::move(opened);
   return "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(page_folder_.get()) + "/" +
          name.get();
