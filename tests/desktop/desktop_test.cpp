@@ -94,18 +94,21 @@ std::string ReadAll(const std::filesystem::path& path) {
 // The list beside the program appended to a hosts file of the test's own, bound over /etc/hosts
 // in a private mount namespace.
 TEST(Desktop, BlockAdsAppendsTheList) {
-  if (gui::Run("unshare -m sh -c 'mount --bind /etc/hosts /etc/hosts' >/dev/null 2>&1").status != 0)
+  if (!gui::RunningProgram::MountNamespacePermitted())
     GTEST_SKIP() << "unshare -m / mount are not permitted here";
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kPage);
-  folder.Write("hosts.ini", "0.0.0.0 ads.example");
-  const std::filesystem::path hosts = folder.path() / "hosts";
-  folder.Write("hosts", "127.0.0.1 localhost");
-  gui::Process program("/usr/bin/unshare",
-                       {"-m", "sh", "-c",
-                        "mount --bind " + gui::Quote(hosts.string()) + " /etc/hosts && exec " +
-                            gui::Quote(folder.Program().string())},
-                       folder.path());
+  gui::RunningProgram run(
+      [](const gui::ProgramFolder& folder) {
+        return gui::RunningProgram::InMountNamespace(
+            "mount --bind " + gui::Quote((folder.path() / "hosts").string()) +
+            " /etc/hosts")(folder);
+      },
+      kPage,
+      [](const gui::ProgramFolder& folder) {
+        folder.Write("hosts.ini", "0.0.0.0 ads.example");
+        folder.Write("hosts", "127.0.0.1 localhost");
+      });
+  gui::Process& program = *run.program;
+  const std::filesystem::path hosts = run.folder.path() / "hosts";
   auto window = gui::WaitForWindow("^桌面 page$");
   ASSERT_TRUE(window) << program.Stderr();
   window->Activate();

@@ -26,32 +26,69 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 const char* kPage = "<html><head><title>Ads</title></head><body></body></html>";
 
-// Starts the program in `folder` with `hosts` bound over /etc/hosts in a private mount namespace.
-gui::Process StartWithHostsFile(const gui::ProgramFolder& program,
-                                const std::filesystem::path& hosts,
-                                const std::filesystem::path& folder) {
-  return gui::Process("/usr/bin/unshare",
-                      {"-m", "sh", "-c",
-                       "mount --bind " + gui::Quote(hosts.string()) + " /etc/hosts && exec " +
-                           gui::Quote(program.Program().string())},
-                      folder);
+const std::string kHostsBefore = "127.0.0.1 localhost\n";
+
+// Binds the folder's file "hosts" over /etc/hosts.
+std::string BindHostsFile(const gui::ProgramFolder& folder) {
+  return "mount --bind " + gui::Quote((folder.path() / "hosts").string()) + " /etc/hosts";
 }
 
+// The program with the file "hosts" of its folder (holding `hosts_before`) bound over /etc/hosts
+// in a private mount namespace, started in the folder's subfolder `working` (the folder itself
+// when empty).
+struct WithHostsFile : gui::RunningProgram {
+  WithHostsFile(const std::string& hosts_before,
+                const std::function<void(const gui::ProgramFolder&)>& prepare,
+                const std::string& working = "")
+      : RunningProgram(
+            [working](const gui::ProgramFolder& folder) {
+              return InMountNamespace(BindHostsFile(folder), {}, working)(folder);
+            },
+            kPage,
+            [&](const gui::ProgramFolder& folder) {
+              folder.Write("hosts", hosts_before);
+              if (prepare) prepare(folder);
+            }) {}
+  std::filesystem::path hosts() const { return folder.path() / "hosts"; }
+};
+
 // Every case binds its own hosts file over /etc/hosts in a private mount namespace. Where none
-// can be made (a container whose root is not a mount point), the cases skip.
+// can be made, the cases skip.
 class BlockAds : public testing::Test {
  protected:
   void SetUp() override {
-    static const bool permitted =
-        gui::Run("unshare -m sh -c 'mount --bind /etc/hosts /etc/hosts' >/dev/null 2>&1").status ==
-        0;
-    if (!permitted) GTEST_SKIP() << "unshare -m / mount are not permitted here";
+    if (!gui::RunningProgram::MountNamespacePermitted())
+      GTEST_SKIP() << "unshare -m / mount are not permitted here";
   }
 };
 
 void ClickBlockAds(const gui::Window& window) {
   window.Activate();
   window.ClickButton();
+}
+
+TEST_F(BlockAds, AppendsTheListFromTheCurrentFolderToTheHostsFile) {
+  // The list is taken from the current folder, not from beside the program.
+  WithHostsFile run(
+      "127.0.0.1 localhost",
+      [](const gui::ProgramFolder& folder) {
+        std::filesystem::create_directory(folder.path() / "work");
+        folder.Write("work/hosts.ini", "0.0.0.0 ads.example\n0.0.0.0 track.example");
+      },
+      "work");
+  ASSERT_TRUE(run.WaitForMainWindow("^Ads$")) << run.program->Stderr();
+
+  const std::string block = "\r\n0.0.0.0 ads.example\r\n0.0.0.0 track.example\r\n\r\n";
+  ClickBlockAds(*run.window);
+  EXPECT_TRUE(gui::WaitUntil([&] { return ReadAll(run.hosts()) == "127.0.0.1 localhost" + block; }))
+      << ReadAll(run.hosts());
+  ClickBlockAds(*run.window);
+  EXPECT_TRUE(gui::WaitUntil([&] {
+    return ReadAll(run.hosts()) == "127.0.0.1 localhost" + block + block;
+  })) << ReadAll(run.hosts());
+  EXPECT_TRUE(gui::FindWindows("^Project1$").empty()) << "success is silent";
+  run.window->Close();
+  EXPECT_EQ(run.program->Wait(), 0);
 }
 
 // Each click shows the error box with `message`, and the box goes with Enter: the
@@ -67,47 +104,43 @@ void ClickTwiceAndAnswerTheErrorBox(const gui::Window& window, const std::string
   }
 }
 
-TEST_F(BlockAds, AppendsTheListFromTheCurrentFolderToTheHostsFile) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kPage);
-  // The list is taken from the current folder, not from beside the program.
-  std::filesystem::path work = folder.path() / "work";
-  std::filesystem::create_directory(work);
-  std::ofstream(work / "hosts.ini", std::ios::binary)
-      << "0.0.0.0 ads.example\n0.0.0.0 track.example";
-  std::filesystem::path hosts = folder.path() / "hosts";
-  std::ofstream(hosts, std::ios::binary) << "127.0.0.1 localhost";
+// A hosts.ini that is missing, or is not a regular file, is refused at once, each click with its
+// error box, and the button stays usable: a FIFO nobody writes to would hold open() for ever,
+// /dev/zero would be read until memory runs out.
+struct RefusedListCase {
+  const char* name;
+  void (*make)(const std::filesystem::path& list);
+  const char* message;
+};
 
-  gui::Process program = StartWithHostsFile(folder, hosts, work);
-  auto window = gui::WaitForWindow("^Ads$");
-  ASSERT_TRUE(window) << program.Stderr();
-
-  const std::string block = "\r\n0.0.0.0 ads.example\r\n0.0.0.0 track.example\r\n\r\n";
-  ClickBlockAds(*window);
-  EXPECT_TRUE(gui::WaitUntil([&] { return ReadAll(hosts) == "127.0.0.1 localhost" + block; }))
-      << ReadAll(hosts);
-  ClickBlockAds(*window);
-  EXPECT_TRUE(gui::WaitUntil([&] {
-    return ReadAll(hosts) == "127.0.0.1 localhost" + block + block;
-  })) << ReadAll(hosts);
-  EXPECT_TRUE(gui::FindWindows("^Project1$").empty()) << "success is silent";
-  window->Close();
-  EXPECT_EQ(program.Wait(), 0);
+void PrintTo(const RefusedListCase& c, std::ostream* os) {
+  *os << c.name;
 }
 
-TEST_F(BlockAds, MissingListShowsFileNotFoundAndTheButtonStaysUsable) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kPage);
-  std::filesystem::path hosts = folder.path() / "hosts";
-  std::ofstream(hosts, std::ios::binary) << "127.0.0.1 localhost\n";
-  gui::Process program = StartWithHostsFile(folder, hosts, folder.path());
-  auto window = gui::WaitForWindow("^Ads$");
-  ASSERT_TRUE(window) << program.Stderr();
-  ClickTwiceAndAnswerTheErrorBox(*window, "File not found.");
-  EXPECT_EQ(ReadAll(hosts), "127.0.0.1 localhost\n");
-  window->Close();
-  EXPECT_EQ(program.Wait(), 0);
+const RefusedListCase kRefusedListCases[] = {
+    {"Missing", [](const std::filesystem::path&) {}, "File not found."},
+    {"Fifo", [](const std::filesystem::path& list) { ASSERT_EQ(mkfifo(list.c_str(), 0644), 0); },
+     "File access denied."},
+    {"LinkToDevZero",
+     [](const std::filesystem::path& list) { std::filesystem::create_symlink("/dev/zero", list); },
+     "File access denied."},
+};
+
+class RefusedList : public BlockAds, public testing::WithParamInterface<RefusedListCase> {};
+
+TEST_P(RefusedList, ShowsItsErrorAndLeavesTheHostsFile) {
+  WithHostsFile run(kHostsBefore, [](const gui::ProgramFolder& folder) {
+    GetParam().make(folder.path() / "hosts.ini");
+  });
+  ASSERT_TRUE(run.WaitForMainWindow("^Ads$")) << run.program->Stderr();
+  ClickTwiceAndAnswerTheErrorBox(*run.window, GetParam().message);
+  EXPECT_EQ(ReadAll(run.hosts()), kHostsBefore);
+  run.window->Close();
+  EXPECT_EQ(run.program->Wait(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(BlockAds, RefusedList, testing::ValuesIn(kRefusedListCases),
+                         [](const auto& info) { return info.param.name; });
 
 // `lines` lines of 32 bytes; the block the merge appends for them.
 std::string WriteLargeList(const std::filesystem::path& path, int lines) {
@@ -128,81 +161,39 @@ std::uintmax_t SizeOf(const std::filesystem::path& path) {
   return std::filesystem::file_size(path, ignored);
 }
 
-// A hosts.ini that is not a regular file is refused at once, with the button usable again: a FIFO
-// nobody writes to would hold open() for ever, /dev/zero would be read until memory runs out.
-struct NotAFileCase {
-  const char* name;
-  void (*make)(const std::filesystem::path& list);
+// What the merge appends: made with the list, before the program starts.
+struct LargeBlock {
+  std::string block;
 };
-
-void PrintTo(const NotAFileCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-const NotAFileCase kNotAFileCases[] = {
-    {"Fifo", [](const std::filesystem::path& list) { ASSERT_EQ(mkfifo(list.c_str(), 0644), 0); }},
-    {"LinkToDevZero",
-     [](const std::filesystem::path& list) { std::filesystem::create_symlink("/dev/zero", list); }},
-};
-
-class HostsListNotAFile : public BlockAds, public testing::WithParamInterface<NotAFileCase> {};
-
-TEST_P(HostsListNotAFile, IsRefusedWithFileAccessDenied) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kPage);
-  GetParam().make(folder.path() / "hosts.ini");
-  std::filesystem::path hosts = folder.path() / "hosts";
-  std::ofstream(hosts, std::ios::binary) << "127.0.0.1 localhost\n";
-  gui::Process program = StartWithHostsFile(folder, hosts, folder.path());
-  auto window = gui::WaitForWindow("^Ads$");
-  ASSERT_TRUE(window) << program.Stderr();
-  ClickTwiceAndAnswerTheErrorBox(*window, "File access denied.");
-  EXPECT_EQ(ReadAll(hosts), "127.0.0.1 localhost\n");
-  window->Close();
-  EXPECT_EQ(program.Wait(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(BlockAds, HostsListNotAFile, testing::ValuesIn(kNotAFileCases),
-                         [](const auto& info) { return info.param.name; });
 
 // The program started in a folder whose hosts.ini holds `lines` lines of 32 bytes, with a hosts
-// file of one line.
-struct LargeMerge {
-  explicit LargeMerge(int list_lines) : lines(list_lines) {}
-
-  std::string Prepare() const {
-    folder.Write("index.html", kPage);
-    std::ofstream(hosts, std::ios::binary) << before;
-    return WriteLargeList(folder.path() / "hosts.ini", lines);
+// file of one line; its window shown.
+struct LargeMerge : LargeBlock, WithHostsFile {
+  explicit LargeMerge(int lines)
+      : WithHostsFile(kHostsBefore, [this, lines](const gui::ProgramFolder& folder) {
+          block = WriteLargeList(folder.path() / "hosts.ini", lines);
+        }) {
+    window_shown = WaitForMainWindow("^Ads$");
   }
-
-  int lines;
-  gui::ProgramFolder folder;
-  std::filesystem::path hosts = folder.path() / "hosts";
-  const std::string before = "127.0.0.1 localhost\n";
-  const std::string block = Prepare();  // what the merge appends
-  gui::Process program = StartWithHostsFile(folder, hosts, folder.path());
-  std::optional<gui::Window> window = gui::WaitForWindow("^Ads$");
+  const std::string before = kHostsBefore;
+  bool window_shown = false;
 };
 
 // SIGTERM while the block is being written: the program ends as if its window were closed, once
 // the write is over, so the hosts file holds the whole block (or none of it), never a part.
 TEST_F(BlockAds, SigtermDuringAMergeLeavesTheWholeBlockOrNone) {
   LargeMerge merge(4'000'000);
-  ASSERT_TRUE(merge.window) << merge.program.Stderr();
+  ASSERT_TRUE(merge.window_shown) << merge.program->Stderr();
 
   ClickBlockAds(*merge.window);
   // The moment the hosts file starts to grow, the block is being written: looked for closely, so
   // that the signal comes while it is.
-  const auto deadline = std::chrono::steady_clock::now() + gui::Scaled(std::chrono::seconds(30));
-  std::uintmax_t size = merge.before.size();
-  while ((size = SizeOf(merge.hosts)) == merge.before.size() &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-  ASSERT_GT(size, merge.before.size()) << "the write never began";
-  ASSERT_EQ(kill(merge.program.pid(), SIGTERM), 0);
-  EXPECT_EQ(merge.program.Wait(), 0) << merge.program.Stderr();
-  const std::string after = ReadAll(merge.hosts);
+  ASSERT_TRUE(gui::WaitUntil([&] { return SizeOf(merge.hosts()) != merge.before.size(); },
+                             std::chrono::seconds(30), std::chrono::microseconds(100)))
+      << "the write never began";
+  ASSERT_EQ(kill(merge.program->pid(), SIGTERM), 0);
+  EXPECT_EQ(merge.program->Wait(), 0) << merge.program->Stderr();
+  const std::string after = ReadAll(merge.hosts());
   EXPECT_TRUE(after == merge.before || after == merge.before + merge.block)
       << "hosts file of " << after.size() << " bytes; whole block "
       << merge.before.size() + merge.block.size();
@@ -212,15 +203,15 @@ TEST_F(BlockAds, SigtermDuringAMergeLeavesTheWholeBlockOrNone) {
 // lines all stay, and the block lands whole between them.
 TEST_F(BlockAds, LinesOthersAppendMeanwhileAreKept) {
   LargeMerge merge(2'000'000);
-  ASSERT_TRUE(merge.window) << merge.program.Stderr();
+  ASSERT_TRUE(merge.window_shown) << merge.program->Stderr();
 
   std::string appended;
   std::thread appender([&] {
-    const int fd = open(merge.hosts.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int fd = open(merge.hosts().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + gui::Scaled(std::chrono::seconds(30));
     for (int i = 0;
-         SizeOf(merge.hosts) < merge.before.size() + merge.block.size() + appended.size() &&
+         SizeOf(merge.hosts()) < merge.before.size() + merge.block.size() + appended.size() &&
          std::chrono::steady_clock::now() < deadline;
          ++i) {
       const std::string line = "10.0.0.1 other" + std::to_string(i) + ".example\n";
@@ -232,40 +223,40 @@ TEST_F(BlockAds, LinesOthersAppendMeanwhileAreKept) {
   });
   ClickBlockAds(*merge.window);
   appender.join();
-  std::string after = ReadAll(merge.hosts);
+  std::string after = ReadAll(merge.hosts());
   const auto at = after.find(merge.block);
   ASSERT_NE(at, std::string::npos) << "the block is not whole in the hosts file";
   after.erase(at, merge.block.size());
   EXPECT_TRUE(after == merge.before + appended) << "lines appended by the other program were lost";
   merge.window->Close();
-  EXPECT_EQ(merge.program.Wait(), 0);
+  EXPECT_EQ(merge.program->Wait(), 0);
 }
 
 // Memory running out while the block is built (the address space capped under the program's
 // feet): the error box says so, the hosts file is untouched, and the program goes on.
 TEST_F(BlockAds, OutOfMemoryShowsTheErrorAndLeavesTheHostsFile) {
   LargeMerge merge(2'000'000);
-  ASSERT_TRUE(merge.window) << merge.program.Stderr();
+  ASSERT_TRUE(merge.window_shown) << merge.program->Stderr();
 
-  const std::string pid = std::to_string(merge.program.pid());
+  const std::string pid = std::to_string(merge.program->pid());
   const auto vm_size = gui::Run("awk '/^VmSize:/ {print $2}' /proc/" + pid + "/status");
   const long long cap = (std::stoll(vm_size.output) + 32 * 1024) * 1024;  // 32 MiB to spare
   ASSERT_EQ(gui::Run("prlimit --pid " + pid + " --as=" + std::to_string(cap) + ":").status, 0);
   ClickBlockAds(*merge.window);
   auto box = gui::WaitForWindow("^Project1$");
-  ASSERT_TRUE(box) << merge.program.Stderr();
+  ASSERT_TRUE(box) << merge.program->Stderr();
   EXPECT_NE(gui::MessageBoxText(*box).find("\nOut of memory.\n"), std::string::npos);
   box->Key("Return");
   ASSERT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Project1$").empty(); }));
-  EXPECT_EQ(ReadAll(merge.hosts), merge.before);
+  EXPECT_EQ(ReadAll(merge.hosts()), merge.before);
 
   ASSERT_EQ(gui::Run("prlimit --pid " + pid + " --as=unlimited:").status, 0);
   ClickBlockAds(*merge.window);
   EXPECT_TRUE(gui::WaitUntil(
-      [&] { return SizeOf(merge.hosts) == merge.before.size() + merge.block.size(); }));
-  EXPECT_EQ(ReadAll(merge.hosts), merge.before + merge.block);
+      [&] { return SizeOf(merge.hosts()) == merge.before.size() + merge.block.size(); }));
+  EXPECT_EQ(ReadAll(merge.hosts()), merge.before + merge.block);
   merge.window->Close();
-  EXPECT_EQ(merge.program.Wait(), 0);
+  EXPECT_EQ(merge.program->Wait(), 0);
 }
 
 // Stands in for pkexec while the user takes their time with the password: it leaves its pid and
@@ -295,36 +286,43 @@ bool Ended(pid_t pid) {
 // The program and its helper lie in a tree only root can change, as an installed program's: the
 // test folder (which lies in the world-writable /tmp) is bound over /mnt and the program started
 // from there.
-struct AdministratorMerge {
-  explicit AdministratorMerge(const char* pkexec_stand_in = kSlowPkexec) {
-    folder.Write("index.html", kPage);
-    folder.Write("hosts.ini", "0.0.0.0 ads.example\n0.0.0.0 track.example");
-    std::ofstream(hosts, std::ios::binary) << before;
-    std::filesystem::copy_file(gui::BuildFolder() / "project1-hosts-helper",
-                               folder.path() / "project1-hosts-helper");
-    std::filesystem::create_directory(folder.path() / "bin");
-    folder.Write("bin/pkexec", pkexec_stand_in);
-    std::filesystem::permissions(folder.path() / "bin/pkexec", std::filesystem::perms::owner_all);
-    EXPECT_EQ(mkfifo((folder.path() / "answer").c_str(), 0600), 0);
-  }
+struct AdministratorMerge : gui::RunningProgram {
+  explicit AdministratorMerge(const char* pkexec_stand_in = kSlowPkexec,
+                              const std::vector<std::string>& environment = {},
+                              const std::function<void(const gui::ProgramFolder&)>& prepare = {})
+      : RunningProgram(
+            [environment](const gui::ProgramFolder& folder) {
+              std::vector<std::string> assignments = {
+                  "PATH=" + (folder.path() / "bin").string() + ":/usr/bin:/bin",
+                  "STANDIN_DIR=" + folder.path().string(),
+                  "STANDIN_HOSTS=" + (folder.path() / "hosts").string()};
+              assignments.insert(assignments.end(), environment.begin(), environment.end());
+              return InMountNamespace(
+                  BindHostsFile(folder) +
+                      " && mount -o remount,bind,ro /etc/hosts && mount --bind " +
+                      gui::Quote(folder.path().string()) + " /mnt",
+                  "/mnt/Project1", {}, assignments)(folder);
+            },
+            kPage,
+            [&](const gui::ProgramFolder& folder) {
+              folder.Write("hosts.ini", "0.0.0.0 ads.example\n0.0.0.0 track.example");
+              folder.Write("hosts", kHostsBefore);
+              std::filesystem::copy_file(gui::BuildFolder() / "project1-hosts-helper",
+                                         folder.path() / "project1-hosts-helper");
+              std::filesystem::create_directory(folder.path() / "bin");
+              folder.Write("bin/pkexec", pkexec_stand_in);
+              std::filesystem::permissions(folder.path() / "bin/pkexec",
+                                           std::filesystem::perms::owner_all);
+              EXPECT_EQ(mkfifo((folder.path() / "answer").c_str(), 0600), 0);
+              if (prepare) prepare(folder);
+            }) {}
   ~AdministratorMerge() {
     // Whatever the program left behind does not outlive the test.
     for (const pid_t pid : {pkexec, child})
       if (pid > 0 && !Ended(pid)) kill(pid, SIGKILL);
   }
 
-  gui::Process Start(const std::vector<std::string>& environment = {}) const {
-    std::vector<std::string> assignments = {
-        "PATH=" + (folder.path() / "bin").string() + ":/usr/bin:/bin",
-        "STANDIN_DIR=" + folder.path().string(), "STANDIN_HOSTS=" + hosts.string()};
-    assignments.insert(assignments.end(), environment.begin(), environment.end());
-    return gui::Process("/usr/bin/unshare",
-                        {"-m", "sh", "-c",
-                         "mount --bind " + gui::Quote(hosts.string()) +
-                             " /etc/hosts && mount -o remount,bind,ro /etc/hosts && mount --bind " +
-                             gui::Quote(folder.path().string()) + " /mnt && exec /mnt/Project1"},
-                        folder.path(), assignments);
-  }
+  std::filesystem::path hosts() const { return folder.path() / "hosts"; }
 
   // True once the stand-in is asking for the password.
   bool Asking() {
@@ -349,9 +347,7 @@ struct AdministratorMerge {
     });
   }
 
-  gui::ProgramFolder folder;
-  std::filesystem::path hosts = folder.path() / "hosts";
-  const std::string before = "127.0.0.1 localhost\n";
+  const std::string before = kHostsBefore;
   const std::string block = "\r\n0.0.0.0 ads.example\r\n0.0.0.0 track.example\r\n\r\n";
   pid_t pkexec = 0, child = 0;
 };
@@ -361,9 +357,9 @@ struct AdministratorMerge {
 // rights are given, silently, with the block in the hosts file.
 TEST_F(BlockAds, WindowStaysPaintedAndModalWhileThePasswordIsAskedFor) {
   AdministratorMerge merge;
-  gui::Process program = merge.Start();
-  auto window = gui::WaitForWindow("^Ads$");
-  ASSERT_TRUE(window) << program.Stderr();
+  ASSERT_TRUE(merge.WaitForMainWindow("^Ads$")) << merge.program->Stderr();
+  gui::Process& program = *merge.program;
+  auto& window = merge.window;
   ClickBlockAds(*window);
   ASSERT_TRUE(gui::WaitUntil([&] { return merge.Asking(); })) << program.Stderr();
 
@@ -387,8 +383,8 @@ TEST_F(BlockAds, WindowStaysPaintedAndModalWhileThePasswordIsAskedFor) {
   window->Click(gui::CheckBoxTarget(600).x, gui::CheckBoxTarget(600).y);
 
   ASSERT_TRUE(merge.Answer());
-  EXPECT_TRUE(gui::WaitUntil([&] { return ReadAll(merge.hosts) == merge.before + merge.block; }))
-      << ReadAll(merge.hosts);
+  EXPECT_TRUE(gui::WaitUntil([&] { return ReadAll(merge.hosts()) == merge.before + merge.block; }))
+      << ReadAll(merge.hosts());
   // Once the window has taken what came after the click, the click has been dropped, not kept
   // for later; the next one checks the box.
   ASSERT_TRUE(resized_and_painted(700));
@@ -405,9 +401,9 @@ TEST_F(BlockAds, WindowStaysPaintedAndModalWhileThePasswordIsAskedFor) {
 // does, with the stand-in pkexec and what it started; the hosts file is unchanged.
 TEST_F(BlockAds, SigtermWhileThePasswordIsAskedForEndsTheProgramAndPkexec) {
   AdministratorMerge merge;
-  gui::Process program = merge.Start();
-  auto window = gui::WaitForWindow("^Ads$");
-  ASSERT_TRUE(window) << program.Stderr();
+  ASSERT_TRUE(merge.WaitForMainWindow("^Ads$")) << merge.program->Stderr();
+  gui::Process& program = *merge.program;
+  auto& window = merge.window;
   ClickBlockAds(*window);
   ASSERT_TRUE(gui::WaitUntil([&] { return merge.Asking(); })) << program.Stderr();
 
@@ -416,7 +412,7 @@ TEST_F(BlockAds, SigtermWhileThePasswordIsAskedForEndsTheProgramAndPkexec) {
   EXPECT_TRUE(gui::WaitUntil([&] { return Ended(merge.pkexec) && Ended(merge.child); },
                              std::chrono::seconds(1)))
       << "pkexec " << merge.pkexec << " or its child " << merge.child << " is still running";
-  EXPECT_EQ(ReadAll(merge.hosts), merge.before);
+  EXPECT_EQ(ReadAll(merge.hosts()), merge.before);
 }
 
 // Stands in for pkexec that is stopped before it can answer, as a terminal's job control stops a
@@ -428,16 +424,16 @@ echo $$ >"$STANDIN_DIR/pkexec.pid.new" && mv "$STANDIN_DIR/pkexec.pid.new" "$STA
 kill -"$STANDIN_SIGNAL" $$
 )";
 
-class StoppedPkexec : public testing::TestWithParam<const char*> {};
+class StoppedPkexec : public BlockAds, public testing::WithParamInterface<const char*> {};
 
 // pkexec is told to give up without an agent of the desktop's rather than ask on the terminal;
 // stopped all the same, it ends the wait at once, with "File access denied.", and is not left
 // stopped behind.
 TEST_P(StoppedPkexec, EndsTheWaitWithFileAccessDeniedAndIsEnded) {
-  AdministratorMerge merge(kStoppingPkexec);
-  gui::Process program = merge.Start({std::string("STANDIN_SIGNAL=") + GetParam()});
-  auto window = gui::WaitForWindow("^Ads$");
-  ASSERT_TRUE(window) << program.Stderr();
+  AdministratorMerge merge(kStoppingPkexec, {std::string("STANDIN_SIGNAL=") + GetParam()});
+  ASSERT_TRUE(merge.WaitForMainWindow("^Ads$")) << merge.program->Stderr();
+  gui::Process& program = *merge.program;
+  auto& window = merge.window;
   ClickBlockAds(*window);
   auto box = gui::WaitForWindow("^Project1$");
   ASSERT_TRUE(box) << program.Stderr();
@@ -448,7 +444,7 @@ TEST_P(StoppedPkexec, EndsTheWaitWithFileAccessDeniedAndIsEnded) {
   EXPECT_TRUE(gui::WaitUntil([&] { return Ended(merge.pkexec); })) << "pkexec left behind";
   box->Key("Return");
   ASSERT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Project1$").empty(); }));
-  EXPECT_EQ(ReadAll(merge.hosts), merge.before);
+  EXPECT_EQ(ReadAll(merge.hosts()), merge.before);
   window->Close();
   EXPECT_EQ(program.Wait(), 0);
 }
@@ -492,17 +488,17 @@ const UnsafeHelperCase kUnsafeHelperCases[] = {
      }},
 };
 
-class UnsafeHelper : public testing::TestWithParam<UnsafeHelperCase> {};
+class UnsafeHelper : public BlockAds, public testing::WithParamInterface<UnsafeHelperCase> {};
 
 TEST_P(UnsafeHelper, IsNotRunAndTheClickSaysFileAccessDenied) {
-  AdministratorMerge merge;
-  GetParam().make(merge.folder.path());
-  gui::Process program = merge.Start();
-  auto window = gui::WaitForWindow("^Ads$");
-  ASSERT_TRUE(window) << program.Stderr();
+  AdministratorMerge merge(
+      kSlowPkexec, {}, [](const gui::ProgramFolder& folder) { GetParam().make(folder.path()); });
+  ASSERT_TRUE(merge.WaitForMainWindow("^Ads$")) << merge.program->Stderr();
+  gui::Process& program = *merge.program;
+  auto& window = merge.window;
   ClickTwiceAndAnswerTheErrorBox(*window, "File access denied.");
   EXPECT_FALSE(std::filesystem::exists(merge.folder.path() / "pkexec.pid")) << "pkexec was run";
-  EXPECT_EQ(ReadAll(merge.hosts), merge.before);
+  EXPECT_EQ(ReadAll(merge.hosts()), merge.before);
   window->Close();
   EXPECT_EQ(program.Wait(), 0);
   EXPECT_NE(program.Stderr().find("/mnt/project1-hosts-helper is not run as root: "),

@@ -52,12 +52,13 @@ std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout) {
   return std::chrono::milliseconds(static_cast<long long>(timeout.count() * TimeScale()));
 }
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::microseconds poll) {
   auto deadline = std::chrono::steady_clock::now() + Scaled(timeout);
   for (;;) {
     if (condition()) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(poll);
   }
 }
 
@@ -318,6 +319,24 @@ RunningProgram::RunningProgram(const Start& start, const std::string& page,
   folder.Write("index.html", page);
   if (prepare) prepare(folder);
   program = start(folder);
+}
+
+RunningProgram::Start RunningProgram::InMountNamespace(
+    const std::string& mounts, const std::filesystem::path& program,
+    const std::filesystem::path& working, const std::vector<std::string>& environment) {
+  return [=](const ProgramFolder& folder) {
+    const std::filesystem::path started = program.empty() ? folder.Program() : program;
+    return std::make_unique<Process>(
+        "/usr/bin/unshare",
+        std::vector<std::string>{"-m", "sh", "-c", mounts + " && exec " + Quote(started.string())},
+        folder.path() / working, environment);
+  };
+}
+
+bool RunningProgram::MountNamespacePermitted() {
+  static const bool permitted =
+      Run("unshare -m sh -c 'mount --bind /etc/hosts /etc/hosts' >/dev/null 2>&1").status == 0;
+  return permitted;
 }
 
 bool RunningProgram::WaitForMainWindow(const std::string& title_regex) {

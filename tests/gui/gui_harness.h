@@ -32,9 +32,11 @@ std::string Quote(const std::string& text);
 double TimeScale();
 std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout);
 
-// Polls until `condition` holds; false on timeout.
+// Polls until `condition` holds, every `poll`; false on timeout. A short `poll` catches a state
+// that lasts only moments.
 bool WaitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds timeout = std::chrono::seconds(20));
+               std::chrono::milliseconds timeout = std::chrono::seconds(20),
+               std::chrono::microseconds poll = std::chrono::milliseconds(50));
 
 struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
@@ -135,6 +137,16 @@ struct RunningProgram {
   using Start = std::function<std::unique_ptr<Process>(const ProgramFolder&)>;
   RunningProgram(const Start& start, const std::string& page,
                  const std::function<void(const ProgramFolder&)>& prepare = {});
+  // A start in a private mount namespace of the program's own: `mounts`, shell commands run with
+  // root's rights there (binding a file of the test's over a system file), then the program
+  // (the folder's copy unless given) from the folder's subfolder `working`, with `environment`.
+  static Start InMountNamespace(const std::string& mounts,
+                                const std::filesystem::path& program = {},
+                                const std::filesystem::path& working = {},
+                                const std::vector<std::string>& environment = {});
+  // Whether a private mount namespace can be made here (in a container whose root is not a mount
+  // point it cannot).
+  static bool MountNamespacePermitted();
   // The main window, titled as `title_regex`, once shown; then active, with the pointer off it.
   bool WaitForMainWindow(const std::string& title_regex);
   // An image signature of a part of the window's client area.

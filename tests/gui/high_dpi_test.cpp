@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -89,28 +90,34 @@ int FirstWhite(const std::vector<std::string>& line) {
   return -1;
 }
 
+// The resolution programs started from now on find in the display's X resources.
+void SetDisplayDpi(int dpi) {
+  gui::Run("echo 'Xft.dpi: " + std::to_string(dpi) + "' | xrdb -merge");
+}
+
+// `environment` after LANG=C.UTF-8.
+std::vector<std::string> WithUtf8Locale(const std::vector<std::string>& environment) {
+  std::vector<std::string> variables{"LANG=C.UTF-8"};
+  variables.insert(variables.end(), environment.begin(), environment.end());
+  return variables;
+}
+
 // Starts the program with the display's Xft.dpi at `dpi` and the environment given, measures its
 // main window and closes it.
 Looks Measure(int dpi, const std::vector<std::string>& environment = {}) {
-  gui::Run("echo 'Xft.dpi: " + std::to_string(dpi) + "' | xrdb -merge");
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kPage);
-  std::vector<std::string> variables{"LANG=C.UTF-8"};
-  variables.insert(variables.end(), environment.begin(), environment.end());
-  gui::Process program(folder.Program(), {}, folder.path(), variables);
-  auto window = gui::WaitForWindow("^Dpi page$");
+  SetDisplayDpi(dpi);
+  gui::RunningProgram run(kPage, {}, WithUtf8Locale(environment));
   Looks looks;
-  if (!window) {
-    ADD_FAILURE() << program.Stderr();
+  if (!run.WaitForMainWindow("^Dpi page$")) {
+    ADD_FAILURE() << run.program->Stderr();
     return looks;
   }
-  window->Activate();
-  gui::Run("xdotool mousemove 0 0");
-  looks.outer = window->Outer();
-  std::string png = (folder.path() / "window.png").string();
+  const gui::Window& window = *run.window;
+  looks.outer = window.Outer();
+  std::string png = (run.folder.path() / "window.png").string();
   // The page has loaded once its white shows below the caption.
   gui::WaitUntil([&] {
-    gui::Run("import -window " + window->id + " " + gui::Quote(png) + " 2>/dev/null");
+    gui::Run("import -window " + window.id + " " + gui::Quote(png) + " 2>/dev/null");
     looks.caption = FirstWhite(Pixels(png, looks.outer.width / 2, 0, 1, looks.outer.height / 2));
     return looks.caption > 0;
   });
@@ -129,8 +136,8 @@ Looks Measure(int dpi, const std::vector<std::string>& environment = {}) {
                 controls.height};
   looks.check_box_content = Trimmed(png, check_box, 5);
   looks.label = Trimmed(png, check_box, 30);  // the square's light outline left out
-  window->Close();
-  EXPECT_EQ(program.Wait(), 0);
+  window.Close();
+  EXPECT_EQ(run.program->Wait(), 0);
   return looks;
 }
 
@@ -194,21 +201,15 @@ TEST(HighDpi, UnderGdkScale2NothingGrowsTwice) {
   ExpectScaled(base, Measure(96, {"GDK_SCALE=2"}), 2);
 }
 
-// The caption icon's pixels as the display shows them, in a PNG file: Project1 at an Xft.dpi of
-// `dpi` with `environment`, its layout at `layout_scale` in GDK's pixels, `gdk_scale` of the
-// display's each.
-std::string CaptionIcon(const gui::ProgramFolder& folder, int dpi,
-                        const std::vector<std::string>& environment, double layout_scale,
-                        int gdk_scale) {
-  gui::Run("echo 'Xft.dpi: " + std::to_string(dpi) + "' | xrdb -merge");
-  std::vector<std::string> variables{"LANG=C.UTF-8"};
-  variables.insert(variables.end(), environment.begin(), environment.end());
-  gui::Process program(folder.Program(), {}, folder.path(), variables);
-  auto window = gui::WaitForWindow("^Dpi page$");
+// The caption icon's pixels as the display shows them, in a PNG file: the program `run`, its
+// layout at `layout_scale` in GDK's pixels, `gdk_scale` of the display's each; closed after.
+std::string CaptionIcon(const gui::RunningProgram& run, double layout_scale, int gdk_scale) {
+  const std::optional<gui::Window> window = gui::WaitForWindow("^Dpi page$");
   if (!window) {
-    ADD_FAILURE() << program.Stderr();
+    ADD_FAILURE() << run.program->Stderr();
     return {};
   }
+  const gui::ProgramFolder& folder = run.folder;
   const gui::Geometry outer = window->Outer();
   skin::FrameController frame(*gui::CarriedSkin(), skin::section::kForm, layout_scale,
                               skin::CaptionButtonSet::kAll, 0);
@@ -227,7 +228,7 @@ std::string CaptionIcon(const gui::ProgramFolder& folder, int dpi,
     return !now.empty() && now == last;
   });
   window->Close();
-  EXPECT_EQ(program.Wait(), 0);
+  EXPECT_EQ(run.program->Wait(), 0);
   return png;
 }
 
@@ -273,12 +274,12 @@ TEST(HighDpi, TheCaptionIconComesFromTheNextLargerImage) {
   for (const DpiCase& c : DpiCases()) {
     if (c.dpi != 120 && c.dpi != 144) continue;
     SCOPED_TRACE(std::to_string(c.dpi) + " dpi");
-    gui::ProgramFolder folder;
-    folder.Write("index.html", kPage);
-    const std::string shown = CaptionIcon(folder, c.dpi, {}, c.Scale(), 1);
+    SetDisplayDpi(c.dpi);
+    gui::RunningProgram run(kPage, {}, WithUtf8Locale({}));
+    const std::string shown = CaptionIcon(run, c.Scale(), 1);
     ASSERT_FALSE(shown.empty());
-    const double from_larger = DifferenceFromImage(shown, 32, folder.path());
-    const double from_smaller = DifferenceFromImage(shown, 16, folder.path());
+    const double from_larger = DifferenceFromImage(shown, 32, run.folder.path());
+    const double from_smaller = DifferenceFromImage(shown, 16, run.folder.path());
     EXPECT_LT(from_larger, 0.05);
     // Nearer to the larger image than to the small one, even that enlarged smoothly.
     EXPECT_LT(from_larger, from_smaller);
@@ -289,11 +290,11 @@ TEST(HighDpi, TheCaptionIconComesFromTheNextLargerImage) {
 // small image enlarged. Drawn once more over what the caption shows, that image changes next to
 // nothing (an enlarged small image differs from it all over).
 TEST(HighDpi, UnderGdkScale2TheCaptionIconIsTheLargerImage) {
-  gui::ProgramFolder folder;
-  folder.Write("index.html", kPage);
   // Under GDK_SCALE=2 at an Xft.dpi of 192 the layout, at 96 dpi in GDK's pixels, is not scaled
   // again.
-  std::string doubled = CaptionIcon(folder, 192, {"GDK_SCALE=2", "GDK_DPI_SCALE=0.5"}, 1.0, 2);
+  SetDisplayDpi(192);
+  gui::RunningProgram run(kPage, {}, WithUtf8Locale({"GDK_SCALE=2", "GDK_DPI_SCALE=0.5"}));
+  std::string doubled = CaptionIcon(run, 1.0, 2);
   ASSERT_FALSE(doubled.empty());
   std::string width = gui::Run("identify -format '%w' " + gui::Quote(doubled)).output;
   // The file's images, one a line: index and width; the first of the caption icon's width.
@@ -306,7 +307,7 @@ TEST(HighDpi, UnderGdkScale2TheCaptionIconIsTheLargerImage) {
       break;
     }
   ASSERT_FALSE(index.empty()) << "no " << width << " px image in " << ICON_ART_FILE;
-  const std::string redrawn = (folder.path() / "redrawn.png").string();
+  const std::string redrawn = (run.folder.path() / "redrawn.png").string();
   gui::Run("convert " + gui::Quote(doubled) + " " +
            gui::Quote(std::string(ICON_ART_FILE) + "[" + index + "]") + " -composite " +
            gui::Quote(redrawn));

@@ -2,9 +2,15 @@
 // buttons, the error box's stop sign.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "gui_harness.h"
+#include "skin/look.h"
 
 namespace {
 
@@ -149,6 +155,87 @@ TEST(Keyboard, FocusIsShownOnTheControlThatHoldsItAndOnlyThere) {
   ASSERT_TRUE(gui::WaitUntil([&] { return run.Focused() == "page"; }, 5s));
   EXPECT_TRUE(gui::WaitUntil([&] { return button() == button_unfocused; }, 3s))
       << "the button's rectangle stayed";
+  run.window->Close();
+  EXPECT_EQ(run.program->Wait(), 0);
+}
+
+// Where two images of the same size differ: the bounding box, or nothing.
+std::optional<gui::Geometry> Difference(const std::string& png, const std::string& other_png) {
+  const std::string box = gui::Run("convert " + gui::Quote(png) + " " + gui::Quote(other_png) +
+                                   " -compose difference -composite -format '%@' info: 2>/dev/null")
+                              .output;
+  gui::Geometry found;
+  if (std::sscanf(box.c_str(), "%dx%d+%d+%d", &found.width, &found.height, &found.x, &found.y) !=
+          4 ||
+      found.width <= 1 || found.height <= 1)
+    return std::nullopt;
+  return found;
+}
+
+// At a high resolution the skinned button's focus mark stands as far inside it and is as thick as
+// the layout's scale makes them (at 192 dpi, 25/13: 4 pixels in, dots of 2), in the mark's
+// colour: what Tab to the button changes is the mark's outline and nothing else.
+TEST(Keyboard, ButtonsFocusMarkGrowsWithTheLayoutsScale) {
+  gui::Run("echo 'Xft.dpi: 192' | xrdb -merge");
+  const double scale = 25.0 / 13;
+  const skin::Rect button{0, 0, 125, 33};  // its size at 192 dpi, as the window definition grows
+  Running run(kPageWithAField, {"LANG=C.UTF-8"});
+  ASSERT_TRUE(run.window) << run.program->Stderr();
+  run.window->Activate();
+  const gui::Geometry client = run.window->Client();
+  // The top band of the client area's right half, where the two small controls are.
+  const gui::Geometry band{client.width / 2, 0, client.width - client.width / 2, client.height / 8};
+  const std::string unfocused = (run.folder.path() / "unfocused.png").string(),
+                    focused = (run.folder.path() / "focused.png").string();
+  // The band once two looks in a row are the same, into `png`.
+  auto steady_band = [&](const std::string& png, const std::function<bool()>& also) {
+    std::string previous;
+    return gui::WaitUntil([&] {
+      const std::string shot = run.window->Capture(run.folder.path() / "shot.png");
+      gui::Run("convert " + gui::Quote(shot) + " -crop " + std::to_string(band.width) + "x" +
+               std::to_string(band.height) + "+" + std::to_string(band.x) + "+" +
+               std::to_string(band.y) + " +repage " + gui::Quote(png));
+      const std::string look =
+          gui::Run("convert " + gui::Quote(png) + " -format '%#' info:").output;
+      return std::exchange(previous, look) == look && also();
+    });
+  };
+  run.window->Key("Tab");
+  ASSERT_TRUE(gui::WaitUntil([&] { return run.Focused() == "page"; }, 5s));
+  ASSERT_TRUE(steady_band(unfocused, [] { return true; }));
+  for (const std::string control : {"check box", "button"}) {
+    run.window->Key("Tab");
+    ASSERT_TRUE(gui::WaitUntil([&] { return run.Focused() == control; }, 5s)) << control;
+  }
+  ASSERT_TRUE(steady_band(focused, [&] { return Difference(unfocused, focused).has_value(); }));
+  const std::optional<gui::Geometry> changed = Difference(unfocused, focused);
+  ASSERT_TRUE(changed);
+
+  const skin::Element& element = *gui::CarriedSkin()->Find(skin::section::kButton);
+  const skin::State state = skin::ControlState({.focused = true});
+  const std::optional<skin::FocusMark> mark =
+      skin::ButtonFocusMark(element, state, true, true, button, scale, {1, 2, 3, 255});
+  ASSERT_TRUE(mark);
+  EXPECT_EQ(mark->line, 2);
+  EXPECT_EQ(changed->width, mark->outline.width) << "changed from x " << changed->x;
+  EXPECT_EQ(changed->height, mark->outline.height) << "changed from y " << changed->y;
+  // Each dot in the mark's colour, where the skin gives the button's text one.
+  if (const std::optional<skin::Color> text = skin::ButtonTextColor(element, state)) {
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "#%02X%02X%02X", text->r, text->g, text->b);
+    for (const skin::Rect& dot : skin::FocusDots(*mark)) {
+      const int x = changed->x + dot.x - mark->outline.x, y = changed->y + dot.y - mark->outline.y;
+      const std::string seen =
+          gui::Run("convert " + gui::Quote(focused) + " -crop " + std::to_string(dot.width) + "x" +
+                   std::to_string(dot.height) + "+" + std::to_string(x) + "+" + std::to_string(y) +
+                   " -depth 8 -unique-colors txt:- 2>/dev/null | tail -n +2")
+              .output;
+      EXPECT_NE(seen.find(expected), std::string::npos)
+          << "dot at " << x << "," << y << ": " << seen;
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), '\n'), 1)
+          << "dot at " << x << "," << y << ": " << seen;
+    }
+  }
   run.window->Close();
   EXPECT_EQ(run.program->Wait(), 0);
 }

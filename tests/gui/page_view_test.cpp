@@ -53,50 +53,6 @@ TEST(PageView, PageScriptsCannotFakeTheTitle) {
   EXPECT_EQ(program.Wait(), 0);
 }
 
-// Titles the page makes with a script, as the caption shows them (UTF-8 locale): what follows an
-// unpaired surrogate is kept; control characters never reach the window's name (ESC, BEL, NEL
-// would act in a terminal that prints it) and directional overrides stay inside the title; of a
-// title of 300,000 characters the caption keeps its first 4,096 UTF-16 units, and never half of a
-// character that takes two.
-TEST(PageView, TitleAsTheCaptionShowsIt) {
-  auto repeated = [](const std::string& text, int times) {
-    std::string all;
-    for (int i = 0; i < times; ++i) all += text;
-    return all;
-  };
-  const struct {
-    std::string script_title;
-    std::string caption;
-  } cases[] = {
-      {"'A\\ud800B'",
-       "A\xEF\xBF\xBD"
-       "B"},
-      {"'A\\udc00B\\ud800'",
-       "A\xEF\xBF\xBD"
-       "B\xEF\xBF\xBD"},
-      {"'A\\ud83d\\ude00B'",
-       "A\xF0\x9F\x98\x80"
-       "B"},
-      {"'T\\x1b[31mA\\x07B\\x85C\\tD\\x7f'", "T[31mABC D"},  // the DOM makes the tab a blank
-      {"'Tabc\\u202edef'", "\u2068Tabc\u202edef\u202c\u2069"},
-      {"'T\\u2069a\\u2067b\\u2069c\\u2069'", "\u2068Ta\u2067b\u2069c\u2069"},
-      {"'Tabc\\u2067\\u05d0\\u05d1 123'", "\u2068Tabc\u2067אב 123\u2069\u2069"},
-      {"'T1\\u2028T2\\u2029T3'", "T1 T2 T3"},
-      {"'Long ' + 'W'.repeat(300000)", "Long " + std::string(4096 - 5, 'W')},
-      // 5 + 2 * 2045 = 4095 units: the next pair would end past 4096.
-      {"'Long ' + '\\ud83d\\ude00'.repeat(300000)", "Long " + repeated("\xF0\x9F\x98\x80", 2045)},
-  };
-  for (const auto& c : cases) {
-    gui::RunningProgram run("<html><head><script>document.title = " + c.script_title +
-                                ";</script></head><body></body></html>",
-                            {}, {"LANG=C.UTF-8"});
-    ASSERT_TRUE(run.WaitForMainWindow(".")) << run.program->Stderr();
-    EXPECT_EQ(run.window->Title(), c.caption) << c.script_title;
-    run.window->Close();
-    EXPECT_EQ(run.program->Wait(), 0);
-  }
-}
-
 // Where the caption's text shows in the caption bar: the box in which `look` differs from `blank`,
 // two images of the bar; nothing while they are the same.
 std::optional<gui::Geometry> CaptionInk(const std::string& look, const std::string& blank) {
@@ -118,43 +74,81 @@ void CaptureCaptionBar(const gui::Window& window, const std::string& png) {
            " 2>/dev/null");
 }
 
-// A title that begins right-to-left stays where every caption starts, by the icon, rather than
-// going over to the caption buttons.
-TEST(PageView, CaptionStartsAtTheLeftWhateverTheTitlesDirection) {
+// The caption bar with no title, once painted: two looks in a row the same.
+void CaptureBlankCaptionBar(const std::string& png) {
+  gui::RunningProgram run("<html><body></body></html>", {}, {"LANG=C.UTF-8"});
+  ASSERT_TRUE(run.WaitForMainWindow("^$")) << run.program->Stderr();
+  std::string previous;
+  ASSERT_TRUE(gui::WaitUntil([&] {
+    CaptureCaptionBar(*run.window, png);
+    std::string look = gui::Run("convert " + gui::Quote(png) + " -format '%#' info:").output;
+    return std::exchange(previous, look) == look;
+  }));
+  run.window->Close();
+  EXPECT_EQ(run.program->Wait(), 0);
+}
+
+// Titles the page makes with a script, as the caption shows them (UTF-8 locale): what follows an
+// unpaired surrogate is kept; control characters never reach the window's name (ESC, BEL, NEL
+// would act in a terminal that prints it) and directional overrides stay inside the title; of a
+// title of 300,000 characters the caption keeps its first 4,096 UTF-16 units, and never half of a
+// character that takes two. A title that begins right-to-left stays where every caption starts,
+// by the icon, rather than going over to the caption buttons.
+TEST(PageView, TitleAsTheCaptionShowsIt) {
+  auto repeated = [](const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+  };
+  const struct {
+    std::string script_title;
+    std::string caption;
+    bool text_at_the_left = false;  // a short title whose text the bar shows in its left quarter
+  } cases[] = {
+      {"'A\\ud800B'",
+       "A\xEF\xBF\xBD"
+       "B"},
+      {"'A\\udc00B\\ud800'",
+       "A\xEF\xBF\xBD"
+       "B\xEF\xBF\xBD"},
+      {"'A\\ud83d\\ude00B'",
+       "A\xF0\x9F\x98\x80"
+       "B"},
+      {"'T\\x1b[31mA\\x07B\\x85C\\tD\\x7f'", "T[31mABC D"},  // the DOM makes the tab a blank
+      {"'Tabc\\u202edef'", "\u2068Tabc\u202edef\u202c\u2069"},
+      {"'T\\u2069a\\u2067b\\u2069c\\u2069'", "\u2068Ta\u2067b\u2069c\u2069"},
+      {"'Tabc\\u2067\\u05d0\\u05d1 123'", "\u2068Tabc\u2067אב 123\u2069\u2069"},
+      {"'T1\\u2028T2\\u2029T3'", "T1 T2 T3"},
+      {"'Long ' + 'W'.repeat(300000)", "Long " + std::string(4096 - 5, 'W')},
+      // 5 + 2 * 2045 = 4095 units: the next pair would end past 4096.
+      {"'Long ' + '\\ud83d\\ude00'.repeat(300000)", "Long " + repeated("\xF0\x9F\x98\x80", 2045)},
+      {"'\\u05d0\\u05d1\\u05d2\\u05d3'", "אבגד", true},
+      {"'\\u200fabcd'", "\u200fabcd", true},
+  };
   test_support::TempFolder images("project1-caption");
   const std::string blank = (images.Path() / "blank.png").string();
-  {
-    gui::RunningProgram run("<html><body></body></html>", {}, {"LANG=C.UTF-8"});
-    ASSERT_TRUE(run.WaitForMainWindow("^$")) << run.program->Stderr();
-    // Painted once two looks in a row are the same.
-    std::string previous;
-    ASSERT_TRUE(gui::WaitUntil([&] {
-      CaptureCaptionBar(*run.window, blank);
-      std::string look = gui::Run("convert " + gui::Quote(blank) + " -format '%#' info:").output;
-      return std::exchange(previous, look) == look;
-    }));
-    run.window->Close();
-    EXPECT_EQ(run.program->Wait(), 0);
-  }
-  for (const char* title : {"\\u05d0\\u05d1\\u05d2\\u05d3", "\\u200fabcd"}) {
-    gui::RunningProgram run(
-        std::string("<html><head><script>document.title = '") + title + "';</script></head></html>",
-        {}, {"LANG=C.UTF-8"});
+  ASSERT_NO_FATAL_FAILURE(CaptureBlankCaptionBar(blank));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script_title);
+    gui::RunningProgram run("<html><head><script>document.title = " + c.script_title +
+                                ";</script></head><body></body></html>",
+                            {}, {"LANG=C.UTF-8"});
     ASSERT_TRUE(run.WaitForMainWindow(".")) << run.program->Stderr();
-    const std::string look = (images.Path() / "look.png").string();
-    // Drawn once the text shows in the same place twice in a row.
-    std::optional<gui::Geometry> ink;
-    EXPECT_TRUE(gui::WaitUntil([&] {
-      CaptureCaptionBar(*run.window, look);
-      std::optional<gui::Geometry> previous = std::exchange(ink, CaptionInk(look, blank));
-      return ink && previous &&
-             std::tie(ink->x, ink->y, ink->width, ink->height) ==
-                 std::tie(previous->x, previous->y, previous->width, previous->height);
-    })) << title;
-    // A short title: its text in the bar's left quarter.
-    const int width = run.window->Outer().width;
-    if (ink) {
-      EXPECT_LT(ink->x + ink->width, width / 4) << title;
+    EXPECT_EQ(run.window->Title(), c.caption);
+    if (c.text_at_the_left) {
+      const std::string look = (images.Path() / "look.png").string();
+      // Drawn once the text shows in the same place twice in a row.
+      std::optional<gui::Geometry> ink;
+      EXPECT_TRUE(gui::WaitUntil([&] {
+        CaptureCaptionBar(*run.window, look);
+        std::optional<gui::Geometry> previous = std::exchange(ink, CaptionInk(look, blank));
+        return ink && previous &&
+               std::tie(ink->x, ink->y, ink->width, ink->height) ==
+                   std::tie(previous->x, previous->y, previous->width, previous->height);
+      }));
+      if (ink) {
+        EXPECT_LT(ink->x + ink->width, run.window->Outer().width / 4);
+      }
     }
     run.window->Close();
     EXPECT_EQ(run.program->Wait(), 0);

@@ -297,13 +297,12 @@ TEST(Skin, MaximisedWindowHasNoCutCorners) {
   }
 }
 
-TEST(Skin, PopupMenusTakeTheSkinsMenuFrame) {
-  Started run;
-  ASSERT_TRUE(run.WaitForMainWindow()) << run.program->Stderr();
-  gui::Run("xdotool mousemove --window " + run.window->id + " 300 300 click 3");
-  // The web view's context menu: an override-redirect window of the program's.
+// The web view's context menu, opened with a right click on the page: an override-redirect
+// window of the program's.
+std::optional<gui::Window> OpenContextMenu(const gui::Window& window) {
+  gui::Run("xdotool mousemove --window " + window.id + " 300 300 click 3");
   std::optional<gui::Window> menu;
-  ASSERT_TRUE(gui::WaitUntil([&] {
+  gui::WaitUntil([&] {
     std::istringstream ids(
         gui::Run("xdotool search --onlyvisible --class Project1 2>/dev/null").output);
     for (std::string id; std::getline(ids, id);)
@@ -311,7 +310,15 @@ TEST(Skin, PopupMenusTakeTheSkinsMenuFrame) {
           candidate.Property("_NET_WM_WINDOW_TYPE").find("POPUP_MENU") != std::string::npos)
         menu = candidate;
     return menu.has_value();
-  }));
+  });
+  return menu;
+}
+
+TEST(Skin, PopupMenusTakeTheSkinsMenuFrame) {
+  Started run;
+  ASSERT_TRUE(run.WaitForMainWindow()) << run.program->Stderr();
+  std::optional<gui::Window> menu = OpenContextMenu(*run.window);
+  ASSERT_TRUE(menu);
   const skin::NineSlice& slice = SliceOf(skin::section::kMainMenu, skin::State::kNormal);
   Pixel outline =
       ImagePixel(*slice.image, slice.source.x, slice.source.y + slice.source.height / 2);
@@ -322,6 +329,35 @@ TEST(Skin, PopupMenusTakeTheSkinsMenuFrame) {
     return Near(seen, outline);
   })) << seen
       << " for " << outline;
+}
+
+// Where the skin's menu picture is see-through at its corner, the menu's window is cut away:
+// the page under the menu shows there.
+TEST(Skin, PopupMenusAreCutToTheSkinsPicture) {
+  const skin::NineSlice& slice = SliceOf(skin::section::kMainMenu, skin::State::kNormal);
+  std::optional<gui::Point> corner;
+  for (int y = 0; y < slice.margins.top && !corner; ++y)
+    for (int x = 0; x < slice.margins.left && !corner; ++x)
+      if (slice.image->At(slice.source.x + x, slice.source.y + y)[3] == 0) corner = {x, y};
+  ASSERT_TRUE(corner) << "the skin's menu has no see-through corner to look at";
+  gui::RunningProgram run(
+      "<html><head><title>Red page</title></head><body style='background:#ff0000'></body></html>",
+      {}, {"LANG=C.UTF-8"});
+  ASSERT_TRUE(run.WaitForMainWindow("^Red page$")) << run.program->Stderr();
+  std::optional<gui::Window> menu = OpenContextMenu(*run.window);
+  ASSERT_TRUE(menu);
+  const gui::Geometry place = menu->Outer();
+  const std::string screen = (run.folder.path() / "screen.png").string();
+  const Pixel red{255, 0, 0};
+  Pixel seen;
+  EXPECT_TRUE(gui::WaitUntil([&] {
+    gui::Run("import -window root -crop 1x1+" + std::to_string(place.x + corner->x) + "+" +
+             std::to_string(place.y + corner->y) + " +repage " + gui::Quote(screen) +
+             " 2>/dev/null");
+    seen = PixelAt(screen, 0, 0);
+    return Near(seen, red);
+  })) << seen
+      << " at the menu's corner " << corner->x << "," << corner->y;
 }
 
 TEST(Skin, VersionBoxOnceBeforeTheWindowForAcverInAnyCase) {

@@ -70,9 +70,8 @@ TEST(StayOnTop, FollowsTheBoxKeepsGeometryAndFocus) {
 // window's state both ways, and only the box changes: the window that was active stays active.
 TEST(StayOnTop, BoxFollowsTheStateOthersSet) {
   gui::AccessibilityBus bus;
-  gui::ProgramFolder folder;
-  folder.Write("index.html", Page("Top"));
-  gui::Process program(folder.Program(), {}, folder.path(), bus.Environment());
+  gui::RunningProgram run(Page("Top"), {}, bus.Environment());
+  gui::Process& program = *run.program;
   auto window = gui::WaitForWindow("^Top$");
   ASSERT_TRUE(window) << program.Stderr();
   gui::Process other("/usr/bin/xmessage", {"-geometry", "300x200+150+150", "other program"});

@@ -57,26 +57,33 @@ TEST(WindowDetails, StartPageInAFolderTheLocaleCannotSpellIsFound) {
 // A folder named in bytes that are no UTF-8 (a GBK name as a Chinese Windows archive unpacks, a
 // stray byte): its page is shown and its relative links work, in a UTF-8 and in a GBK locale.
 TEST(WindowDetails, StartPageInAFolderWhoseNameIsNotUtf8IsShown) {
-  gui::ProgramFolder folder;
-  const std::filesystem::path locales = folder.path() / "locales";
-  std::filesystem::create_directory(locales);
-  ASSERT_EQ(gui::Run("localedef -i zh_CN -f GBK " + gui::Quote((locales / "zh_CN.GBK").string()) +
-                     " 2>/dev/null")
+  test_support::TempFolder locales("project1-locales");
+  ASSERT_EQ(gui::Run("localedef -i zh_CN -f GBK " +
+                     gui::Quote((locales.Path() / "zh_CN.GBK").string()) + " 2>/dev/null")
                 .status,
             0);
-  std::filesystem::path inner = folder.path() / "\xB2\xE2\xCA\xD4 \xFF";  // GBK "测试"
-  std::filesystem::create_directory(inner);
-  std::filesystem::copy_file(folder.Program(), inner / "Project1");
-  std::ofstream(inner / "index.html") << "<html><head><title>First page</title>"
-                                         "<script>location.href = 'next.html';</script></head>";
-  std::ofstream(inner / "next.html") << "<html><head><title>Next page</title></head></html>";
   for (const std::string locale : {"C.UTF-8", "zh_CN.GBK"}) {
-    gui::Process program(inner / "Project1", {}, folder.path(),
-                         {"LOCPATH=" + locales.string(), "LANG=" + locale, "LC_ALL=" + locale});
+    gui::RunningProgram run(
+        [&](const gui::ProgramFolder& folder) {
+          const std::filesystem::path inner =
+              folder.path() / "\xB2\xE2\xCA\xD4 \xFF";  // GBK "测试"
+          std::filesystem::create_directory(inner);
+          std::filesystem::copy_file(folder.Program(), inner / "Project1");
+          std::ofstream(inner / "index.html")
+              << "<html><head><title>First page</title>"
+                 "<script>location.href = 'next.html';</script></head>";
+          std::ofstream(inner / "next.html")
+              << "<html><head><title>Next page</title></head></html>";
+          return std::make_unique<gui::Process>(
+              inner / "Project1", std::vector<std::string>{}, folder.path(),
+              std::vector<std::string>{"LOCPATH=" + locales.Path().string(), "LANG=" + locale,
+                                       "LC_ALL=" + locale});
+        },
+        "");
     auto window = gui::WaitForWindow("^Next page$");
-    ASSERT_TRUE(window) << locale << ": " << program.Stderr();
+    ASSERT_TRUE(window) << locale << ": " << run.program->Stderr();
     window->Close();
-    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(run.program->Wait(), 0);
   }
 }
 
@@ -280,14 +287,14 @@ TEST(WindowDetails, NewWindowLinksOpenInTheDefaultBrowserAndUnaskedPopupsAreDrop
 // A page that asks for hundreds of windows in one click: the default browser gets the first, and
 // the next click is a gesture of its own with one window more.
 TEST(WindowDetails, OneClickHandsTheDefaultBrowserOneWindow) {
-  gui::ProgramFolder folder;
-  DefaultBrowser browser(folder.path());
-  folder.Write(
-      "index.html",
+  test_support::TempFolder home("project1-browser");
+  DefaultBrowser browser(home.Path());
+  gui::RunningProgram run(
       "<!DOCTYPE html><html><head><title>Many</title></head><body style='margin:0'>"
       "<div onclick=\"for (let i = 0; i < 300; ++i) window.open('http://link.invalid/' + i)\" "
-      "style='width:300px;height:200px'>open</div></body></html>");
-  gui::Process program(folder.Program(), {}, folder.path(), browser.Environment());
+      "style='width:300px;height:200px'>open</div></body></html>",
+      {}, browser.Environment());
+  gui::Process& program = *run.program;
   auto window = gui::WaitForWindow("^Many$");
   ASSERT_TRUE(window) << program.Stderr();
   window->Activate();

@@ -124,6 +124,14 @@ int ReportWindow(double seconds) {
     std::printf("%s %ld %ld %ld %ld %ld %ld %s\n", kind, r.left - origin.x, r.top - origin.y,
                 r.right - r.left, r.bottom - r.top, centre.x, centre.y, TextOf(child).c_str());
   }
+  // The page: the browser control's window, placed in the client area as the buttons are.
+  for (HWND child : Children(form)) {
+    if (GetParent(child) != form || ClassOf(child) != "TWebBrowser") continue;
+    RECT r;
+    GetWindowRect(child, &r);
+    std::printf("page %ld %ld %ld %ld\n", r.left - origin.x, r.top - origin.y, r.right - r.left,
+                r.bottom - r.top);
+  }
   return 0;
 }
 

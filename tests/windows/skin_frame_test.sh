@@ -129,7 +129,8 @@ CASES
     ;;
   scroll_bar)
     # Made lower than its controls reach, the form shows the system's vertical scroll bar right of
-    # its client area, inside the skin's frame; a press on its down arrow scrolls the controls.
+    # its client area, inside the skin's frame; a click on its down arrow scrolls a line of 8
+    # pixels, and every child of the form moves by it, the page too.
     start_program
     window=$(main_window) || exit 1
     read -r client_width client_height <<<"$(field client "$window")"
@@ -147,15 +148,17 @@ CASES
     [ "$client_width" -lt $((850 - 2 * border)) ] ||
       fail "no room for the scroll bar: client $client_width"
     top=$(field button "$window" | cut -d' ' -f2)
+    page_top=$(field page "$window" | cut -d' ' -f2)
+    [ -n "$page_top" ] || fail "no page in the form: $window"
     # The down arrow: the scroll bar's lower end, right of the client area.
     xdotool mousemove $((192 + border + client_width + 8)) $((115 + caption + client_height - 3))
-    xdotool mousedown 1 sleep 0.3 mouseup 1
-    for _ in $(seq "$(tries 4 0.1)"); do
-      [ "$(field button "$(probe window)" | cut -d' ' -f2)" -lt "$top" ] && break
-      sleep 0.1
-    done
-    [ "$(field button "$(probe window)" | cut -d' ' -f2)" -lt "$top" ] ||
+    xdotool click 1
+    scrolled() { [ "$(field button "$(probe window)" | cut -d' ' -f2)" -lt "$top" ]; }
+    wait_until 4 scrolled ||
       fail "the controls did not scroll: button at $(field button "$(probe window)")"
+    window=$(probe window)
+    expect_eq "button's top after a line" "$(field button "$window" | cut -d' ' -f2)" $((top - 8))
+    expect_eq "page's top after a line" "$(field page "$window" | cut -d' ' -f2)" $((page_top - 8))
     wmctrl -i -c "$(field xid "$window")"
     expect_exit_code 0
     ;;

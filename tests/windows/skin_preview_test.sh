@@ -62,33 +62,55 @@ box | $notice
 close | closed
 CASES
 
-# The editor's window first, then Project1, which offers itself to it while it starts.
-(cd "$work" && exec wine "$EDITOR" "${steps[@]}" </dev/null >"$work/editor.out" 2>&1) &
-editor_pid=$!
-editor_ready() { grep -q '^ready' "$work/editor.out" 2>/dev/null; }
-wait_until 30 editor_ready || fail "the editor did not get ready"
-(cd "$work" && exec "${chinese[@]}" wine "$work/app/Project1.exe" /acpreview /actest \
-  </dev/null >"$work/program.out" 2>&1) &
-program_pid=$!
+# run_exchange EXE ARGUMENTS...: the editor's window first, doing `steps`, then EXE, which offers
+# itself to it while it starts; what the editor said must be `expected`.
+run_exchange() {
+  (cd "$work" && exec wine "$EDITOR" "${steps[@]}" </dev/null >"$work/editor.out" 2>&1) &
+  editor_pid=$!
+  editor_ready() { grep -q '^ready' "$work/editor.out" 2>/dev/null; }
+  wait_until 30 editor_ready || fail "the editor did not get ready"
+  (cd "$work" && exec "${chinese[@]}" wine "$@" </dev/null >"$work/program.out" 2>&1) &
+  program_pid=$!
 
-editor_code=0
-wait "$editor_pid" || editor_code=$?
-editor_pid=
-# The editor's last step closes Project1; an editor that stopped short leaves it running.
-[ "$editor_code" -eq 0 ] || wineserver -k || true
-expect_exit_code 0
-expect_eq "editor exit code" "$editor_code" 0
+  editor_code=0
+  wait "$editor_pid" || editor_code=$?
+  editor_pid=
+  # The editor's last step closes Project1; an editor that stopped short leaves it running.
+  [ "$editor_code" -eq 0 ] || wineserver -k || true
+  # An editor never offered the window closes nothing.
+  program_ended() { ! ps -o stat= -p "$program_pid" | grep -qv Z; }
+  wait_until 30 program_ended || { fail "Project1 was not closed"; wineserver -k || true; }
+  expect_exit_code 0
+  expect_eq "editor exit code" "$editor_code" 0
 
-mapfile -t said < <(tr -d '\r' <"$work/editor.out" | tail -n +2)
-for i in "${!expected[@]}"; do
-  # shellcheck disable=SC2053 # the expected line is a pattern
-  [[ "${said[$i]:-}" == ${expected[$i]} ]] || fail "step $((i + 1)): got [${said[$i]:-}], expected [${expected[$i]}]"
-done
-[ "${#said[@]}" -eq "${#expected[@]}" ] || fail "the editor said ${#said[@]} lines, expected ${#expected[@]}"
-if [ "$failures" -ne 0 ]; then
-  echo "--- editor:" >&2
-  tr -d '\r' <"$work/editor.out" >&2
-  echo "--- Project1:" >&2
-  tail -n 20 "$work/program.out" >&2
-fi
+  mapfile -t said < <(tr -d '\r' <"$work/editor.out" | tail -n +2)
+  for i in "${!expected[@]}"; do
+    # shellcheck disable=SC2053 # the expected line is a pattern
+    [[ "${said[$i]:-}" == ${expected[$i]} ]] || fail "step $((i + 1)): got [${said[$i]:-}], expected [${expected[$i]}]"
+  done
+  [ "${#said[@]}" -eq "${#expected[@]}" ] || fail "the editor said ${#said[@]} lines, expected ${#expected[@]}"
+  if [ "$failures" -ne 0 ]; then
+    echo "--- editor:" >&2
+    tr -d '\r' <"$work/editor.out" >&2
+    echo "--- Project1:" >&2
+    tail -n 20 "$work/program.out" >&2
+  fi
+}
+
+run_exchange "$work/app/Project1.exe" /acpreview /actest
+
+# The program's own window is never taken for the editor's, whatever its title: a copy whose
+# stored caption is the editor's title (patched in place, the same length) still offers itself to
+# the editor's window, which lies behind its own.
+python3 - "$work/app/Project1.exe" "$work/app/Editor-titled.exe" <<'PATCH'
+import sys
+stored = b"  Color = clBtnFace\n  Font.Charset = DEFAULT_CHARSET\n"
+titled = b"  Caption = 'AlphaSkins Editor'\n   Color = clBtnFace\n"
+program = open(sys.argv[1], "rb").read()
+assert program.count(stored) == 1 and len(stored) == len(titled)
+open(sys.argv[2], "wb").write(program.replace(stored, titled))
+PATCH
+steps=(offer close) expected=("offered TForm" "closed")
+run_exchange "$work/app/Editor-titled.exe" /acpreview
+
 [ "$failures" -eq 0 ]
