@@ -94,66 +94,82 @@ void CaptureBlankCaptionBar(const std::string& png) {
 // title of 300,000 characters the caption keeps its first 4,096 UTF-16 units, and never half of a
 // character that takes two. A title that begins right-to-left stays where every caption starts,
 // by the icon, rather than going over to the caption buttons.
-TEST(PageView, TitleAsTheCaptionShowsIt) {
-  auto repeated = [](const std::string& text, int times) {
-    std::string all;
-    for (int i = 0; i < times; ++i) all += text;
-    return all;
-  };
-  const struct {
-    std::string script_title;
-    std::string caption;
-    bool text_at_the_left = false;  // a short title whose text the bar shows in its left quarter
-  } cases[] = {
-      {"'A\\ud800B'",
-       "A\xEF\xBF\xBD"
-       "B"},
-      {"'A\\udc00B\\ud800'",
-       "A\xEF\xBF\xBD"
-       "B\xEF\xBF\xBD"},
-      {"'A\\ud83d\\ude00B'",
-       "A\xF0\x9F\x98\x80"
-       "B"},
-      {"'T\\x1b[31mA\\x07B\\x85C\\tD\\x7f'", "T[31mABC D"},  // the DOM makes the tab a blank
-      {"'Tabc\\u202edef'", "\u2068Tabc\u202edef\u202c\u2069"},
-      {"'T\\u2069a\\u2067b\\u2069c\\u2069'", "\u2068Ta\u2067b\u2069c\u2069"},
-      {"'Tabc\\u2067\\u05d0\\u05d1 123'", "\u2068Tabc\u2067אב 123\u2069\u2069"},
-      {"'T1\\u2028T2\\u2029T3'", "T1 T2 T3"},
-      {"'Long ' + 'W'.repeat(300000)", "Long " + std::string(4096 - 5, 'W')},
-      // 5 + 2 * 2045 = 4095 units: the next pair would end past 4096.
-      {"'Long ' + '\\ud83d\\ude00'.repeat(300000)", "Long " + repeated("\xF0\x9F\x98\x80", 2045)},
-      {"'\\u05d0\\u05d1\\u05d2\\u05d3'", "אבגד", true},
-      {"'\\u200fabcd'", "\u200fabcd", true},
-  };
+struct TitleCase {
+  std::string script_title;
+  std::string caption;
+  bool text_at_the_left = false;  // a short title whose text the bar shows in its left quarter
+};
+
+void PrintTo(const TitleCase& c, std::ostream* out) {
+  *out << c.script_title;
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+const TitleCase kTitleCases[] = {
+    {"'A\\ud800B'",
+     "A\xEF\xBF\xBD"
+     "B"},
+    {"'A\\udc00B\\ud800'",
+     "A\xEF\xBF\xBD"
+     "B\xEF\xBF\xBD"},
+    {"'A\\ud83d\\ude00B'",
+     "A\xF0\x9F\x98\x80"
+     "B"},
+    {"'T\\x1b[31mA\\x07B\\x85C\\tD\\x7f'", "T[31mABC D"},  // the DOM makes the tab a blank
+    {"'Tabc\\u202edef'", "\u2068Tabc\u202edef\u202c\u2069"},
+    {"'T\\u2069a\\u2067b\\u2069c\\u2069'", "\u2068Ta\u2067b\u2069c\u2069"},
+    {"'Tabc\\u2067\\u05d0\\u05d1 123'", "\u2068Tabc\u2067אב 123\u2069\u2069"},
+    {"'T1\\u2028T2\\u2029T3'", "T1 T2 T3"},
+    {"'Long ' + 'W'.repeat(300000)", "Long " + std::string(4096 - 5, 'W')},
+    // 5 + 2 * 2045 = 4095 units: the next pair would end past 4096.
+    {"'Long ' + '\\ud83d\\ude00'.repeat(300000)", "Long " + Repeated("\xF0\x9F\x98\x80", 2045)},
+    {"'\\u05d0\\u05d1\\u05d2\\u05d3'", "אבגד", true},
+    {"'\\u200fabcd'", "\u200fabcd", true},
+};
+
+class TitleAsTheCaption : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleAsTheCaption, ShowsIt) {
+  const TitleCase& c = GetParam();
   test_support::TempFolder images("project1-caption");
   const std::string blank = (images.Path() / "blank.png").string();
-  ASSERT_NO_FATAL_FAILURE(CaptureBlankCaptionBar(blank));
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.script_title);
-    gui::RunningProgram run("<html><head><script>document.title = " + c.script_title +
-                                ";</script></head><body></body></html>",
-                            {}, {"LANG=C.UTF-8"});
-    ASSERT_TRUE(run.WaitForMainWindow(".")) << run.program->Stderr();
-    EXPECT_EQ(run.window->Title(), c.caption);
-    if (c.text_at_the_left) {
-      const std::string look = (images.Path() / "look.png").string();
-      // Drawn once the text shows in the same place twice in a row.
-      std::optional<gui::Geometry> ink;
-      EXPECT_TRUE(gui::WaitUntil([&] {
-        CaptureCaptionBar(*run.window, look);
-        std::optional<gui::Geometry> previous = std::exchange(ink, CaptionInk(look, blank));
-        return ink && previous &&
-               std::tie(ink->x, ink->y, ink->width, ink->height) ==
-                   std::tie(previous->x, previous->y, previous->width, previous->height);
-      }));
-      if (ink) {
-        EXPECT_LT(ink->x + ink->width, run.window->Outer().width / 4);
-      }
-    }
-    run.window->Close();
-    EXPECT_EQ(run.program->Wait(), 0);
+  if (c.text_at_the_left) {
+    ASSERT_NO_FATAL_FAILURE(CaptureBlankCaptionBar(blank));
   }
+  gui::RunningProgram run("<html><head><script>document.title = " + c.script_title +
+                              ";</script></head><body></body></html>",
+                          {}, {"LANG=C.UTF-8"});
+  ASSERT_TRUE(run.WaitForMainWindow(".")) << run.program->Stderr();
+  EXPECT_EQ(run.window->Title(), c.caption);
+  if (c.text_at_the_left) {
+    const std::string look = (images.Path() / "look.png").string();
+    // Drawn once the text shows in the same place twice in a row.
+    std::optional<gui::Geometry> ink;
+    EXPECT_TRUE(gui::WaitUntil([&] {
+      CaptureCaptionBar(*run.window, look);
+      std::optional<gui::Geometry> previous = std::exchange(ink, CaptionInk(look, blank));
+      return ink && previous &&
+             std::tie(ink->x, ink->y, ink->width, ink->height) ==
+                 std::tie(previous->x, previous->y, previous->width, previous->height);
+    }));
+    if (ink) {
+      EXPECT_LT(ink->x + ink->width, run.window->Outer().width / 4);
+    }
+  }
+  run.window->Close();
+  EXPECT_EQ(run.program->Wait(), 0);
 }
+
+// One case a test, each within its own time-out: every case starts the program.
+INSTANTIATE_TEST_SUITE_P(PageView, TitleAsTheCaption, testing::ValuesIn(kTitleCases),
+                         [](const testing::TestParamInfo<TitleCase>& info) {
+                           return "Title" + std::to_string(info.index);
+                         });
 
 // The keys the system's browser control answers: Alt+Left back, Alt+Right forward, F5 reload.
 TEST(PageView, HistoryAndReloadKeys) {
