@@ -16,8 +16,9 @@
 # make windows-package  what a Windows user downloads: build-win32/Project1-win32.zip, the
 #                    executable with the sample page, the sample list and a note (README.txt)
 # make test-windows  build the x86_64 Windows executable and run its tests under Wine
-# make test-windows32  build every 32-bit Windows target and run the same tests on them under
-#                      32-bit Wine in qemu's user-mode emulator (made once in ~/.cache)
+# make test-windows32  build every 32-bit Windows target and run the tests whose result can
+#                      differ in 32 bits on them under 32-bit Wine in qemu's user-mode emulator
+#                      (made once in ~/.cache); WINDOWS32_ALL=1: every test
 # make test-debian13   build and run the Linux tests inside a Debian 13 root (made once in
 #                      ~/.cache with debootstrap; as root or through sudo)
 BUILD ?= build
@@ -99,11 +100,14 @@ test-windows: deps-windows-test windows windows-x64
 
 # This machine runs 32-bit code only emulated: i386 Wine from Debian, unpacked into a private
 # sysroot, under qemu-i386 (tests/windows/wine32_setup.sh; nothing i386 is installed on the
-# system). The same test scripts as the x86_64 run, on the i686 executables.
+# system). The same test scripts as the x86_64 run, on the i686 executables, less the cases
+# labelled same_in_32_bits, which the x86_64 run covers (docs/windows.md); WINDOWS32_ALL=1 runs
+# those as well.
+WINDOWS32_LEFT_OUT = $(if $(WINDOWS32_ALL),bench,bench|same_in_32_bits)
 test-windows32: deps-windows-test windows-all
 	tests/windows/wine32_setup.sh >/dev/null
 	cd $(WIN32_BUILD) && PROJECT1_TEST_TIME_SCALE=$${PROJECT1_TEST_TIME_SCALE:-3} \
-	  ctest --output-on-failure -j 1 -LE bench
+	  ctest --output-on-failure -j 1 -LE '$(WINDOWS32_LEFT_OUT)'
 
 # Debian 13 besides the machine's own release: its root is made once (debootstrap from the archive
 # the machine's apt sources name) and kept in ~/.cache/project1-debian13; the source is bound into

@@ -45,7 +45,7 @@ case "${PROJECT1_DESKTOP_SESSION:-}" in
     status_file=$PROJECT1_DESKTOP_SESSION
     exec >"/proc/$PROJECT1_DESKTOP_OUTPUT/fd/1" 2>"/proc/$PROJECT1_DESKTOP_OUTPUT/fd/2"
     unset PROJECT1_DESKTOP_SESSION PROJECT1_DESKTOP_OUTPUT
-    . "$here/window_manager_ready.sh"
+    . "$here/../common/x_display.sh"
     window_manager_ready mutter || true
     export GDK_BACKEND=x11 NO_AT_BRIDGE=1
     status=0

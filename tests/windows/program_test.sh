@@ -106,6 +106,18 @@ endings=(
   $'127.0.0.1 localhost\x1A\r\n\x1A\x1A\n' '127.0.0.1 localhost'
 )
 hosts_is() { cmp -s <(hosts_file) <(printf '%s' "$1"); }
+# Wine runs as the owner of its prefix and root writes any file whatever its mode: a read-only
+# mount is what makes Wine report a file the user may not write.
+etc_read_only() {
+  mount --bind "$etc" "$etc" && mount -o remount,bind,ro "$etc" || fail "read-only mount"
+}
+# The etc folder on an empty drive of 16 KiB, and a list in the current folder that needs far more.
+etc_on_a_small_drive_and_a_long_list() {
+  local i long_list=
+  mount -t tmpfs -o size=16k tmpfs "$etc" || fail "small drive"
+  for i in $(seq 1000 3000); do long_list+="0.0.0.0 ad$i.example"$'\n'; done
+  printf '%s' "$long_list" >"$work/current/hosts.ini"
+}
 box_gone() { [ -z "$(probe box 1)" ]; }
 case "$test_case" in
   window)
@@ -283,10 +295,8 @@ case "$test_case" in
     expect_eq "hosts" "$(hosts_file)" "$hosts_before"
     ;;
   hosts_read_only)
-    # Wine runs as the owner of its prefix and root writes any file whatever its mode: a
-    # read-only mount is what makes Wine report a file the user may not write.
     printf '%s' "$list" >"$work/current/hosts.ini"
-    mount --bind "$etc" "$etc" && mount -o remount,bind,ro "$etc" || fail "read-only mount"
+    etc_read_only
     expect_block_ads_error "File access denied."
     expect_eq "hosts" "$(hosts_file)" "$hosts_before"
     ;;
@@ -298,7 +308,7 @@ case "$test_case" in
     [ "$test_case" == elevation_missing_helper ] ||
       cp "$HELPER" "$work/app/project1-hosts-helper.exe"
     printf '%s' "$list" >"$work/current/hosts.ini"
-    mount --bind "$etc" "$etc" && mount -o remount,bind,ro "$etc" || fail "read-only mount"
+    etc_read_only
     request="$work/current/elevation.request"
     start_program
     window=$(main_window) || exit 1
@@ -367,12 +377,8 @@ case "$test_case" in
     expect_eq "hosts" "$(hosts_file)" "$hosts_before"
     ;;
   disk_full)
-    # The etc folder on a drive of 16 KiB; the list needs far more.
-    mount -t tmpfs -o size=16k tmpfs "$etc" || fail "small drive"
+    etc_on_a_small_drive_and_a_long_list
     set_hosts "$hosts_before"
-    long_list=
-    for i in $(seq 1000 3000); do long_list+="0.0.0.0 ad$i.example"$'\n'; done
-    printf '%s' "$long_list" >"$work/current/hosts.ini"
     expect_block_ads_error "I/O error 112."
     # What was written before the drive filled is taken back: no cut line is left behind.
     cmp -s <(hosts_file) <(printf '%s' "$hosts_before") ||
@@ -394,10 +400,7 @@ case "$test_case" in
     ;;
   hosts_endings_disk_full)
     # A failed append puts back every byte of the end, a Ctrl+Z it had cut off included.
-    mount -t tmpfs -o size=16k tmpfs "$etc" || fail "small drive"
-    long_list=
-    for i in $(seq 1000 3000); do long_list+="0.0.0.0 ad$i.example"$'\n'; done
-    printf '%s' "$long_list" >"$work/current/hosts.ini"
+    etc_on_a_small_drive_and_a_long_list
     start_program
     window=$(main_window) || exit 1
     for ((i = 0; i < ${#endings[@]}; i += 2)); do
