@@ -203,6 +203,20 @@ case "$test_case" in
     close_main_window "$window"
     expect_exit_code 0
     ;;
+  control_text_*)
+    # The controls' Chinese captions are drawn as characters, not as a missing font's empty boxes,
+    # where the program shows them: in a Chinese locale (in another, the ANSI code page has no
+    # Chinese and the captions read "??").
+    dpi=${test_case#control_text_}
+    set_resolution "$dpi"
+    start_program "$PROGRAM"
+    window=$(main_window) || exit 1
+    xdotool mousemove 0 0
+    expect_look "$dpi dpi: the check box's caption" text checkbox
+    expect_look "$dpi dpi: the button's caption" text button
+    close_main_window "$window"
+    expect_exit_code 0
+    ;;
   start_scale)
     # The system's resolution is 96 dpi, but the monitor the stored place falls on is at 144 (the
     # per-monitor function's stand-in says so): the window starts laid out for 144, as one

@@ -19,6 +19,9 @@
 //       the caption bar of the visible "#32770" box titled CAPTION is DIALOG's, or not
 //   skin_probe look SCREEN.ppm SKIN.asz dialog_text CAPTION skinned|standard
 //       the text of that box stands on DIALOG's colour, or on another
+//   skin_probe look SCREEN.ppm SKIN.asz text button|checkbox
+//       the control's caption is drawn as characters in its text colour, not as one shape (a
+//       missing character's empty box) repeated
 //   skin_probe disable             disables the button (it asks for its repaint itself)
 //   skin_probe focus_cues show|hide  the main window's focus cues, as keyboard or mouse use
 //                                  switches them
@@ -33,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -115,15 +119,26 @@ HWND FindTopLevel(const std::string& window_class, const std::string& caption = 
   return search.found;
 }
 
-// Project1's push button "屏蔽广告": owner-drawn in the skin, a plain push button without it.
-HWND PushButton() {
+// Project1's first button of one of the types.
+HWND FormButton(std::initializer_list<LONG> types) {
   HWND form = FindTopLevel("TForm");
   for (HWND child = form ? GetWindow(form, GW_CHILD) : nullptr; child;
        child = GetWindow(child, GW_HWNDNEXT)) {
     const LONG type = GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK;
-    if (ClassOf(child) == "Button" && (type == BS_OWNERDRAW || type == BS_PUSHBUTTON)) return child;
+    if (ClassOf(child) == "Button" && std::find(types.begin(), types.end(), type) != types.end())
+      return child;
   }
   return nullptr;
+}
+
+// Project1's push button "屏蔽广告": owner-drawn in the skin, a plain push button without it.
+HWND PushButton() {
+  return FormButton({BS_OWNERDRAW, BS_PUSHBUTTON});
+}
+
+// Project1's check box "置顶".
+HWND CheckBox() {
+  return FormButton({BS_AUTOCHECKBOX});
 }
 
 template <class Shown>
@@ -314,6 +329,105 @@ int LookAtDialogText(const Screen& screen, const skin::Skin& skin, const std::st
                  caption + " text on " + most->first + " against DIALOG's " + expected);
 }
 
+// Glyphs are anti-aliased: a stroke of a small character is mostly pixels between the text's
+// colour and the background. A pixel counts as ink once it lies a quarter of the way from its
+// row's background (the row's most common colour: text covers little of a row, and a skinned
+// button's picture changes colour only from row to row) towards the text colour, and has an ink
+// neighbour (a focus rectangle's dots have none). A missing character is drawn as the same empty
+// box each time, at whole-pixel advances: the ink of such a caption repeats itself, column for
+// column, one advance further on. Chinese characters differ from each other.
+int LookAtText(const Screen& screen, const skin::Skin& skin, const std::string& control) {
+  const bool button = control == "button";
+  HWND window = button ? PushButton() : CheckBox();
+  if (!window) return Verdict(false, "no " + control);
+  const COLORREF system_text = GetSysColor(COLOR_BTNTEXT);
+  std::optional<skin::Color> skin_text;
+  if (button)
+    skin_text = skin::ButtonTextColor(*skin.Find(skin::section::kButton), skin::State::kNormal);
+  const Pixel text =
+      skin_text ? Pixel{skin_text->r, skin_text->g, skin_text->b}
+                : Pixel{GetRValue(system_text), GetGValue(system_text), GetBValue(system_text)};
+  RECT r;
+  GetWindowRect(window, &r);
+  // The caption's part of the control: inside the button's edge, right of the check box's square.
+  const int left = button ? r.left + 1 : r.left + (r.bottom - r.top), right = r.right - 1;
+  const int top = r.top + 1, bottom = r.bottom - 1;
+  if (left >= right || top >= bottom) return Verdict(false, control + " too small");
+  std::vector<Pixel> background;
+  for (int y = top; y < bottom; ++y) {
+    std::map<std::string, std::pair<int, Pixel>> counts;
+    for (int x = left; x < right; ++x) {
+      auto& [count, pixel] = counts[Text(screen.At(x, y))];
+      ++count;
+      pixel = screen.At(x, y);
+    }
+    background.push_back(
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+          return a.second.first < b.second.first;
+        })->second.second);
+  }
+  const auto towards_text = [&](int x, int y) {
+    if (x < left || x >= right || y < top || y >= bottom) return false;
+    const Pixel p = screen.At(x, y), b = background[y - top];
+    const int dr = text.r - b.r, dg = text.g - b.g, db = text.b - b.b;
+    const int contrast = dr * dr + dg * dg + db * db;
+    const int along = (p.r - b.r) * dr + (p.g - b.g) * dg + (p.b - b.b) * db;
+    return contrast > 0 && 4 * along >= contrast;
+  };
+  // Each column's ink, top to bottom.
+  std::vector<std::string> columns;
+  std::vector<int> column_ink;
+  for (int x = left; x < right; ++x) {
+    std::string column;
+    for (int y = top; y < bottom; ++y) {
+      const bool ink = towards_text(x, y) && (towards_text(x - 1, y) || towards_text(x + 1, y) ||
+                                              towards_text(x, y - 1) || towards_text(x, y + 1));
+      column += ink ? '#' : ' ';
+    }
+    columns.push_back(column);
+    column_ink.push_back(static_cast<int>(std::count(column.begin(), column.end(), '#')));
+  }
+  // The caption: of the groups of inked columns with fewer empty columns than half the control's
+  // height between them, the one with the most ink (a skinned button's edges are groups of their
+  // own; empty boxes leave wider margins than characters do).
+  const int widest_gap = (bottom - top) / 2, count = static_cast<int>(columns.size());
+  int first = -1, last = -1, ink_pixels = 0;
+  for (int x = 0; x < count;) {
+    if (column_ink[x] == 0) {
+      ++x;
+      continue;
+    }
+    const int group_first = x;
+    int group_last = x, group_ink = 0;
+    for (; x < count && x - group_last <= widest_gap; ++x) {
+      if (column_ink[x] == 0) continue;
+      group_last = x;
+      group_ink += column_ink[x];
+    }
+    if (group_ink > ink_pixels) {
+      ink_pixels = group_ink;
+      first = group_first;
+      last = group_last;
+    }
+  }
+  if (ink_pixels < bottom - top)
+    return Verdict(
+        false, control + " text in " + Text(text) + ": " + std::to_string(ink_pixels) + " pixels");
+  // The same columns again one shift further on, over at least a third of the caption.
+  const int span = last - first + 1;
+  int repeat = 0;
+  for (int shift = 2; !repeat && 3 * (span - shift) >= span && span - shift >= 3; ++shift) {
+    bool same = true;
+    for (int x = first; same && x + shift <= last; ++x) same = columns[x] == columns[x + shift];
+    if (same) repeat = shift;
+  }
+  return Verdict(repeat == 0,
+                 control + " text in " + Text(text) + ": " + std::to_string(ink_pixels) +
+                     " pixels over " + std::to_string(span) + " columns" +
+                     (repeat ? ", one shape every " + std::to_string(repeat) + " columns"
+                             : ", no shape repeated"));
+}
+
 int Look(int argc, char** argv) {
   if (argc < 6) return 2;
   const Screen screen(argv[2]);
@@ -323,6 +437,7 @@ int Look(int argc, char** argv) {
   const std::string what = argv[4], arg = argv[5];
   if (what == "button") return LookAtButton(screen, *skin, arg);
   if (what == "focus") return LookAtFocus(screen, *skin, arg == "on");
+  if (what == "text") return LookAtText(screen, *skin, arg);
   if (what == "menu") return LookAtMenu(screen, *skin, arg == "skinned");
   if (what == "menu_shape") return LookAtMenuShape(arg == "skinned");
   if (what == "icon" && argc > 6) return LookAtIcon(screen, *skin, std::atof(arg.c_str()), argv[6]);
