@@ -16,8 +16,9 @@ namespace {
 
 using platform::win32::WindowHandle;
 
+// Message-only: made without a display too.
 WindowHandle PlainWindow() {
-  return WindowHandle(CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+  return WindowHandle(CreateWindowExA(0, "STATIC", "", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
                                       GetModuleHandleA(nullptr), nullptr));
 }
 
@@ -43,15 +44,25 @@ TEST(Win32Entries, SubclassReportsToItsOwnBackend) {
   EXPECT_TRUE(SetWindowTextA(window.get(), "still here"));
 }
 
+// As the system enumerates: each window to the procedure, until it answers FALSE. (Without a
+// display Wine makes message-only windows alone, which no enumeration of the system lists.)
 TEST(Win32Entries, WindowListHandsAThrowToItsCaller) {
   const WindowHandle first = PlainWindow(), second = PlainWindow();
   ASSERT_TRUE(first && second);
-  int visited = 0;
-  EXPECT_THROW(platform::win32::ForEachThreadWindow([&](HWND) {
-                 ++visited;
-                 throw platform::Exception("Broken visitor");
-               }),
+  int listed = 0, visited = 0;
+  EXPECT_THROW(platform::win32::ForEachWindow(
+                   [&](WNDENUMPROC procedure, LPARAM parameter) {
+                     for (HWND window : {first.get(), second.get()}) {
+                       ++listed;
+                       if (!procedure(window, parameter)) break;
+                     }
+                   },
+                   [&](HWND) {
+                     ++visited;
+                     throw platform::Exception("Broken visitor");
+                   }),
                platform::Exception);
+  EXPECT_EQ(listed, 1);
   EXPECT_EQ(visited, 1);
 }
 

@@ -19,22 +19,25 @@ BOOL CALLBACK VisitWindow(HWND window, LPARAM param) noexcept {
   }
 }
 
-void Rethrow(const Visit& visit) {
-  if (visit.error) std::rethrow_exception(visit.error);
-}
-
 }  // namespace
 
-void ForEachTopLevelWindow(const WindowVisitor& visit) {
+void ForEachWindow(const WindowEnumeration& enumerate, const WindowVisitor& visit) {
   Visit state{visit, nullptr};
-  EnumWindows(&VisitWindow, reinterpret_cast<LPARAM>(&state));
-  Rethrow(state);
+  enumerate(&VisitWindow, reinterpret_cast<LPARAM>(&state));
+  if (state.error) std::rethrow_exception(state.error);
+}
+
+void ForEachTopLevelWindow(const WindowVisitor& visit) {
+  ForEachWindow([](WNDENUMPROC procedure, LPARAM parameter) { EnumWindows(procedure, parameter); },
+                visit);
 }
 
 void ForEachThreadWindow(const WindowVisitor& visit) {
-  Visit state{visit, nullptr};
-  EnumThreadWindows(GetCurrentThreadId(), &VisitWindow, reinterpret_cast<LPARAM>(&state));
-  Rethrow(state);
+  ForEachWindow(
+      [](WNDENUMPROC procedure, LPARAM parameter) {
+        EnumThreadWindows(GetCurrentThreadId(), procedure, parameter);
+      },
+      visit);
 }
 
 }  // namespace platform::win32

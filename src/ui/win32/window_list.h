@@ -10,6 +10,11 @@
 namespace platform::win32 {
 
 using WindowVisitor = std::function<void(HWND window)>;
+// A system enumeration: calls the procedure with the parameter for each window it lists.
+using WindowEnumeration = std::function<void(WNDENUMPROC procedure, LPARAM parameter)>;
+
+// The windows `enumerate` lists, each to `visit`.
+void ForEachWindow(const WindowEnumeration& enumerate, const WindowVisitor& visit);
 
 // The top-level windows, front to back.
 void ForEachTopLevelWindow(const WindowVisitor& visit);
