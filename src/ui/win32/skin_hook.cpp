@@ -25,13 +25,11 @@ SkinMenuFrame::SkinMenuFrame(HWND menu, SkinPtr skin, double scale, Backend& bac
                              std::function<void()> on_gone)
     : painter_(std::move(skin), scale),
       look_(skin::MenuFrameOf(*painter_.Skin().Find(skin::section::kMainMenu), painter_.Scale())),
+      border_(skin::MenuBorder(look_)),
       subclass_(
           menu, backend,
           [this](UINT message, WPARAM w, LPARAM l) { return OnMessage(message, w, l); },
           std::move(on_gone)) {
-  border_.slice = look_.paint->slice;
-  if (border_.slice) border_.slice->draw_center = false;
-  border_.border = look_.paint->border;
   if (IsWindowVisible(menu)) {
     Prepare();
     RedrawWindow(menu, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
