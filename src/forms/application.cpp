@@ -65,8 +65,9 @@ void TApplication::ShowMessageBox(const std::string& caption, const std::string&
   backend_.ShowMessage(owner, caption, text, icon);
 }
 
-// A box is owned by the application, which is never topmost: in the topmost band a form would
-// stay above it, disabled while the box waits beneath, and the program would look frozen.
+// A box is owned by the application, which is never kept above: a form kept above the others
+// would stay above the box, disabled while the box waits beneath, and the program would look
+// frozen.
 void TApplication::NormalizeTopmosts() {
   normalized_.clear();
   for (const auto& component : Components()) {

@@ -40,8 +40,8 @@ bool ReadFontProperty(const std::string& prefix, const Property& property, FontS
   if (field == "Name" && value.kind == PropertyValue::Kind::kString) {
     font.name = AnsiFromUtf16(value.text);
   } else if (field == "Height" && value.kind == PropertyValue::Kind::kInteger) {
-    // Stored as Windows gives a font's height: negative for the characters' height, as the
-    // definition has it; a positive cell height is taken as the characters' height too.
+    // The definition stores the characters' height negative; a positive height (the line's, with
+    // its leading) is taken as the characters' height too.
     font.pixels = static_cast<int>(std::min<long long>(std::abs(value.integer), 0x7fff));
   } else if (field == "Style" && value.kind == PropertyValue::Kind::kSet) {
     font.bold = std::find(value.set.begin(), value.set.end(), "fsBold") != value.set.end();

@@ -231,8 +231,8 @@ class TForm : public TComponent {
   void SelectNext(const NativeControl* from, bool backwards);
 
   TNotifyEvent OnCreate;
-  // The window manager put the window into (true) or out of its topmost band at another's
-  // request (its window menu, another program): not the band the program last asked for.
+  // The window manager kept the window above the others (true) or stopped at another's request
+  // (its window menu, another program): not what the program last asked for.
   std::function<void(bool topmost)> OnTopmostChangedElsewhere;
 
  private:
@@ -310,8 +310,9 @@ class TApplication : public TComponent {
   void HandleException(const std::exception& error);
   void ShowException(const std::exception& error);
   // Every message box of the program goes through here: owned by the application unless
-  // `owned` is false (task-modal). While it is open, the program's topmost windows are out of the
-  // topmost band, so that the box opens above them; they are put back when it closes.
+  // `owned` is false (task-modal). While it is open, the program's windows kept above the others
+  // are back among them, so that the box opens above them; they are kept above again when it
+  // closes.
   void ShowMessageBox(const std::string& caption, const std::string& text, MessageIcon icon,
                       bool owned = true);
 

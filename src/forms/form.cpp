@@ -144,7 +144,7 @@ void TForm::Loaded() {
 
   native_->on_resize = [this] { Realign(); };
   native_->on_activate = [this] { FocusFirstControl(); };
-  // The program's own requests come back as reports too: only a band it did not ask for is news.
+  // The program's own requests come back as reports too: only a change it did not ask for is news.
   native_->on_kept_above_changed = [this](bool topmost) {
     if (topmost == native_->KeptAbove()) return;
     native_->TakeKeptAboveFromWindowManager(topmost);

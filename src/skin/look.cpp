@@ -139,6 +139,24 @@ std::optional<FrameShape> MenuShape(const MenuFrame& frame, Size size) {
   return FrameShape{frame.paint, size, {}};
 }
 
+StatePaint MenuBorder(const MenuFrame& frame) {
+  StatePaint border;
+  border.slice = frame.paint->slice;
+  if (border.slice) border.slice->draw_center = false;
+  border.border = frame.paint->border;
+  return border;
+}
+
+std::optional<ClientBackground> ClientBackgroundOf(const StatePaint& frame, Size window,
+                                                   Point client) {
+  if (!frame.fill) return std::nullopt;
+  ClientBackground background;
+  background.paint.fill = frame.fill;
+  background.paint.fill_to = frame.fill_to;
+  background.target = {-client.x, -client.y, window.width, window.height};
+  return background;
+}
+
 int IconSourceIndex(std::span<const IconCandidate> images, int size) {
   int best = -1;
   for (int i = 0; i < static_cast<int>(images.size()); ++i) {

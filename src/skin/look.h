@@ -102,6 +102,21 @@ struct MenuFrame {
 MenuFrame MenuFrameOf(const Element& main_menu, double scale);
 // What to cut a menu window of `size` to: where the picture is opaque. Nothing: the whole window.
 std::optional<FrameShape> MenuShape(const MenuFrame& frame, Size size);
+// What goes over a menu whose toolkit paints the menu, its own frame included, over the picture:
+// the picture's edges (the 9-slice without its centre) and its outline, so that the skin's
+// border stays on top; the fill, the centre and the items stay as painted.
+StatePaint MenuBorder(const MenuFrame& frame);
+
+// A skinned window's client area shows the frame's fill, its gradient spanning the whole window
+// of `window` size, painted in the client area whose corner lies at `client` (window
+// coordinates): `paint` stretched to `target`, in client coordinates. Nothing when the frame has
+// no fill: the system's background colour stays.
+struct ClientBackground {
+  StatePaint paint;
+  Rect target;
+};
+std::optional<ClientBackground> ClientBackgroundOf(const StatePaint& frame, Size window,
+                                                   Point client);
 
 // One image of a window's icon: its width, and its colour depth when known (else 0).
 struct IconCandidate {

@@ -210,6 +210,63 @@ TEST(MenuLook, TheWholeStateUnderTheItemsInsideTheBorderCutToItsPicture) {
   }
 }
 
+TEST(MenuLook, OverTheToolkitsPaintingTheEdgesAndTheOutlineOnly) {
+  std::array<skin::StatePaint, skin::kStateCount> states;
+  states[0].fill = kRed;
+  states[0].fill_to = kBlue;
+  states[0].font = kBlack;
+  states[0].glyph = skin::Glyph{kImage, {20, 20, 4, 4}};
+  const skin::Element plain(states, {});
+  states[0].slice = skin::NineSlice{kImage, {0, 0, 10, 10}, {5, 5, 5, 5}, true};
+  states[0].border = kGrey;
+  const skin::Element framed(states, {});
+  const struct {
+    const skin::Element* menu;
+    bool sliced;
+    std::optional<Color> outline;
+  } cases[] = {{&framed, true, kGrey}, {&plain, false, std::nullopt}};
+  for (const auto& c : cases) {
+    const skin::StatePaint over = skin::MenuBorder(skin::MenuFrameOf(*c.menu, 1.0));
+    EXPECT_FALSE(over.fill || over.fill_to || over.glyph || over.font);
+    EXPECT_EQ(over.border, c.outline);
+    ASSERT_EQ(over.slice.has_value(), c.sliced);
+    if (over.slice) {
+      EXPECT_FALSE(over.slice->draw_center);
+      EXPECT_EQ(over.slice->source, (Rect{0, 0, 10, 10}));
+      EXPECT_EQ(over.slice->image, kImage);
+    }
+  }
+}
+
+TEST(FrameLook, TheClientAreaShowsTheFramesFillFromItsCorner) {
+  skin::StatePaint gradient;
+  gradient.fill = kRed;
+  gradient.fill_to = kBlue;
+  gradient.slice = skin::NineSlice{kImage, {0, 0, 10, 10}, {5, 5, 5, 5}, true};
+  gradient.border = kGrey;
+  skin::StatePaint plain;
+  plain.fill = kGrey;
+  skin::StatePaint none;
+  none.slice = gradient.slice;
+  const struct {
+    const skin::StatePaint* frame;
+    skin::Point client;
+    std::optional<Color> top, bottom;
+    Rect target;
+  } cases[] = {{&gradient, {4, 26}, kRed, kBlue, {-4, -26, 300, 200}},
+               {&plain, {0, 0}, kGrey, std::nullopt, {0, 0, 300, 200}},
+               {&none, {4, 26}, std::nullopt, std::nullopt, {}}};
+  for (const auto& c : cases) {
+    const auto background = skin::ClientBackgroundOf(*c.frame, {300, 200}, c.client);
+    ASSERT_EQ(background.has_value(), c.top.has_value());
+    if (!background) continue;
+    EXPECT_EQ(background->paint.fill, c.top);
+    EXPECT_EQ(background->paint.fill_to, c.bottom);
+    EXPECT_FALSE(background->paint.slice || background->paint.border || background->paint.glyph);
+    EXPECT_EQ(background->target, c.target);
+  }
+}
+
 TEST(CaptionIcon, TheSmallestImageAtLeastAsLargeElseTheLargestThenTheMostColours) {
   using Images = std::vector<skin::IconCandidate>;
   // The program's icon file: 16, 32 and 48 pixels, each with 256 colours and with alpha.

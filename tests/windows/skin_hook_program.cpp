@@ -27,6 +27,9 @@ namespace {
 
 constexpr const char* kTriggerClass = "SkinHookTrigger";
 
+// The program's backend, for the trigger window's procedure.
+platform::win32::Win32Backend* program_backend = nullptr;
+
 // Whether a popup menu window ("#32768") made now runs another procedure than its class's: the
 // hook frames every such window as it is made.
 bool NewMenuWindowIsSubclassed() {
@@ -63,13 +66,12 @@ BOOL CALLBACK ReportFont(HWND control, LPARAM) {
 }
 
 LRESULT CALLBACK TriggerProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  auto& backend = platform::win32::Win32Backend::Instance();
   switch (message) {
     case WM_APP + 1:
       MessageBoxA(nullptr, "A box without owner.", "Unowned", MB_OK | MB_TASKMODAL);
       return 0;
     case WM_APP + 2:
-      MessageBoxA(backend.ApplicationWindow(), "A box owned by the application.", "Owned",
+      MessageBoxA(program_backend->ApplicationWindow(), "A box owned by the application.", "Owned",
                   MB_OK | MB_ICONSTOP);
       return 0;
     case WM_APP + 3:
@@ -103,6 +105,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (std::ifstream("monitor_dpi.txt") >> stand_in_monitor_dpi)
     platform::win32::SetMonitorDpiFunction(&StandInMonitorDpi);
   platform::win32::Win32Backend backend;
+  program_backend = &backend;
   WNDCLASSA trigger_class{};
   trigger_class.lpfnWndProc = &TriggerProc;
   trigger_class.hInstance = GetModuleHandleA(nullptr);

@@ -8,19 +8,22 @@
 #include "ui/win32/skin_hook.h"
 #include "ui/win32/skin_preview.h"
 #include "ui/win32/web_view.h"
+#include "ui/win32/window_list.h"
 
 namespace platform::win32 {
 namespace {
 
-Win32Backend* instance = nullptr;
 constexpr const char* kApplicationClass = "TApplication";
 
 // While a box owned by the application is open, the program's other windows take no input, as
 // with a task-modal box; they are enabled again when it closes.
 class TaskWindowsDisabled {
  public:
-  explicit TaskWindowsDisabled(HWND keep) : keep_(keep) {
-    EnumThreadWindows(GetCurrentThreadId(), &Collect, reinterpret_cast<LPARAM>(this));
+  explicit TaskWindowsDisabled(HWND keep) {
+    ForEachThreadWindow([&](HWND window) {
+      if (window != keep && IsWindowVisible(window) && IsWindowEnabled(window))
+        disabled_.push_back(window);
+    });
     for (HWND window : disabled_) EnableWindow(window, FALSE);
   }
   ~TaskWindowsDisabled() {
@@ -31,13 +34,6 @@ class TaskWindowsDisabled {
   TaskWindowsDisabled& operator=(const TaskWindowsDisabled&) = delete;
 
  private:
-  static BOOL CALLBACK Collect(HWND window, LPARAM self) {
-    auto* disabled = reinterpret_cast<TaskWindowsDisabled*>(self);
-    if (window != disabled->keep_ && IsWindowVisible(window) && IsWindowEnabled(window))
-      disabled->disabled_.push_back(window);
-    return TRUE;
-  }
-  HWND keep_;
   std::vector<HWND> disabled_;
 };
 
@@ -68,20 +64,13 @@ void RegisterWindowClass(const char* name, WNDPROC procedure, UINT style, HBRUSH
   RegisterClassA(&window_class);
 }
 
-Win32Backend::Win32Backend() {
-  instance = this;
-}
+Win32Backend::Win32Backend() = default;
 
 Win32Backend::~Win32Backend() {
   skin_hook_.reset();
   application_window_.reset();
   // After the forms and every document reference the program kept are gone.
   if (com_initialized_) CoUninitialize();
-  if (instance == this) instance = nullptr;
-}
-
-Win32Backend& Win32Backend::Instance() {
-  return *instance;
 }
 
 void Win32Backend::Open(const std::string& application_title) {
@@ -99,7 +88,7 @@ void Win32Backend::Open(const std::string& application_title) {
   application_window_.reset(
       CreateWindowExA(0, kApplicationClass, application_title.c_str(),
                       WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
-                      0, 0, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
+                      0, 0, nullptr, nullptr, GetModuleHandleA(nullptr), this));
   if (!application_window_) throw Exception("Cannot create the application window");
 }
 
@@ -179,7 +168,7 @@ void Win32Backend::SetApplicationIcon(std::span<const std::uint8_t>) {
 }
 
 std::unique_ptr<NativeForm> Win32Backend::CreateForm() {
-  return std::make_unique<Win32Form>();
+  return std::make_unique<Win32Form>(*this);
 }
 
 void Win32Backend::RunImpl() {
@@ -281,7 +270,7 @@ void Win32Backend::PlaceImpl(NativeForm& form, const Placement& placement) {
 }
 
 void Win32Backend::SetSkin(const SkinnedWindows& windows) {
-  if (windows.skin && !skin_hook_) skin_hook_ = std::make_unique<SkinWindowHook>();
+  if (windows.skin && !skin_hook_) skin_hook_ = std::make_unique<SkinWindowHook>(*this);
   if (!skin_hook_) return;
   skin_hook_->SetSkin(windows);
   // The skin taken off (at shutdown): the windows have lost it, now the hook goes, and only then
@@ -333,11 +322,17 @@ void Win32Backend::ShowMainForm(int command) {
   TraceStartup("first paint");
 }
 
+// The backend comes with the window's creation and stays in its user data.
 LRESULT CALLBACK Win32Backend::ApplicationProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (!instance || !instance->application_window_ || window != instance->ApplicationWindow())
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(l);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* backend = reinterpret_cast<Win32Backend*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (!backend || window != backend->ApplicationWindow())
     return DefWindowProcA(window, message, w, l);
   LRESULT result = 0;
-  instance->Dispatch([&] { result = instance->OnApplicationMessage(message, w, l); });
+  backend->Dispatch([&] { result = backend->OnApplicationMessage(message, w, l); });
   return result;
 }
 

@@ -59,7 +59,6 @@ class Win32Backend : public Backend {
                                                       const std::string& editor_title,
                                                       skin::PreviewQueue& queue) override;
 
-  static Win32Backend& Instance();
   HWND ApplicationWindow() const { return application_window_.get(); }
   // The first form shown becomes the main window: its showing follows the show command, and the
   // application window's taskbar button stands for it.

@@ -56,7 +56,8 @@ Win32PushButton::~Win32PushButton() = default;
 void Win32PushButton::SetSkin(SkinPtr skin) {
   skin_look_.reset();
   if (SkinButtonLook::HasLook(skin))
-    skin_look_ = std::make_unique<SkinButtonLook>(window(), std::move(skin));
+    skin_look_ = std::make_unique<SkinButtonLook>(window(), std::move(skin),
+                                                  form().backend().LayoutScale(), form().backend());
 }
 
 Win32CheckBox::Win32CheckBox(Win32Form& form) : Win32ButtonBase(form, BS_AUTOCHECKBOX) {}

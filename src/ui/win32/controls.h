@@ -21,6 +21,7 @@ class Win32ButtonBase : public Interface {
  protected:
   Win32ButtonBase(Win32Form& form, DWORD style);
   HWND window() const { return window_.get(); }
+  Win32Form& form() const { return form_; }
 
  private:
   Win32Form& form_;

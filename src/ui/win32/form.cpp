@@ -26,20 +26,19 @@ HICON IconFromFile(std::span<const std::uint8_t> file, int size) {
 
 }  // namespace
 
-Win32Form::Win32Form() {
+Win32Form::Win32Form(Win32Backend& backend) : backend_(backend) {
   RegisterWindowClass(kFormClass, &FormProc, CS_DBLCLKS,
                       reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-  Win32Backend& backend = Win32Backend::Instance();
   window_.reset(CreateWindowExA(0, kFormClass, "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                 backend.ApplicationWindow(), nullptr, GetModuleHandleA(nullptr),
                                 this));
   if (!window_) throw Exception("Cannot create the window");
-  backend.Register(this);
+  backend_.Register(this);
 }
 
 Win32Form::~Win32Form() {
-  Win32Backend::Instance().Unregister(this);
+  backend_.Unregister(this);
   SetWindowLongPtrA(window(), GWLP_USERDATA, 0);
 }
 
@@ -78,14 +77,13 @@ void Win32Form::SetSkin(SkinPtr skin) {
   skin_frame_.reset();
   if (!SkinFrame::HasFrame(skin, skin::section::kForm)) return;
   skin_frame_ = std::make_unique<SkinFrame>(window(), std::move(skin), skin::section::kForm,
-                                            skin::CaptionButtonSet::kAll,
-                                            Win32Backend::Instance().LayoutScale());
+                                            skin::CaptionButtonSet::kAll, backend_.LayoutScale());
   skin_frame_->SetIconFile(icon_file_);
   skin_frame_->ApplyThickness();
 }
 
 void Win32Form::Show() {
-  Win32Backend::Instance().ShowForm(*this);
+  backend_.ShowForm(*this);
 }
 
 std::unique_ptr<NativeWebView> Win32Form::CreateWebView() {
@@ -115,38 +113,22 @@ void Win32Form::SetVerticalScrollBar(int range, int position) {
 
 // The component layer decides where the bar goes and places the controls for it.
 void Win32Form::OnScroll(WORD request) {
-  ScrollRequest asked;
-  switch (request) {
-    case SB_LINEUP:
-      asked = ScrollRequest::kLineUp;
-      break;
-    case SB_LINEDOWN:
-      asked = ScrollRequest::kLineDown;
-      break;
-    case SB_PAGEUP:
-      asked = ScrollRequest::kPageUp;
-      break;
-    case SB_PAGEDOWN:
-      asked = ScrollRequest::kPageDown;
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      asked = ScrollRequest::kThumb;
-      break;
-    case SB_TOP:
-      asked = ScrollRequest::kTop;
-      break;
-    case SB_BOTTOM:
-      asked = ScrollRequest::kBottom;
-      break;
-    default:
-      return;
-  }
+  struct Asked {
+    WORD code;
+    ScrollRequest request;
+  };
+  static constexpr Asked kRequests[] = {
+      {SB_LINEUP, ScrollRequest::kLineUp},    {SB_LINEDOWN, ScrollRequest::kLineDown},
+      {SB_PAGEUP, ScrollRequest::kPageUp},    {SB_PAGEDOWN, ScrollRequest::kPageDown},
+      {SB_THUMBTRACK, ScrollRequest::kThumb}, {SB_THUMBPOSITION, ScrollRequest::kThumb},
+      {SB_TOP, ScrollRequest::kTop},          {SB_BOTTOM, ScrollRequest::kBottom}};
+  const auto asked = std::ranges::find(kRequests, request, &Asked::code);
+  if (asked == std::end(kRequests) || !on_scroll) return;
   SCROLLINFO info{};
   info.cbSize = sizeof info;
   info.fMask = SIF_TRACKPOS;
   GetScrollInfo(window(), SB_VERT, &info);
-  if (on_scroll) Win32Backend::Instance().Dispatch([&] { on_scroll(asked, info.nTrackPos); });
+  backend_.Dispatch([&] { on_scroll(asked->request, info.nTrackPos); });
 }
 
 void Win32Form::AddChild(HWND child, NativeControl* control) {
@@ -171,7 +153,7 @@ NativeControl* Win32Form::ControlOf(HWND child) const {
 bool Win32Form::MoveFocus(HWND focus, bool backwards) {
   if (focus != window() && !IsChild(window(), focus)) return false;
   if (!tab_order_.empty() && on_tab)
-    Win32Backend::Instance().Dispatch([&] { on_tab(ControlOf(focus), backwards); });
+    backend_.Dispatch([&] { on_tab(ControlOf(focus), backwards); });
   return true;
 }
 
@@ -183,12 +165,12 @@ LRESULT CALLBACK Win32Form::FormProc(HWND window, UINT message, WPARAM w, LPARAM
   auto* form = reinterpret_cast<Win32Form*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (!form || !form->window_) return DefWindowProcA(window, message, w, l);
   LRESULT result = 0;
-  Win32Backend::Instance().Dispatch([&] { result = form->OnMessage(message, w, l); });
+  form->backend_.Dispatch([&] { result = form->OnMessage(message, w, l); });
   return result;
 }
 
 LRESULT Win32Form::OnMessage(UINT message, WPARAM w, LPARAM l) {
-  Win32Backend& backend = Win32Backend::Instance();
+  Win32Backend& backend = backend_;
   if (preview_link_)
     if (auto preview = preview_link_->OnMessage(message, w, l)) return *preview;
   if (LRESULT result = 0; skin_frame_ && skin_frame_->OnMessage(message, w, l, result))

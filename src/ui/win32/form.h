@@ -14,13 +14,15 @@
 namespace platform::win32 {
 
 class SkinPreviewLink;
+class Win32Backend;
 
 // A top-level window owned by the application window (so it has no taskbar button of its own),
 // with the controls as child windows: later ones stacked above earlier ones, Tab moving through
 // them in the definition's order.
 class Win32Form : public NativeForm {
  public:
-  Win32Form();
+  // Owned by `backend`'s application window; its messages run through `backend`'s Dispatch.
+  explicit Win32Form(Win32Backend& backend);
   ~Win32Form() override;
 
   void SetCaption(const std::string& caption) override;
@@ -43,6 +45,7 @@ class Win32Form : public NativeForm {
   }
 
   HWND window() const { return window_.get(); }
+  Win32Backend& backend() const { return backend_; }
   // Children call these: the child's own window, for notifications and Tab.
   void AddChild(HWND child, NativeControl* control);
   void RemoveChild(HWND child);
@@ -60,6 +63,7 @@ class Win32Form : public NativeForm {
   LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);
   void OnScroll(WORD request);
 
+  Win32Backend& backend_;
   WindowHandle window_;
   std::unique_ptr<SkinFrame> skin_frame_;  // null: the system's frame
   IconHandle big_icon_, small_icon_;

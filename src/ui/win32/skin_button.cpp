@@ -6,7 +6,6 @@
 
 #include "skin/look.h"
 #include "skin/skin_geometry.h"
-#include "ui/win32/backend.h"
 
 namespace platform::win32 {
 
@@ -21,12 +20,12 @@ skin::State SkinButtonLook::StateOf(UINT item_state, bool hot) {
                              .focused = (item_state & ODS_FOCUS) != 0});
 }
 
-SkinButtonLook::SkinButtonLook(HWND button, SkinPtr skin)
+SkinButtonLook::SkinButtonLook(HWND button, SkinPtr skin, double scale, Backend& backend)
     : button_(button),
-      painter_(std::move(skin), Win32Backend::Instance().LayoutScale()),
+      painter_(std::move(skin), scale),
       element_(*painter_.Skin().Find(skin::section::kButton)),
       standard_style_(GetWindowLongPtrA(button, GWL_STYLE)),
-      subclass_(button,
+      subclass_(button, backend,
                 [this](UINT message, WPARAM w, LPARAM l) { return OnMessage(message, w, l); }) {
   // The visual style off first, so that nothing of the theme's is drawn with ours.
   SetWindowTheme(button_, L"", L"");

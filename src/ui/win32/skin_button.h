@@ -22,8 +22,9 @@ constexpr UINT kReflectedDrawItem = WM_USER + 0x1C00 + WM_DRAWITEM;
 
 class SkinButtonLook {
  public:
-  // `skin` must have the BUTTON section (HasLook).
-  SkinButtonLook(HWND button, SkinPtr skin);
+  // `skin` must have the BUTTON section (HasLook); drawn at `scale`, its messages handled through
+  // `backend`'s Dispatch.
+  SkinButtonLook(HWND button, SkinPtr skin, double scale, Backend& backend);
   // The standard look again.
   ~SkinButtonLook();
   SkinButtonLook(const SkinButtonLook&) = delete;

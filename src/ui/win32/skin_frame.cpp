@@ -387,21 +387,19 @@ void SkinFrame::Redraw() {
   RedrawWindow(window_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
-// The client area's background is the frame's fill, where the fill of the whole window has it.
+// The client area's background as the skin's look decides it; the system's face colour without a
+// fill.
 void SkinFrame::EraseClient(HDC dc) {
-  const skin::StatePaint& paint = controller_.FramePaintNow();
-  RECT client;
-  GetClientRect(window_, &client);
-  if (!paint.fill) {
-    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  const RECT place = ClientPlace();
+  const std::optional<skin::ClientBackground> background =
+      skin::ClientBackgroundOf(controller_.FramePaintNow(), WindowSize(), {place.left, place.top});
+  if (background) {
+    painter_.Paint(dc, background->paint, background->target);
     return;
   }
-  skin::StatePaint fill;
-  fill.fill = paint.fill;
-  fill.fill_to = paint.fill_to;
-  const skin::Size size = WindowSize();
-  const RECT place = ClientPlace();
-  painter_.Paint(dc, fill, {-place.left, -place.top, size.width, size.height});
+  RECT client;
+  GetClientRect(window_, &client);
+  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
 }
 
 HBRUSH SkinFrame::ClientBrush() {

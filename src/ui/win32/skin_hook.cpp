@@ -5,7 +5,6 @@
 
 #include "os/exceptions.h"
 #include "skin/skin_model.h"
-#include "ui/win32/backend.h"
 
 namespace platform::win32 {
 namespace {
@@ -13,7 +12,8 @@ namespace {
 constexpr const char* kMenuClass = "#32768";
 constexpr const char* kDialogClass = "#32770";
 
-SkinWindowHook* installed = nullptr;  // the thread's hook: its procedure has no other context
+// The calling thread's hook: its procedure has no other context.
+thread_local SkinWindowHook* installed = nullptr;
 
 }  // namespace
 
@@ -21,15 +21,15 @@ bool SkinMenuFrame::HasFrame(const SkinPtr& skin) {
   return skin::HasSection(skin, skin::section::kMainMenu);
 }
 
-SkinMenuFrame::SkinMenuFrame(HWND menu, SkinPtr skin, std::function<void()> on_gone)
-    : painter_(std::move(skin), Win32Backend::Instance().LayoutScale()),
+SkinMenuFrame::SkinMenuFrame(HWND menu, SkinPtr skin, double scale, Backend& backend,
+                             std::function<void()> on_gone)
+    : painter_(std::move(skin), scale),
       look_(skin::MenuFrameOf(*painter_.Skin().Find(skin::section::kMainMenu), painter_.Scale())),
+      border_(skin::MenuBorder(look_)),
       subclass_(
-          menu, [this](UINT message, WPARAM w, LPARAM l) { return OnMessage(message, w, l); },
+          menu, backend,
+          [this](UINT message, WPARAM w, LPARAM l) { return OnMessage(message, w, l); },
           std::move(on_gone)) {
-  border_.slice = look_.paint->slice;
-  if (border_.slice) border_.slice->draw_center = false;
-  border_.border = look_.paint->border;
   if (IsWindowVisible(menu)) {
     Prepare();
     RedrawWindow(menu, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
@@ -127,18 +127,20 @@ bool SkinDialogFrame::HasFrame(const SkinPtr& skin) {
   return SkinFrame::HasFrame(skin, skin::section::kDialog);
 }
 
-SkinDialogFrame::SkinDialogFrame(HWND dialog, SkinPtr skin, bool being_made,
-                                 std::function<void()> on_gone)
+SkinDialogFrame::SkinDialogFrame(HWND dialog, SkinPtr skin, double scale, Backend& backend,
+                                 bool being_made, std::function<void()> on_gone)
     : skin_(std::move(skin)),
+      scale_(scale),
       subclass_(
-          dialog, [this](UINT message, WPARAM w, LPARAM l) { return OnMessage(message, w, l); },
+          dialog, backend,
+          [this](UINT message, WPARAM w, LPARAM l) { return OnMessage(message, w, l); },
           std::move(on_gone)) {
   if (!being_made) Frame();
 }
 
 void SkinDialogFrame::Frame() {
   frame_.emplace(subclass_.window(), skin_, skin::section::kDialog,
-                 skin::CaptionButtonSet::kCloseOnly, Win32Backend::Instance().LayoutScale());
+                 skin::CaptionButtonSet::kCloseOnly, scale_);
   frame_->ApplyThickness();
 }
 
@@ -173,7 +175,7 @@ bool SkinWindowHook::IsUnownedDialog(const char* window_class, HWND parent, LONG
   return std::strcmp(window_class, kDialogClass) == 0 && !parent && !(style & WS_CHILD);
 }
 
-SkinWindowHook::SkinWindowHook() {
+SkinWindowHook::SkinWindowHook(Backend& backend) : backend_(backend) {
   if (installed) throw Exception("The window hook is installed already");
   hook_.reset(SetWindowsHookExA(WH_CBT, &Proc, nullptr, GetCurrentThreadId()));
   if (!hook_) throw Exception("Cannot watch the program's windows");
@@ -203,10 +205,10 @@ LRESULT CALLBACK SkinWindowHook::Proc(int code, WPARAM w, LPARAM l) {
   HWND window = reinterpret_cast<HWND>(w);
   if (installed && code == HCBT_CREATEWND) {
     const CREATESTRUCTA& create = *reinterpret_cast<CBT_CREATEWNDA*>(l)->lpcs;
-    Win32Backend::Instance().Dispatch([&] { installed->OnCreated(window, create); });
+    installed->backend_.Dispatch([&] { installed->OnCreated(window, create); });
   }
   if (installed && code == HCBT_ACTIVATE)
-    Win32Backend::Instance().Dispatch([&] { installed->OnActivating(window); });
+    installed->backend_.Dispatch([&] { installed->OnActivating(window); });
   return CallNextHookEx(nullptr, code, w, l);
 }
 
@@ -229,14 +231,15 @@ void SkinWindowHook::OnActivating(HWND window) {
 
 void SkinWindowHook::SkinMenu(HWND menu) {
   if (!skinned_.popup_menus || !SkinMenuFrame::HasFrame(skinned_.skin)) return;
-  menus_[menu] =
-      std::make_unique<SkinMenuFrame>(menu, skinned_.skin, [this, menu] { menus_.erase(menu); });
+  menus_[menu] = std::make_unique<SkinMenuFrame>(menu, skinned_.skin, backend_.LayoutScale(),
+                                                 backend_, [this, menu] { menus_.erase(menu); });
 }
 
 void SkinWindowHook::SkinDialog(HWND dialog, bool being_made) {
   if (!skinned_.unowned_dialogs || !SkinDialogFrame::HasFrame(skinned_.skin)) return;
-  dialogs_[dialog] = std::make_unique<SkinDialogFrame>(dialog, skinned_.skin, being_made,
-                                                       [this, dialog] { dialogs_.erase(dialog); });
+  dialogs_[dialog] =
+      std::make_unique<SkinDialogFrame>(dialog, skinned_.skin, backend_.LayoutScale(), backend_,
+                                        being_made, [this, dialog] { dialogs_.erase(dialog); });
 }
 
 }  // namespace platform::win32

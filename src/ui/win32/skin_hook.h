@@ -27,8 +27,10 @@ namespace platform::win32 {
 // window cut to the picture's opaque pixels.
 class SkinMenuFrame {
  public:
-  // `skin` must have the MAINMENU section (HasFrame).
-  SkinMenuFrame(HWND menu, SkinPtr skin, std::function<void()> on_gone);
+  // `skin` must have the MAINMENU section (HasFrame); drawn at `scale`, the menu's messages
+  // handled through `backend`'s Dispatch.
+  SkinMenuFrame(HWND menu, SkinPtr skin, double scale, Backend& backend,
+                std::function<void()> on_gone);
   ~SkinMenuFrame();  // the system's look again
   SkinMenuFrame(const SkinMenuFrame&) = delete;
   SkinMenuFrame& operator=(const SkinMenuFrame&) = delete;
@@ -56,9 +58,11 @@ class SkinMenuFrame {
 // A dialog's frame from the skin's DIALOG section, with a close button only.
 class SkinDialogFrame {
  public:
-  // `skin` must have the DIALOG section (HasFrame). A dialog `being_made` takes the frame once
-  // it exists (WM_CREATE), before it is first shown.
-  SkinDialogFrame(HWND dialog, SkinPtr skin, bool being_made, std::function<void()> on_gone);
+  // `skin` must have the DIALOG section (HasFrame); drawn at `scale`, the dialog's messages
+  // handled through `backend`'s Dispatch. A dialog `being_made` takes the frame once it exists
+  // (WM_CREATE), before it is first shown.
+  SkinDialogFrame(HWND dialog, SkinPtr skin, double scale, Backend& backend, bool being_made,
+                  std::function<void()> on_gone);
   SkinDialogFrame(const SkinDialogFrame&) = delete;
   SkinDialogFrame& operator=(const SkinDialogFrame&) = delete;
 
@@ -69,14 +73,16 @@ class SkinDialogFrame {
   void Frame();
 
   SkinPtr skin_;
+  double scale_;
   WindowSubclass subclass_;
   std::optional<SkinFrame> frame_;
 };
 
 class SkinWindowHook {
  public:
-  // Installs the hook on the calling thread; one at a time.
-  SkinWindowHook();
+  // Installs the hook on the calling thread, one a thread at a time. What it sees runs through
+  // `backend`'s Dispatch; the windows it skins are drawn at `backend`'s layout scale.
+  explicit SkinWindowHook(Backend& backend);
   // Every window it skinned loses the skin, then the hook goes.
   ~SkinWindowHook();
   SkinWindowHook(const SkinWindowHook&) = delete;
@@ -95,6 +101,7 @@ class SkinWindowHook {
   void SkinMenu(HWND menu);
   void SkinDialog(HWND dialog, bool being_made);
 
+  Backend& backend_;
   SkinnedWindows skinned_;
   std::map<HWND, std::unique_ptr<SkinMenuFrame>> menus_;
   std::map<HWND, std::unique_ptr<SkinDialogFrame>> dialogs_;

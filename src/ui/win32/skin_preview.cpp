@@ -8,26 +8,22 @@
 #include "skin/preview_exchange.h"
 #include "ui/win32/backend.h"
 #include "ui/win32/form.h"
+#include "ui/win32/window_list.h"
 
 namespace platform::win32 {
 namespace {
 
-// EnumWindows lists the top-level windows front to back.
-BOOL CALLBACK ListWindow(HWND window, LPARAM param) {
-  auto* windows = reinterpret_cast<std::vector<skin::TopLevelWindow>*>(param);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  std::string title(static_cast<std::size_t>(std::max(0, GetWindowTextLengthA(window))) + 1, '\0');
-  const int length = GetWindowTextA(window, title.data(), static_cast<int>(title.size()));
-  title.resize(static_cast<std::size_t>(std::max(0, length)));
-  windows->push_back({reinterpret_cast<std::uintptr_t>(window), std::move(title),
-                      process == GetCurrentProcessId()});
-  return TRUE;
-}
-
 HWND FindEditor(const std::string& title) {
   std::vector<skin::TopLevelWindow> windows;
-  EnumWindows(&ListWindow, reinterpret_cast<LPARAM>(&windows));
+  ForEachTopLevelWindow([&](HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    std::string text(static_cast<std::size_t>(std::max(0, GetWindowTextLengthA(window))) + 1, '\0');
+    const int length = GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max(0, length)));
+    windows.push_back({reinterpret_cast<std::uintptr_t>(window), std::move(text),
+                       process == GetCurrentProcessId()});
+  });
   const auto editor = skin::FindSkinEditor(windows, title);
   return editor ? reinterpret_cast<HWND>(*editor) : nullptr;
 }
@@ -93,7 +89,8 @@ LRESULT SkinPreviewLink::TakeMessage(const COPYDATASTRUCT& data) {
 void SkinPreviewLink::Deliver() {
   delivery_posted_ = false;
   skin::PreviewQueue& queue = queue_;
-  Win32Backend::Instance().Dispatch([&queue] { queue.LoadKept(); });
+  Backend& backend = form_.backend();
+  backend.Dispatch([&queue] { queue.LoadKept(); });
 }
 
 }  // namespace platform::win32

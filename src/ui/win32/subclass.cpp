@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include "os/exceptions.h"
-#include "ui/win32/backend.h"
 
 namespace platform::win32 {
 namespace {
@@ -15,8 +14,12 @@ UINT_PTR IdOf(const WindowSubclass* self) {
 
 }  // namespace
 
-WindowSubclass::WindowSubclass(HWND window, Handler handler, std::function<void()> on_gone)
-    : window_(window), handler_(std::move(handler)), on_gone_(std::move(on_gone)) {
+WindowSubclass::WindowSubclass(HWND window, Backend& backend, Handler handler,
+                               std::function<void()> on_gone)
+    : window_(window),
+      backend_(backend),
+      handler_(std::move(handler)),
+      on_gone_(std::move(on_gone)) {
   if (!SetWindowSubclass(window_, &Proc, IdOf(this), reinterpret_cast<DWORD_PTR>(this)))
     throw Exception("Cannot subclass the window");
 }
@@ -38,12 +41,13 @@ LRESULT CALLBACK WindowSubclass::Proc(HWND window, UINT message, WPARAM w, LPARA
     const LRESULT result = DefSubclassProc(window, message, w, l);
     // A copy, run last: it may destroy `self`.
     const std::function<void()> on_gone = self->on_gone_;
-    if (on_gone) Win32Backend::Instance().Dispatch(on_gone);
+    Backend& backend = self->backend_;
+    if (on_gone) backend.Dispatch(on_gone);
     return result;
   }
   bool handled = false;
   LRESULT result = 0;
-  Win32Backend::Instance().Dispatch([&] {
+  self->backend_.Dispatch([&] {
     result = self->handler_(message, w, l);
     handled = true;
   });

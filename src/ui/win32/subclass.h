@@ -6,13 +6,17 @@
 
 #include <functional>
 
+#include "ui/backend.h"
+
 namespace platform::win32 {
 
 class WindowSubclass {
  public:
   using Handler = std::function<LRESULT(UINT message, WPARAM w, LPARAM l)>;
-  // `on_gone` runs when the window is destroyed before this object; it may destroy this object.
-  WindowSubclass(HWND window, Handler handler, std::function<void()> on_gone = {});
+  // The handler and `on_gone` run through `backend`'s Dispatch. `on_gone` runs when the window is
+  // destroyed before this object; it may destroy this object.
+  WindowSubclass(HWND window, Backend& backend, Handler handler,
+                 std::function<void()> on_gone = {});
   ~WindowSubclass();
   WindowSubclass(const WindowSubclass&) = delete;
   WindowSubclass& operator=(const WindowSubclass&) = delete;
@@ -26,6 +30,7 @@ class WindowSubclass {
                                DWORD_PTR self);
 
   HWND window_;
+  Backend& backend_;
   Handler handler_;
   std::function<void()> on_gone_;
 };

@@ -7,6 +7,7 @@
 #include "os/exceptions.h"
 #include "os/startup_trace.h"
 #include "ui/win32/backend.h"
+#include "ui/win32/in_place_site.h"
 #include "ui/win32/ole.h"
 
 namespace platform::win32 {
@@ -67,11 +68,7 @@ void SetBrowserControlFactory(BrowserControlFactory factory) {
 
 // Our side of the control: its client site, in-place site and frame, and the sink of its events.
 // It outlives the view only as long as the control still holds it; Detach cuts it loose.
-class BrowserSite : public ComReferenceCount,
-                    public IOleClientSite,
-                    public IOleInPlaceSite,
-                    public IOleInPlaceFrame,
-                    public IDispatch {
+class BrowserSite : public ComReferenceCount, public InPlaceSite, public IDispatch {
  public:
   explicit BrowserSite(Win32WebView* view) : view_(view) {}
   void Detach() { view_ = nullptr; }
@@ -80,81 +77,18 @@ class BrowserSite : public ComReferenceCount,
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid == IID_IUnknown || iid == IID_IOleClientSite)
-      *out = static_cast<IOleClientSite*>(this);
-    else if (iid == IID_IOleWindow || iid == IID_IOleInPlaceSite)
-      *out = static_cast<IOleInPlaceSite*>(this);
-    else if (iid == IID_IOleInPlaceUIWindow || iid == IID_IOleInPlaceFrame)
-      *out = static_cast<IOleInPlaceFrame*>(this);
-    else if (iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2)
+    *out = SiteInterface(iid);
+    if (!*out && (iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2))
       *out = static_cast<IDispatch*>(this);
-    else
-      return E_NOINTERFACE;
+    if (!*out) return E_NOINTERFACE;
     AddRef();
     return S_OK;
   }
 
-  // IOleClientSite
-  HRESULT STDMETHODCALLTYPE SaveObject() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetContainer(IOleContainer** container) override {
-    *container = nullptr;
-    return E_NOINTERFACE;
-  }
-  HRESULT STDMETHODCALLTYPE ShowObject() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE OnShowWindow(BOOL) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE RequestNewObjectLayout() override { return E_NOTIMPL; }
-
-  // IOleWindow, for the in-place site and the frame alike
-  HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
-    *window = view_ ? view_->HostWindow() : nullptr;
-    return *window ? S_OK : E_FAIL;
-  }
-  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
-
-  // IOleInPlaceSite
-  HRESULT STDMETHODCALLTYPE CanInPlaceActivate() override { return view_ ? S_OK : S_FALSE; }
-  HRESULT STDMETHODCALLTYPE OnInPlaceActivate() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE OnUIActivate() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc,
-                                             LPRECT position, LPRECT clip,
-                                             LPOLEINPLACEFRAMEINFO info) override {
-    *frame = static_cast<IOleInPlaceFrame*>(this);
-    AddRef();
-    *doc = nullptr;
-    RECT area{};
-    if (view_) GetClientRect(view_->HostWindow(), &area);
-    *position = *clip = area;
-    info->fMDIApp = FALSE;
-    info->hwndFrame = view_ ? GetAncestor(view_->HostWindow(), GA_ROOT) : nullptr;
-    info->haccel = nullptr;
-    info->cAccelEntries = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE Scroll(SIZE) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE OnUIDeactivate(BOOL) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE OnInPlaceDeactivate() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE DiscardUndoState() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE DeactivateAndUndo() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE OnPosRectChange(LPCRECT) override { return S_OK; }
-
-  // IOleInPlaceUIWindow and IOleInPlaceFrame: no tool space, menus or status line of ours.
-  HRESULT STDMETHODCALLTYPE GetBorder(LPRECT) override { return INPLACE_E_NOTOOLSPACE; }
-  HRESULT STDMETHODCALLTYPE RequestBorderSpace(LPCBORDERWIDTHS) override {
-    return INPLACE_E_NOTOOLSPACE;
-  }
-  HRESULT STDMETHODCALLTYPE SetBorderSpace(LPCBORDERWIDTHS) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) override {
+  HWND SiteWindow() const override { return view_ ? view_->HostWindow() : nullptr; }
+  void TakeActiveObject(IOleInPlaceActiveObject* object) override {
     if (view_) view_->SetActiveObject(object);
-    return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE SetMenu(HMENU, HOLEMENU, HWND) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE RemoveMenus(HMENU) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE SetStatusText(LPCOLESTR) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE EnableModeless(BOOL) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
 
   // IDispatch: the control's events. Every event is taken as handled.
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
@@ -301,7 +235,7 @@ void Win32WebView::SetActiveObject(IOleInPlaceActiveObject* object) {
 }
 
 void Win32WebView::DocumentCompleted() {
-  if (on_document_complete) Win32Backend::Instance().Dispatch(on_document_complete);
+  if (on_document_complete) form_.backend().Dispatch(on_document_complete);
 }
 
 }  // namespace platform::win32
