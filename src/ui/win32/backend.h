@@ -65,8 +65,6 @@ class Win32Backend : public Backend {
   void ShowForm(Win32Form& form);
   void Register(Win32Form* form);
   void Unregister(Win32Form* form);
-  // A message for a form that belongs to the skin editor's exchange: its result.
-
  protected:
   void RunImpl() override;
   void QuitImpl() override;
