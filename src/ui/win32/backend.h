@@ -65,6 +65,7 @@ class Win32Backend : public Backend {
   void ShowForm(Win32Form& form);
   void Register(Win32Form* form);
   void Unregister(Win32Form* form);
+
  protected:
   void RunImpl() override;
   void QuitImpl() override;
