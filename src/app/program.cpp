@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "app/unit1.h"
-#include "forms/components.h"
+#include "forms/application.h"
+#include "forms/component_classes.h"
 #include "forms/error_display.h"
 #include "forms/skin_manager_component.h"
 #include "os/resources.h"

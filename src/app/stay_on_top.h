@@ -1,7 +1,8 @@
 // What the stay-on-top check box does to the main window.
 #pragma once
 
-#include "forms/components.h"
+#include "forms/check_box.h"
+#include "forms/form.h"
 #include "ui/backend.h"
 
 namespace shell {

@@ -3,6 +3,7 @@
 #include "adblock/hosts_merge.h"
 #include "app/stay_on_top.h"
 #include "browser/page_view.h"
+#include "forms/application.h"
 #include "os/exceptions.h"
 #include "os/file.h"
 #include "os/system.h"

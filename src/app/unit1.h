@@ -3,8 +3,11 @@
 
 #include <memory>
 
-#include "forms/components.h"
+#include "forms/button.h"
+#include "forms/check_box.h"
+#include "forms/form.h"
 #include "forms/skin_manager_component.h"
+#include "forms/web_browser.h"
 
 namespace shell {
 

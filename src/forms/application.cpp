@@ -1,11 +1,15 @@
+#include "forms/application.h"
+#include "forms/component_classes.h"
+
 #include <new>
 #include <utility>
 
-#include "forms/components.h"
 #include "forms/error_display.h"
 #include "os/exceptions.h"
 
 namespace platform::forms {
+
+TApplication* Application = nullptr;
 
 TApplication::TApplication(Backend& backend, std::string executable_path)
     : TComponent(nullptr, "TApplication"),

@@ -1,7 +1,12 @@
+#include "forms/form.h"
+
 #include <algorithm>
 #include <cctype>
 
-#include "forms/components.h"
+#include "forms/application.h"
+#include "forms/component_classes.h"
+#include "forms/font_property.h"
+#include "forms/layout_scale.h"
 #include "forms/scrolling.h"
 #include "os/exceptions.h"
 #include "os/resources.h"

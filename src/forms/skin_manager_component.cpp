@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "forms/application.h"
+#include "forms/font_property.h"
+#include "forms/form.h"
 #include "os/startup_trace.h"
 #include "os/system.h"
 

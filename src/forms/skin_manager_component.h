@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "forms/components.h"
+#include "forms/component.h"
 #include "skin/skin_manager.h"
 #include "skin/startup_switches.h"
 

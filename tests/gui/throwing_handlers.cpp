@@ -24,9 +24,11 @@
 #include <string>
 #include <utility>
 
-#include "forms/components.h"
+#include "forms/application.h"
+#include "forms/component_classes.h"
 #include "forms/definition.h"
 #include "forms/skin_manager_component.h"
+#include "forms/web_browser.h"
 #include "os/system.h"
 #include "ui/gtk/backend.h"
 

@@ -15,7 +15,8 @@
 #include "app/unit1.h"
 #include "common/native_path.h"
 #include "fake_backend.h"
-#include "forms/components.h"
+#include "forms/application.h"
+#include "forms/component_classes.h"
 #include "os/resources.h"
 #include "os/system.h"
 

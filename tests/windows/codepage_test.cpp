@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/temp_folder.h"
+#include "forms/application.h"
 #include "forms/error_display.h"
 #include "forms/skin_manager_component.h"
 #include "os/system.h"
