@@ -10,14 +10,14 @@
 #include "forms/form.h"
 #include "ui/backend.h"
 
-namespace platform::forms {
+namespace forms {
 
 class TApplication : public TComponent {
  public:
-  TApplication(Backend& backend, std::string executable_path);
+  TApplication(ui::Backend& backend, std::string executable_path);
   ~TApplication() override;
 
-  Backend& backend() const { return backend_; }
+  ui::Backend& backend() const { return backend_; }
   const std::string& ExeName() const { return exe_name_; }
   const std::string& Title() const { return title_; }
   TForm* MainForm() const { return main_form_; }
@@ -49,22 +49,22 @@ class TApplication : public TComponent {
   // Every message box of the program goes through here: owned by the application unless
   // `owned` is false (task-modal). While it is open, the program's topmost windows are out of the
   // topmost band, so that the box opens above them; they are put back when it closes.
-  void ShowMessageBox(const std::string& caption, const std::string& text, MessageIcon icon,
+  void ShowMessageBox(const std::string& caption, const std::string& text, ui::MessageIcon icon,
                       bool owned = true);
 
  private:
   void NormalizeTopmosts();
   void RestoreTopmosts();
 
-  Backend& backend_;
+  ui::Backend& backend_;
   std::string exe_name_;
   std::string title_;
   TForm* main_form_ = nullptr;
   TForm* forming_ = nullptr;  // the form being built: it owns the error boxes until it is shown
   int open_boxes_ = 0;
-  std::vector<NativeForm*> normalized_;  // the windows no longer kept above while a box is open
+  std::vector<ui::NativeForm*> normalized_;  // the windows no longer kept above while a box is open
 };
 
 extern TApplication* Application;
 
-}  // namespace platform::forms
+}  // namespace forms

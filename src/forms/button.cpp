@@ -2,10 +2,10 @@
 
 #include "forms/form.h"
 
-namespace platform::forms {
+namespace forms {
 
 TButton::TButton(TForm& owner) : TButtonControl(owner, "TButton", owner.Native().CreateButton()) {
   button_.click_keys = {.space = true, .enter = true};
 }
 
-}  // namespace platform::forms
+}  // namespace forms

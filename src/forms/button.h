@@ -3,7 +3,7 @@
 
 #include "forms/button_control.h"
 
-namespace platform::forms {
+namespace forms {
 
 // Space and Enter click the focused button, as in the form library (where a focused button is
 // the one Enter clicks); the check box answers Space only.
@@ -12,4 +12,4 @@ class TButton : public TButtonControl {
   explicit TButton(TForm& owner);
 };
 
-}  // namespace platform::forms
+}  // namespace forms

@@ -5,7 +5,7 @@
 #include "forms/layout_scale.h"
 #include "os/system.h"
 
-namespace platform::forms {
+namespace forms {
 
 namespace {
 
@@ -16,15 +16,15 @@ bool ReadBoolean(const Property& property, bool& ok) {
 }
 
 std::string AnsiText(const Property& property) {
-  return AnsiFromUtf16(property.value.text);
+  return os::AnsiFromUtf16(property.value.text);
 }
 
 }  // namespace
 
 TButtonControl::TButtonControl(TForm& owner, std::string class_name,
-                               std::unique_ptr<NativeButton> native)
+                               std::unique_ptr<ui::NativeButton> native)
     : TControl(owner, std::move(class_name), std::move(native)),
-      button_(static_cast<NativeButton&>(Native())) {}
+      button_(static_cast<ui::NativeButton&>(Native())) {}
 
 void TButtonControl::ReadProperty(const Property& property, ReadContext& context) {
   if (property.name == "Caption") {
@@ -38,9 +38,9 @@ void TButtonControl::ReadProperty(const Property& property, ReadContext& context
     if (parent_font)
       own_font_.reset();
     else if (!own_font_)
-      own_font_ = std::make_unique<FontSpec>(form_.Font());
+      own_font_ = std::make_unique<ui::FontSpec>(form_.Font());
   } else if (property.name.rfind("Font.", 0) == 0) {
-    if (!own_font_) own_font_ = std::make_unique<FontSpec>(form_.Font());
+    if (!own_font_) own_font_ = std::make_unique<ui::FontSpec>(form_.Font());
     if (!ReadFontProperty("Font.", property, *own_font_)) UnknownProperty(property);
   } else if (property.name == "OnClick") {
     OnClick = BindHandler<TNotifyEvent>(form_, property);
@@ -61,4 +61,4 @@ void TButtonControl::LayoutScaleChanged() {
   button_.SetFont(ScaledFont(own_font_ ? *own_font_ : form_.Font(), form_.LayoutScale()));
 }
 
-}  // namespace platform::forms
+}  // namespace forms

@@ -7,11 +7,11 @@
 #include "forms/control.h"
 #include "ui/backend.h"
 
-namespace platform::forms {
+namespace forms {
 
 class TButtonControl : public TControl {
  public:
-  TButtonControl(TForm& owner, std::string class_name, std::unique_ptr<NativeButton> native);
+  TButtonControl(TForm& owner, std::string class_name, std::unique_ptr<ui::NativeButton> native);
   void ReadProperty(const Property& property, ReadContext& context) override;
   void Loaded() override;
   void LayoutScaleChanged() override;
@@ -20,12 +20,12 @@ class TButtonControl : public TControl {
   TNotifyEvent OnClick;
 
  protected:
-  NativeButton& button_;
+  ui::NativeButton& button_;
   bool clicks_disabled_ = false;  // the native control's click is not the user's
 
  private:
   std::string caption_;
-  std::unique_ptr<FontSpec> own_font_;
+  std::unique_ptr<ui::FontSpec> own_font_;
 };
 
-}  // namespace platform::forms
+}  // namespace forms

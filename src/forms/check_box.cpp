@@ -2,7 +2,7 @@
 
 #include "forms/form.h"
 
-namespace platform::forms {
+namespace forms {
 
 TCheckBox::TCheckBox(TForm& owner)
     : TButtonControl(owner, "TCheckBox", owner.Native().CreateCheckBox()) {
@@ -10,10 +10,10 @@ TCheckBox::TCheckBox(TForm& owner)
 }
 
 bool TCheckBox::Checked() const {
-  return static_cast<NativeCheckBox&>(button_).Checked();
+  return static_cast<ui::NativeCheckBox&>(button_).Checked();
 }
 void TCheckBox::SetChecked(bool checked) {
-  static_cast<NativeCheckBox&>(button_).SetChecked(checked);
+  static_cast<ui::NativeCheckBox&>(button_).SetChecked(checked);
 }
 // A native box may report its own change of state as a click.
 void TCheckBox::SetCheckedWithoutClick(bool checked) {
@@ -25,4 +25,4 @@ void TCheckBox::SetCheckedWithoutClick(bool checked) {
   SetChecked(checked);
 }
 
-}  // namespace platform::forms
+}  // namespace forms

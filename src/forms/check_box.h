@@ -3,7 +3,7 @@
 
 #include "forms/button_control.h"
 
-namespace platform::forms {
+namespace forms {
 
 class TCheckBox : public TButtonControl {
  public:
@@ -14,4 +14,4 @@ class TCheckBox : public TButtonControl {
   void SetCheckedWithoutClick(bool checked);
 };
 
-}  // namespace platform::forms
+}  // namespace forms

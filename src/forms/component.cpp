@@ -2,7 +2,7 @@
 
 #include "os/exceptions.h"
 
-namespace platform::forms {
+namespace forms {
 
 TComponent::TComponent(TComponent* owner, std::string class_name)
     : owner_(owner), class_name_(std::move(class_name)) {}
@@ -25,12 +25,12 @@ void TComponent::ReadProperty(const Property& property, ReadContext&) {
 }
 
 void TComponent::UnknownProperty(const Property& property) const {
-  throw EReadError("Error reading " + name_ + "." + property.name + ": Property " + property.name +
-                   " does not exist");
+  throw os::EReadError("Error reading " + name_ + "." + property.name + ": Property " +
+                       property.name + " does not exist");
 }
 
 void TComponent::InvalidValue(const Property& property) const {
-  throw EReadError("Error reading " + name_ + "." + property.name + ": Invalid property value");
+  throw os::EReadError("Error reading " + name_ + "." + property.name + ": Invalid property value");
 }
 
-}  // namespace platform::forms
+}  // namespace forms

@@ -14,7 +14,7 @@
 #include "forms/definition.h"
 #include "ui/backend.h"
 
-namespace platform::forms {
+namespace forms {
 
 class TComponent;
 class TForm;
@@ -22,7 +22,7 @@ using TObject = TComponent;
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
 using TWebBrowserDocumentComplete =
-    std::function<void(TObject* sender, IDocument* pDisp, std::u16string& url)>;
+    std::function<void(TObject* sender, ui::IDocument* pDisp, std::u16string& url)>;
 using PublishedMethod = std::variant<TNotifyEvent, TWebBrowserDocumentComplete>;
 using MethodTable = std::map<std::string, PublishedMethod>;
 
@@ -75,4 +75,4 @@ class TComponent {
   std::vector<std::unique_ptr<TComponent>> components_;
 };
 
-}  // namespace platform::forms
+}  // namespace forms

@@ -8,7 +8,7 @@
 #include "forms/skin_manager_component.h"
 #include "forms/web_browser.h"
 
-namespace platform::forms {
+namespace forms {
 
 namespace {
 
@@ -38,4 +38,4 @@ ComponentFactory FindComponentClass(const std::string& class_name) {
   return found == ComponentClasses().end() ? ComponentFactory() : found->second;
 }
 
-}  // namespace platform::forms
+}  // namespace forms

@@ -7,7 +7,7 @@
 
 #include "forms/component.h"
 
-namespace platform::forms {
+namespace forms {
 
 // Makes a component of a class named in a definition, owned by `owner`.
 using ComponentFactory = std::function<std::unique_ptr<TComponent>(TForm& owner)>;
@@ -17,4 +17,4 @@ void RegisterStandardComponents();
 // The factory registered for a class name, or an empty one.
 ComponentFactory FindComponentClass(const std::string& class_name);
 
-}  // namespace platform::forms
+}  // namespace forms

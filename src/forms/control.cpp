@@ -4,9 +4,9 @@
 #include "forms/layout_scale.h"
 #include "os/exceptions.h"
 
-namespace platform::forms {
+namespace forms {
 
-TControl::TControl(TForm& owner, std::string class_name, std::unique_ptr<NativeControl> native)
+TControl::TControl(TForm& owner, std::string class_name, std::unique_ptr<ui::NativeControl> native)
     : TComponent(&owner, std::move(class_name)), form_(owner), native_(std::move(native)) {}
 
 void TControl::ReadProperty(const Property& property, ReadContext& context) {
@@ -56,7 +56,8 @@ void TControl::ApplyLayoutScale(double scale) {
 }
 
 void TControl::SetFocus() {
-  if (!native_->CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+  if (!native_->CanFocus())
+    throw os::EInvalidOperation("Cannot focus a disabled or invisible window");
   form_.SetActiveControl(this);
   native_->SetFocus();
 }
@@ -67,7 +68,7 @@ void TControl::AdjustToClient(int client_width, int client_height, int design_wi
     bounds_ = {0, 0, client_width, client_height};
     return;
   }
-  Rect placed = anchor_origin_;
+  ui::Rect placed = anchor_origin_;
   int right_gap = design_width - (anchor_origin_.left + anchor_origin_.width);
   int bottom_gap = design_height - (anchor_origin_.top + anchor_origin_.height);
   if (anchors_.right && anchors_.left)
@@ -85,4 +86,4 @@ void TControl::Place(int scroll_position) {
   native_->SetBounds({bounds_.left, bounds_.top - scroll_position, bounds_.width, bounds_.height});
 }
 
-}  // namespace platform::forms
+}  // namespace forms

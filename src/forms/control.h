@@ -7,7 +7,7 @@
 #include "forms/component.h"
 #include "ui/backend.h"
 
-namespace platform::forms {
+namespace forms {
 
 enum class TAlign { alNone, alClient };
 struct TAnchors {
@@ -17,7 +17,7 @@ struct TAnchors {
 // A control placed in the client area of its form.
 class TControl : public TComponent {
  public:
-  TControl(TForm& owner, std::string class_name, std::unique_ptr<NativeControl> native);
+  TControl(TForm& owner, std::string class_name, std::unique_ptr<ui::NativeControl> native);
   void ReadProperty(const Property& property, ReadContext& context) override;
 
   int Left() const { return bounds_.left; }
@@ -27,7 +27,7 @@ class TControl : public TComponent {
   TAlign Align() const { return align_; }
   const TAnchors& Anchors() const { return anchors_; }
   int TabOrder() const { return tab_order_; }
-  NativeControl& Native() const { return *native_; }
+  ui::NativeControl& Native() const { return *native_; }
 
   // Makes the control the form's active control and moves the keyboard focus into it.
   void SetFocus();
@@ -45,13 +45,13 @@ class TControl : public TComponent {
   TForm& form_;
 
  private:
-  std::unique_ptr<NativeControl> native_;
-  Rect bounds_;
-  Rect stored_bounds_;  // as the definition gives them, at its resolution
-  Rect anchor_origin_;  // bounds as read and scaled, against the design client size
+  std::unique_ptr<ui::NativeControl> native_;
+  ui::Rect bounds_;
+  ui::Rect stored_bounds_;  // as the definition gives them, at its resolution
+  ui::Rect anchor_origin_;  // bounds as read and scaled, against the design client size
   TAlign align_ = TAlign::alNone;
   TAnchors anchors_;
   int tab_order_ = -1;
 };
 
-}  // namespace platform::forms
+}  // namespace forms

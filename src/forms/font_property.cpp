@@ -5,14 +5,14 @@
 
 #include "os/system.h"
 
-namespace platform::forms {
+namespace forms {
 
-bool ReadFontProperty(const std::string& prefix, const Property& property, FontSpec& font) {
+bool ReadFontProperty(const std::string& prefix, const Property& property, ui::FontSpec& font) {
   if (property.name.rfind(prefix, 0) != 0) return false;
   std::string field = property.name.substr(prefix.size());
   const auto& value = property.value;
   if (field == "Name" && value.kind == PropertyValue::Kind::kString) {
-    font.name = AnsiFromUtf16(value.text);
+    font.name = os::AnsiFromUtf16(value.text);
   } else if (field == "Height" && value.kind == PropertyValue::Kind::kInteger) {
     // Stored as Windows gives a font's height: negative for the characters' height, as the
     // definition has it; a positive cell height is taken as the characters' height too.
@@ -28,4 +28,4 @@ bool ReadFontProperty(const std::string& prefix, const Property& property, FontS
   return true;
 }
 
-}  // namespace platform::forms
+}  // namespace forms

@@ -6,10 +6,10 @@
 #include "forms/definition.h"
 #include "ui/backend.h"
 
-namespace platform::forms {
+namespace forms {
 
 // Font.Name, Font.Height, Font.Style, Font.Charset, Font.Color under `prefix`; false for a name
 // or value that is not one of them.
-bool ReadFontProperty(const std::string& prefix, const Property& property, FontSpec& font);
+bool ReadFontProperty(const std::string& prefix, const Property& property, ui::FontSpec& font);
 
-}  // namespace platform::forms
+}  // namespace forms

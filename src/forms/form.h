@@ -13,7 +13,7 @@
 #include "forms/definition.h"
 #include "ui/backend.h"
 
-namespace platform::forms {
+namespace forms {
 
 class TForm : public TComponent {
  public:
@@ -38,14 +38,14 @@ class TForm : public TComponent {
   int Top() const { return native_->Bounds().top; }
   int Width() const { return native_->Bounds().width; }
   int Height() const { return native_->Bounds().height; }
-  NativeForm& Native() const { return *native_; }
+  ui::NativeForm& Native() const { return *native_; }
   bool HasNative() const { return native_ != nullptr; }
-  const FontSpec& Font() const { return font_; }
+  const ui::FontSpec& Font() const { return font_; }
   // Stored pixel sizes are multiplied by this (forms::LayoutScale for the screen it is on).
   double LayoutScale() const { return layout_scale_; }
   // The window went to a screen of `resolution` pixels per inch: it takes the outer rectangle
   // `suggested` and lays itself out again at that screen's scale.
-  void ChangeResolution(int resolution, const Rect& suggested);
+  void ChangeResolution(int resolution, const ui::Rect& suggested);
 
   void Show();
   // Offers the window to a running skin editor (Backend::OfferSkinPreview); the exchange ends
@@ -57,7 +57,7 @@ class TForm : public TComponent {
   void Realign();
   // Moves the focus from the control whose native side is `from` (null: from none) to the next
   // one in tab order that can take it, round; backwards to the one before.
-  void SelectNext(const NativeControl* from, bool backwards);
+  void SelectNext(const ui::NativeControl* from, bool backwards);
 
   TNotifyEvent OnCreate;
   // The window manager put the window into (true) or out of its topmost band at another's
@@ -70,18 +70,18 @@ class TForm : public TComponent {
   void ApplyLayoutScale(int resolution);
   void FocusFirstControl();
   int VerticalScrollRange() const;
-  void Scroll(ScrollRequest request, int thumb);
+  void Scroll(ui::ScrollRequest request, int thumb);
   // Places the controls for the client area's size and the scroll position.
   void PlaceControls();
   std::vector<TControl*> ControlsInTabOrder() const;
 
-  std::unique_ptr<NativeForm> native_;
-  std::unique_ptr<NativePreviewLink> preview_link_;  // before the window it links
+  std::unique_ptr<ui::NativeForm> native_;
+  std::unique_ptr<ui::NativePreviewLink> preview_link_;  // before the window it links
   std::vector<TControl*> controls_;
   std::string caption_;
-  FontSpec font_;
+  ui::FontSpec font_;
   double layout_scale_ = 1.0;
-  Rect stored_bounds_;  // the outer size as stored, at the definition's resolution
+  ui::Rect stored_bounds_;  // the outer size as stored, at the definition's resolution
   int stored_design_width_ = 0, stored_design_height_ = 0;
   int design_width_ = 0, design_height_ = 0;  // scaled
   int scroll_position_ = 0;
@@ -102,4 +102,4 @@ Event TComponent::BindHandler(TForm& form, const Property& property) const {
   return std::get<Event>(found->second);
 }
 
-}  // namespace platform::forms
+}  // namespace forms

@@ -2,11 +2,11 @@
 
 #include "forms/form.h"
 
-namespace platform::forms {
+namespace forms {
 
 TWebBrowser::TWebBrowser(TForm& owner)
     : TControl(owner, "TWebBrowser", owner.Native().CreateWebView()),
-      view_(static_cast<NativeWebView&>(Native())) {}
+      view_(static_cast<ui::NativeWebView&>(Native())) {}
 
 void TWebBrowser::ReadProperty(const Property& property, ReadContext& context) {
   if (property.name == "ControlData") {
@@ -30,8 +30,8 @@ void TWebBrowser::Navigate(const std::u16string& url) {
 void TWebBrowser::SetSilent(bool silent) {
   view_.SetSilent(silent);
 }
-std::shared_ptr<IDocument> TWebBrowser::Document() {
+std::shared_ptr<ui::IDocument> TWebBrowser::Document() {
   return view_.Document();
 }
 
-}  // namespace platform::forms
+}  // namespace forms

@@ -9,7 +9,7 @@
 #include "forms/control.h"
 #include "ui/backend.h"
 
-namespace platform::forms {
+namespace forms {
 
 class TWebBrowser : public TControl {
  public:
@@ -18,13 +18,13 @@ class TWebBrowser : public TControl {
 
   void Navigate(const std::u16string& url);
   void SetSilent(bool silent);
-  std::shared_ptr<IDocument> Document();
+  std::shared_ptr<ui::IDocument> Document();
 
   TWebBrowserDocumentComplete OnDocumentComplete;
 
  private:
-  NativeWebView& view_;
+  ui::NativeWebView& view_;
   std::vector<std::uint8_t> control_data_;
 };
 
-}  // namespace platform::forms
+}  // namespace forms

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-namespace platform {
+namespace os {
 
 class Exception : public std::exception {
  public:
@@ -63,4 +63,4 @@ class EInOutError : public Exception {
 
 #undef PLATFORM_EXCEPTION_CLASS
 
-}  // namespace platform
+}  // namespace os

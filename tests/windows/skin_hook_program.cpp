@@ -63,7 +63,7 @@ BOOL CALLBACK ReportFont(HWND control, LPARAM) {
 }
 
 LRESULT CALLBACK TriggerProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  auto& backend = platform::win32::Win32Backend::Instance();
+  auto& backend = ui::win32::Win32Backend::Instance();
   switch (message) {
     case WM_APP + 1:
       MessageBoxA(nullptr, "A box without owner.", "Unowned", MB_OK | MB_TASKMODAL);
@@ -101,8 +101,8 @@ HRESULT WINAPI StandInMonitorDpi(HMONITOR, int, UINT* x, UINT* y) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (std::ifstream("monitor_dpi.txt") >> stand_in_monitor_dpi)
-    platform::win32::SetMonitorDpiFunction(&StandInMonitorDpi);
-  platform::win32::Win32Backend backend;
+    ui::win32::SetMonitorDpiFunction(&StandInMonitorDpi);
+  ui::win32::Win32Backend backend;
   WNDCLASSA trigger_class{};
   trigger_class.lpfnWndProc = &TriggerProc;
   trigger_class.hInstance = GetModuleHandleA(nullptr);
@@ -112,7 +112,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                                  GetModuleHandleA(nullptr), nullptr);
   std::vector<std::string> arguments;
   for (int i = 1; i < __argc; ++i) arguments.emplace_back(__argv[i]);
-  const int exit_code = shell::RunProgram(backend, arguments);
+  const int exit_code = app::RunProgram(backend, arguments);
   Report("after shutdown");
   DestroyWindow(trigger);
   return exit_code;

@@ -11,7 +11,7 @@
 #include "ui/gtk/door.h"
 #include "ui/gtk/glib_ptr.h"
 
-namespace platform::gtk {
+namespace ui::gtk {
 
 class GtkForm;
 class SkinMenus;
@@ -40,7 +40,7 @@ class GtkBackend : public Backend {
   void ReleasePointerImpl() override;
   void ShowMessageImpl(const BoxOwner& owner, const std::string& caption, const std::string& text,
                        MessageIcon icon) override;
-  bool WaitModalImpl(WaitHandle handle) override;
+  bool WaitModalImpl(os::WaitHandle handle) override;
   void PlaceImpl(NativeForm& form, const Placement& placement) override;
 
  private:
@@ -74,4 +74,4 @@ class IconList {
 // Converts text for GTK, which speaks UTF-8.
 std::string ToGtk(const std::string& ansi);
 
-}  // namespace platform::gtk
+}  // namespace ui::gtk

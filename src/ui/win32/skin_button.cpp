@@ -8,7 +8,7 @@
 #include "skin/skin_geometry.h"
 #include "ui/win32/backend.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 
 bool SkinButtonLook::HasLook(const SkinPtr& skin) {
   return skin::HasSection(skin, skin::section::kButton);
@@ -132,4 +132,4 @@ void SkinButtonLook::Draw(const DRAWITEMSTRUCT& item) {
     painter_.FillRects(dc, skin::FocusDots(*mark), mark->color);
 }
 
-}  // namespace platform::win32
+}  // namespace ui::win32

@@ -7,7 +7,7 @@
 #include "skin/skin_model.h"
 #include "ui/win32/backend.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 namespace {
 
 constexpr const char* kMenuClass = "#32768";
@@ -174,9 +174,9 @@ bool SkinWindowHook::IsUnownedDialog(const char* window_class, HWND parent, LONG
 }
 
 SkinWindowHook::SkinWindowHook() {
-  if (installed) throw Exception("The window hook is installed already");
+  if (installed) throw os::Exception("The window hook is installed already");
   hook_.reset(SetWindowsHookExA(WH_CBT, &Proc, nullptr, GetCurrentThreadId()));
-  if (!hook_) throw Exception("Cannot watch the program's windows");
+  if (!hook_) throw os::Exception("Cannot watch the program's windows");
   installed = this;
 }
 
@@ -239,4 +239,4 @@ void SkinWindowHook::SkinDialog(HWND dialog, bool being_made) {
                                                        [this, dialog] { dialogs_.erase(dialog); });
 }
 
-}  // namespace platform::win32
+}  // namespace ui::win32

@@ -9,7 +9,7 @@
 #include "ui/win32/backend.h"
 #include "ui/win32/form.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 namespace {
 
 // EnumWindows lists the top-level windows front to back.
@@ -96,4 +96,4 @@ void SkinPreviewLink::Deliver() {
   Win32Backend::Instance().Dispatch([&queue] { queue.LoadKept(); });
 }
 
-}  // namespace platform::win32
+}  // namespace ui::win32

@@ -5,7 +5,7 @@
 #include "os/exceptions.h"
 #include "ui/win32/backend.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 namespace {
 
 // Each object is a subclass of its own, so that two on one window do not replace each other.
@@ -18,7 +18,7 @@ UINT_PTR IdOf(const WindowSubclass* self) {
 WindowSubclass::WindowSubclass(HWND window, Handler handler, std::function<void()> on_gone)
     : window_(window), handler_(std::move(handler)), on_gone_(std::move(on_gone)) {
   if (!SetWindowSubclass(window_, &Proc, IdOf(this), reinterpret_cast<DWORD_PTR>(this)))
-    throw Exception("Cannot subclass the window");
+    throw os::Exception("Cannot subclass the window");
 }
 
 WindowSubclass::~WindowSubclass() {
@@ -50,4 +50,4 @@ LRESULT CALLBACK WindowSubclass::Proc(HWND window, UINT message, WPARAM w, LPARA
   return handled ? result : DefSubclassProc(window, message, w, l);
 }
 
-}  // namespace platform::win32
+}  // namespace ui::win32

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace platform::win32 {
+namespace ui::win32 {
 
 class WindowSubclass {
  public:
@@ -30,4 +30,4 @@ class WindowSubclass {
   std::function<void()> on_gone_;
 };
 
-}  // namespace platform::win32
+}  // namespace ui::win32
