@@ -58,19 +58,6 @@ class GtkBackend : public Backend {
   std::unique_ptr<SkinMenus> skin_menus_;
 };
 
-// The images of an icon file, in its order, as the list GTK's icon setters take.
-class IconList {
- public:
-  explicit IconList(std::span<const std::uint8_t> icon_file);
-  ~IconList() { g_list_free(list_); }
-  IconList(const IconList&) = delete;
-  IconList& operator=(const IconList&) = delete;
-  GList* get() const { return list_; }
-
- private:
-  std::vector<GObjectPtr<GdkPixbuf>> pixbufs_;
-  GList* list_ = nullptr;
-};
 // Converts text for GTK, which speaks UTF-8.
 std::string ToGtk(const std::string& ansi);
 

@@ -11,6 +11,7 @@
 #include "os/startup_trace.h"
 #include "ui/gtk/backend.h"
 #include "ui/gtk/controls.h"
+#include "ui/gtk/icon_list.h"
 #include "ui/gtk/skin_frame.h"
 #include "ui/gtk/web_view.h"
 
