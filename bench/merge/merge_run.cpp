@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   }
   try {
     adblock::MergeHostsList(argv[1], argv[2]);
-  } catch (const platform::Exception& e) {
+  } catch (const os::Exception& e) {
     std::fprintf(stderr, "merge_run: %s\n", e.what());
     return 1;
   }

@@ -14,7 +14,7 @@ namespace bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-platform::win32::SkinFrame* frame = nullptr;
+ui::win32::SkinFrame* frame = nullptr;
 
 LRESULT CALLBACK BenchWindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   LRESULT result = 0;
@@ -39,16 +39,16 @@ void PaintFrame(HWND window) {
 }  // namespace
 
 FramePaintTimes MeasureFramePaint(std::shared_ptr<const skin::Skin> skin, int runs) {
-  if (!platform::win32::SkinFrame::HasFrame(skin, skin::section::kForm))
+  if (!ui::win32::SkinFrame::HasFrame(skin, skin::section::kForm))
     throw std::runtime_error("the skin has no FORM section");
   WNDCLASSA window_class{};
   window_class.lpfnWndProc = BenchWindowProc;
   window_class.hInstance = GetModuleHandleA(nullptr);
   window_class.lpszClassName = "SkinBenchWindow";
   RegisterClassA(&window_class);
-  platform::win32::WindowHandle window(
-      CreateWindowExA(0, "SkinBenchWindow", "Skin bench", WS_OVERLAPPEDWINDOW, 192, 115, 850, 550,
-                      nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
+  ui::win32::WindowHandle window(CreateWindowExA(0, "SkinBenchWindow", "Skin bench",
+                                                 WS_OVERLAPPEDWINDOW, 192, 115, 850, 550, nullptr,
+                                                 nullptr, GetModuleHandleA(nullptr), nullptr));
   if (!window) throw std::runtime_error("cannot create a window (is there a display?)");
   ShowWindow(window.get(), SW_SHOWNOACTIVATE);
   UpdateWindow(window.get());
@@ -56,8 +56,8 @@ FramePaintTimes MeasureFramePaint(std::shared_ptr<const skin::Skin> skin, int ru
   std::vector<double> firsts, repaints;
   for (int turn = 0; turn < 5; ++turn) {
     const auto start = Clock::now();
-    auto skinned = std::make_unique<platform::win32::SkinFrame>(
-        window.get(), skin, skin::section::kForm, skin::CaptionButtonSet::kAll, 1.0);
+    auto skinned = std::make_unique<ui::win32::SkinFrame>(window.get(), skin, skin::section::kForm,
+                                                          skin::CaptionButtonSet::kAll, 1.0);
     frame = skinned.get();
     skinned->ApplyThickness();
     PaintFrame(window.get());

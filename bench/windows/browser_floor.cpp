@@ -17,7 +17,7 @@ namespace {
 HWND g_window = nullptr;
 
 // The program's own site for the control, without its events.
-class Site : public platform::win32::InPlaceSite {
+class Site : public ui::win32::InPlaceSite {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     *out = SiteInterface(iid);

@@ -14,15 +14,15 @@ namespace {
 // virtual machines. Its contents are discarded, so the system takes the pages back when memory
 // runs short.
 std::mutex spare_mutex;
-std::optional<platform::PageRun> spare;
+std::optional<os::PageRun> spare;
 
-platform::PageRun TakePages(std::size_t capacity) {
+os::PageRun TakePages(std::size_t capacity) {
   {
     std::lock_guard lock(spare_mutex);
     if (spare && spare->Capacity() >= capacity) return *std::exchange(spare, std::nullopt);
     spare.reset();  // too small: its address space goes back before a larger run is reserved
   }
-  return platform::PageRun(capacity);
+  return os::PageRun(capacity);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class ByteBlock {
  private:
   void Grow(std::size_t more);
 
-  platform::PageRun pages_;
+  os::PageRun pages_;
   std::size_t size_ = 0;
 };
 

@@ -24,7 +24,7 @@ adblock::ByteBlock ReadStandardInput() {
     char* room = block.Reserve(kPiece);
     const ssize_t n = read(0, room, kPiece);
     if (n == 0) return block;
-    if (n < 0) throw platform::EInOutError(platform::file_error::kGenFailure);
+    if (n < 0) throw os::EInOutError(os::file_error::kGenFailure);
     block.Commit(room + n);
   }
 }
@@ -42,12 +42,12 @@ int main(int argc, char**) {
   sigprocmask(SIG_BLOCK, &ending, nullptr);
   try {
     const adblock::ByteBlock block = ReadStandardInput();
-    adblock::AppendToTextFile(platform::SystemHostsPath(), block.View());
-  } catch (const platform::EInOutError& error) {
+    adblock::AppendToTextFile(os::SystemHostsPath(), block.View());
+  } catch (const os::EInOutError& error) {
     std::printf("%d\n", error.ErrorCode());
     return 1;
   } catch (const std::bad_alloc&) {
-    std::printf("%d\n", platform::file_error::kNotEnoughMemory);
+    std::printf("%d\n", os::file_error::kNotEnoughMemory);
     return 1;
   }
   return 0;

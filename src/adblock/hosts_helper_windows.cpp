@@ -15,21 +15,21 @@
 #include "os/file.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) return platform::file_error::kInvalidParameter;
+  if (argc != 2) return os::file_error::kInvalidParameter;
   try {
     adblock::ByteBlock block(1 << 20);
     char* end = nullptr;
-    platform::ReceiveHostsBlock(argv[1], [&](std::size_t size) {
+    os::ReceiveHostsBlock(argv[1], [&](std::size_t size) {
       char* room = block.Reserve(size);
       end = room + size;
       return room;
     });
     if (end) block.Commit(end);
-    adblock::AppendToTextFile(platform::SystemHostsPath(), block.View());
-  } catch (const platform::EInOutError& error) {
+    adblock::AppendToTextFile(os::SystemHostsPath(), block.View());
+  } catch (const os::EInOutError& error) {
     return error.ErrorCode();
   } catch (const std::bad_alloc&) {
-    return platform::file_error::kNotEnoughMemory;
+    return os::file_error::kNotEnoughMemory;
   }
   return 0;
 }

@@ -33,18 +33,17 @@ class MergeClock {
 }  // namespace
 
 void MergeHostsList(const std::string& list_path, const std::string& hosts_path,
-                    const platform::WaitForHandle& wait) {
+                    const os::WaitForHandle& wait) {
   MergeClock clock;
   const ByteBlock block = ReadLinesBlock(list_path);
   clock.BlockBuilt();
   try {
     AppendToTextFile(hosts_path, block.View());
-  } catch (const platform::EInOutError& error) {
+  } catch (const os::EInOutError& error) {
     // The system's hosts file belongs to the administrator: with no rights of our own, the block
     // that is already built goes in with the administrator's, if the user gives them.
-    if (error.ErrorCode() != platform::file_error::kAccessDenied ||
-        hosts_path != platform::SystemHostsPath() ||
-        !platform::AppendToHostsAsAdministrator(block.View(), wait))
+    if (error.ErrorCode() != os::file_error::kAccessDenied || hosts_path != os::SystemHostsPath() ||
+        !os::AppendToHostsAsAdministrator(block.View(), wait))
       throw;
   }
   clock.Done();

@@ -7,7 +7,7 @@
 
 namespace adblock {
 
-// Appends the lines of the list file to the hosts file as one block. Throws platform::EInOutError.
+// Appends the lines of the list file to the hosts file as one block. Throws os::EInOutError.
 //
 // The block is CR LF, then every line of the list followed by CR LF, then one more CR LF. The list
 // is read completely before the hosts file is opened, so a list that cannot be read leaves the
@@ -16,6 +16,6 @@ namespace adblock {
 // rights, the block goes in with the administrator's rights if the system can ask for them and the
 // user gives them; otherwise the error stands. The user's answer is waited for with `wait`.
 void MergeHostsList(const std::string& list_path, const std::string& hosts_path,
-                    const platform::WaitForHandle& wait = platform::BlockingWait);
+                    const os::WaitForHandle& wait = os::BlockingWait);
 
 }  // namespace adblock

@@ -29,11 +29,11 @@ std::string_view EndOfTextMark(std::string_view tail) {
 }  // namespace
 
 ByteBlock ReadLinesBlock(const std::string& path, std::size_t buffer_size) {
-  platform::NativeFile file = platform::NativeFile::OpenExisting(path, platform::FileAccess::kRead,
-                                                                 platform::FileLock::kShared);
+  os::NativeFile file =
+      os::NativeFile::OpenExisting(path, os::FileAccess::kRead, os::FileLock::kShared);
   // Only what the file holds now is read: a writer that does not heed our lock could otherwise
   // cut the list short under us, or keep it growing for ever.
-  const platform::NativeFile::State opened = file.CurrentState();
+  const os::NativeFile::State opened = file.CurrentState();
   const std::size_t size = static_cast<std::size_t>(opened.size);
   buffer_size = std::max<std::size_t>(buffer_size, 1);
   // A piece of the file is read into the block's own free room, past where its lines will go,
@@ -58,20 +58,19 @@ ByteBlock ReadLinesBlock(const std::string& path, std::size_t buffer_size) {
   }
   // The file ended before the size it had when it was opened: cut short meanwhile, and maybe grown
   // back since.
-  if (left > 0 && !text.Ended())
-    throw platform::EInOutError(platform::file_error::kSharingViolation);
+  if (left > 0 && !text.Ended()) throw os::EInOutError(os::file_error::kSharingViolation);
   // Another program wrote to the list meanwhile (or put another file in its place): it is in use,
   // as Windows would have refused that writer while we read.
-  if (file.CurrentState() != opened || platform::NativeFile::StateAt(path) != opened)
-    throw platform::EInOutError(platform::file_error::kSharingViolation);
+  if (file.CurrentState() != opened || os::NativeFile::StateAt(path) != opened)
+    throw os::EInOutError(os::file_error::kSharingViolation);
   block.Commit(text.Finish(block.Reserve(ListTextConverter::kMaxFinish)));
   file.Close();
   return block;
 }
 
 void AppendToTextFile(const std::string& path, std::string_view bytes) {
-  platform::NativeFile file = platform::NativeFile::OpenExisting(
-      path, platform::FileAccess::kAppend, platform::FileLock::kExclusive);
+  os::NativeFile file =
+      os::NativeFile::OpenExisting(path, os::FileAccess::kAppend, os::FileLock::kExclusive);
   const std::int64_t size = file.Size();
   const std::int64_t from = std::max<std::int64_t>(size - kEndOfTextWindow, 0);
   char tail[kEndOfTextWindow];
@@ -81,12 +80,12 @@ void AppendToTextFile(const std::string& path, std::string_view bytes) {
   if (!mark.empty()) file.Truncate(cut);
   try {
     file.Write(bytes.data(), bytes.size());
-  } catch (const platform::EInOutError&) {
+  } catch (const os::EInOutError&) {
     // The write took its own bytes back; the mark goes back too, so the file is as it was. It
     // fits where it was, as the failed write has let go of what it took.
     try {
       if (!mark.empty() && file.Size() == cut) file.Write(mark.data(), mark.size());
-    } catch (const platform::EInOutError&) {
+    } catch (const os::EInOutError&) {
       // The first failure is the one to report.
     }
     throw;

@@ -1,4 +1,4 @@
-# Linux: the resources become a table compiled into the program (platform::ResourceBytes).
+# Linux: the resources become a table compiled into the program (os::ResourceBytes).
 add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/resources.cpp
   COMMAND embed_resources table ${CMAKE_CURRENT_BINARY_DIR}/resources.cpp
           TFORM1=${FORM_DEFINITION} MAINICON=${PROJECT1_ICON}

@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "app/unit1.h"
-#include "forms/components.h"
+#include "forms/application.h"
+#include "forms/component_classes.h"
 #include "forms/error_display.h"
 #include "forms/skin_manager_component.h"
 #include "os/resources.h"
@@ -12,9 +13,9 @@
 #include "skin/preview_exchange.h"
 #include "skin/startup_switches.h"
 
-namespace shell {
+namespace app {
 
-using platform::forms::TApplication;
+using forms::TApplication;
 
 namespace {
 
@@ -23,10 +24,10 @@ constexpr const char* kSkinEditorTitle = "AlphaSkins Editor";
 // The skin layer's switches that act before the main window is made.
 // The version box is the application's, as every box but the last-chance report.
 void StartSkinLayer(TApplication& application, const skin::StartupSwitches& switches) {
-  platform::forms::TsSkinManager::SetStartupSwitches(switches);
+  forms::TsSkinManager::SetStartupSwitches(switches);
   if (switches.show_version_box)
     application.ShowMessageBox(application.Title(), skin::VersionBoxText(),
-                               platform::MessageIcon::kInformation);
+                               ui::MessageIcon::kInformation);
 }
 
 // With /acpreview, a running skin editor gets the main window to show the skins it edits.
@@ -36,34 +37,34 @@ void OfferSkinPreview(const skin::StartupSwitches& switches, skin::PreviewQueue&
 
 }  // namespace
 
-int RunProgram(platform::Backend& backend, const std::vector<std::string>& arguments) {
-  platform::TraceStartup("main");
-  platform::RaiseOpenFilesLimit();
+int RunProgram(ui::Backend& backend, const std::vector<std::string>& arguments) {
+  os::TraceStartup("main");
+  os::RaiseOpenFilesLimit();
   const skin::StartupSwitches switches = skin::ParseStartupSwitches(arguments);
   int exit_code = 0;
   // The skins the editor names, loaded one at a time; it outlives the window it was offered with.
   skin::PreviewQueue preview([](const std::string& packed_skin_path) {
-    if (Form1) Form1->sSkinManager1->LoadSkinFile(platform::AnsiFromUtf8(packed_skin_path));
+    if (Form1) Form1->sSkinManager1->LoadSkinFile(os::AnsiFromUtf8(packed_skin_path));
   });
   {
-    TApplication application(backend, platform::ExecutablePath());
+    TApplication application(backend, os::ExecutablePath());
     try {
       backend.Open(application.Title());
-      platform::TraceStartup("toolkit open");
+      os::TraceStartup("toolkit open");
     } catch (const std::exception& error) {
       // No display to show the report on.
-      std::fputs(platform::forms::FallbackReportText(error).c_str(), stderr);
+      std::fputs(forms::FallbackReportText(error).c_str(), stderr);
       return 1;
     }
-    backend.SetApplicationIcon(platform::ResourceBytes("MAINICON"));
+    backend.SetApplicationIcon(os::ResourceBytes("MAINICON"));
     StartSkinLayer(application, switches);
-    platform::TraceStartup("icon set");
+    os::TraceStartup("icon set");
     try {
       application.CreateForm(Form1);
-      platform::TraceStartup("form created");
+      os::TraceStartup("form created");
     } catch (const std::exception& error) {
-      application.ShowMessageBox("Application Error", platform::forms::FallbackReportText(error),
-                                 platform::MessageIcon::kError, false);
+      application.ShowMessageBox("Application Error", forms::FallbackReportText(error),
+                                 ui::MessageIcon::kError, false);
       exit_code = 1;
     }
     if (exit_code == 0) {
@@ -76,4 +77,4 @@ int RunProgram(platform::Backend& backend, const std::vector<std::string>& argum
   return exit_code;
 }
 
-}  // namespace shell
+}  // namespace app

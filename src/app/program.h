@@ -6,10 +6,10 @@
 
 #include "ui/backend.h"
 
-namespace shell {
+namespace app {
 
 // The whole run of the program on a backend: start-up, the message loop, shutdown. Returns the
 // process's exit code: 0 after the main window closed, 1 when start-up failed.
-int RunProgram(platform::Backend& backend, const std::vector<std::string>& arguments);
+int RunProgram(ui::Backend& backend, const std::vector<std::string>& arguments);
 
-}  // namespace shell
+}  // namespace app

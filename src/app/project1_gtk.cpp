@@ -6,6 +6,6 @@
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
-  platform::gtk::GtkBackend backend;
-  return shell::RunProgram(backend, std::vector<std::string>(argv + 1, argv + argc));
+  ui::gtk::GtkBackend backend;
+  return app::RunProgram(backend, std::vector<std::string>(argv + 1, argv + argc));
 }

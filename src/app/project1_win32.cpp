@@ -19,6 +19,6 @@ std::vector<std::string> Arguments() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  platform::win32::Win32Backend backend;
-  return shell::RunProgram(backend, Arguments());
+  ui::win32::Win32Backend backend;
+  return app::RunProgram(backend, Arguments());
 }

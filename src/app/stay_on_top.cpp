@@ -1,17 +1,16 @@
 #include "app/stay_on_top.h"
 
-namespace shell {
+namespace app {
 
-void ApplyStayOnTop(platform::forms::TForm& window, bool on_top, platform::Backend& backend) {
-  platform::Placement placement = platform::Placement::KeepingAbove(on_top);
-  placement.bounds = platform::Rect{window.Left(), window.Top(), window.Width(), window.Height()};
+void ApplyStayOnTop(forms::TForm& window, bool on_top, ui::Backend& backend) {
+  ui::Placement placement = ui::Placement::KeepingAbove(on_top);
+  placement.bounds = ui::Rect{window.Left(), window.Top(), window.Width(), window.Height()};
   placement.activate = true;
   backend.Place(window.Native(), placement);
 }
 
-void ShowStayOnTopChangedElsewhere(platform::forms::TForm& window,
-                                   platform::forms::TCheckBox& box) {
+void ShowStayOnTopChangedElsewhere(forms::TForm& window, forms::TCheckBox& box) {
   window.OnTopmostChangedElsewhere = [&box](bool on_top) { box.SetCheckedWithoutClick(on_top); };
 }
 
-}  // namespace shell
+}  // namespace app

@@ -3,16 +3,17 @@
 #include "adblock/hosts_merge.h"
 #include "app/stay_on_top.h"
 #include "browser/page_view.h"
+#include "forms/application.h"
 #include "os/exceptions.h"
 #include "os/file.h"
 #include "os/system.h"
 
-namespace shell {
+namespace app {
 
-using namespace platform::forms;
+using namespace forms;
 
 TForm1* Form1 = nullptr;
-std::shared_ptr<platform::IHtmlDocument> HtmlDocument;
+std::shared_ptr<ui::IHtmlDocument> HtmlDocument;
 
 TForm1::TForm1(TComponent* owner) : TForm(owner, "TForm1") {}
 
@@ -22,7 +23,7 @@ MethodTable TForm1::PublishedMethods() {
       {"CheckBox1Click", TNotifyEvent([this](TObject* sender) { CheckBox1Click(sender); })},
       {"WebBrowser1DocumentComplete",
        TWebBrowserDocumentComplete(
-           [this](TObject* sender, platform::IDocument* document, std::u16string& url) {
+           [this](TObject* sender, ui::IDocument* document, std::u16string& url) {
              WebBrowser1DocumentComplete(sender, document, url);
            })},
       {"Button1Click", TNotifyEvent([this](TObject* sender) { Button1Click(sender); })},
@@ -39,7 +40,7 @@ void TForm1::Loaded() {
     if (name == "sSkinManager1") sSkinManager1 = dynamic_cast<TsSkinManager*>(component.get());
   }
   if (!WebBrowser1 || !CheckBox1 || !Button1 || !sSkinManager1)
-    throw platform::EReadError("The window definition lacks a component of TForm1");
+    throw os::EReadError("The window definition lacks a component of TForm1");
   ShowStayOnTopChangedElsewhere(*this, *CheckBox1);
   TForm::Loaded();
 }
@@ -47,7 +48,7 @@ void TForm1::Loaded() {
 void TForm1::FormCreate(TObject*) {
   WebBrowser1->Navigate(browser::StartPageUrl(Application->ExeName()));
   WebBrowser1->SetSilent(true);
-  platform::MaskFloatingPointExceptions();
+  os::MaskFloatingPointExceptions();
 }
 
 void TForm1::CheckBox1Click(TObject*) {
@@ -55,7 +56,7 @@ void TForm1::CheckBox1Click(TObject*) {
   ApplyStayOnTop(*Form1, CheckBox1->Checked(), Application->backend());
 }
 
-void TForm1::WebBrowser1DocumentComplete(TObject*, platform::IDocument*, std::u16string&) {
+void TForm1::WebBrowser1DocumentComplete(TObject*, ui::IDocument*, std::u16string&) {
   if (auto title = browser::TakeDocumentTitle(WebBrowser1->Document(), HtmlDocument))
     Form1->SetCaption(*title);
 }
@@ -64,13 +65,13 @@ void TForm1::Button1Click(TObject*) {
   WebBrowser1->SetFocus();
   // The administrator's password may be asked for meanwhile: the window stays painted, as
   // under a modal box, until the merge is over.
-  adblock::MergeHostsList(
-      "hosts.ini", platform::SystemHostsPath(),
-      [](platform::WaitHandle handle) { return Application->backend().WaitModal(handle); });
+  adblock::MergeHostsList("hosts.ini", os::SystemHostsPath(), [](os::WaitHandle handle) {
+    return Application->backend().WaitModal(handle);
+  });
 }
 
 void FinalizeUnit1() {
   HtmlDocument.reset();
 }
 
-}  // namespace shell
+}  // namespace app

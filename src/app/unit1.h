@@ -3,27 +3,29 @@
 
 #include <memory>
 
-#include "forms/components.h"
+#include "forms/button.h"
+#include "forms/check_box.h"
+#include "forms/form.h"
 #include "forms/skin_manager_component.h"
+#include "forms/web_browser.h"
 
-namespace shell {
+namespace app {
 
-using platform::forms::TObject;
+using forms::TObject;
 
-class TForm1 : public platform::forms::TForm {
+class TForm1 : public forms::TForm {
  public:
   explicit TForm1(TComponent* owner);
-  platform::forms::MethodTable PublishedMethods() override;
+  forms::MethodTable PublishedMethods() override;
 
-  platform::forms::TWebBrowser* WebBrowser1 = nullptr;
-  platform::forms::TCheckBox* CheckBox1 = nullptr;
-  platform::forms::TButton* Button1 = nullptr;
-  platform::forms::TsSkinManager* sSkinManager1 = nullptr;
+  forms::TWebBrowser* WebBrowser1 = nullptr;
+  forms::TCheckBox* CheckBox1 = nullptr;
+  forms::TButton* Button1 = nullptr;
+  forms::TsSkinManager* sSkinManager1 = nullptr;
 
   void FormCreate(TObject* Sender);
   void CheckBox1Click(TObject* Sender);
-  void WebBrowser1DocumentComplete(TObject* Sender, platform::IDocument* pDisp,
-                                   std::u16string& URL);
+  void WebBrowser1DocumentComplete(TObject* Sender, ui::IDocument* pDisp, std::u16string& URL);
   void Button1Click(TObject* Sender);
 
   void Loaded() override;
@@ -31,9 +33,9 @@ class TForm1 : public platform::forms::TForm {
 
 extern TForm1* Form1;
 // The HTML document of the last completed page.
-extern std::shared_ptr<platform::IHtmlDocument> HtmlDocument;
+extern std::shared_ptr<ui::IHtmlDocument> HtmlDocument;
 
 // Module shutdown: releases what the module holds; runs after the window is gone.
 void FinalizeUnit1();
 
-}  // namespace shell
+}  // namespace app

@@ -6,7 +6,7 @@
 namespace browser {
 
 std::u16string StartPageUrl(std::string_view executable_path) {
-  return platform::Utf16FromAnsi(platform::FolderPart(executable_path) + "index.html");
+  return os::Utf16FromAnsi(os::FolderPart(executable_path) + "index.html");
 }
 
 std::u16string KeptTitle(std::u16string title) {
@@ -62,9 +62,9 @@ std::optional<std::string> TakeDocumentTitle(const std::shared_ptr<IDocument>& d
                                              std::shared_ptr<IHtmlDocument>& html_document) {
   if (!document) return std::nullopt;
   auto html = std::dynamic_pointer_cast<IHtmlDocument>(document);
-  if (!html) throw platform::EIntfCastError();
+  if (!html) throw os::EIntfCastError();
   html_document = std::move(html);
-  return platform::AnsiFromUtf16(CaptionText(KeptTitle(html_document->Title())));
+  return os::AnsiFromUtf16(CaptionText(KeptTitle(html_document->Title())));
 }
 
 }  // namespace browser

@@ -1,13 +1,17 @@
+#include "forms/application.h"
+
 #include <new>
 #include <utility>
 
-#include "forms/components.h"
+#include "forms/component_classes.h"
 #include "forms/error_display.h"
 #include "os/exceptions.h"
 
-namespace platform::forms {
+namespace forms {
 
-TApplication::TApplication(Backend& backend, std::string executable_path)
+TApplication* Application = nullptr;
+
+TApplication::TApplication(ui::Backend& backend, std::string executable_path)
     : TComponent(nullptr, "TApplication"),
       backend_(backend),
       exe_name_(std::move(executable_path)),
@@ -34,7 +38,7 @@ void TApplication::Terminate() {
 }
 
 void TApplication::HandleException(const std::exception& error) {
-  if (dynamic_cast<const EAbort*>(&error)) return;
+  if (dynamic_cast<const os::EAbort*>(&error)) return;
   ShowException(error);
 }
 
@@ -42,12 +46,12 @@ void TApplication::ShowException(const std::exception& error) {
   // The run-time library's own words for a failed allocation, not the C++ class name.
   const char* message =
       dynamic_cast<const std::bad_alloc*>(&error) ? "Out of memory" : error.what();
-  ShowMessageBox(title_, ErrorBoxText(message), MessageIcon::kError);
+  ShowMessageBox(title_, ErrorBoxText(message), ui::MessageIcon::kError);
 }
 
 void TApplication::ShowMessageBox(const std::string& caption, const std::string& text,
-                                  MessageIcon icon, bool owned) {
-  BoxOwner owner;
+                                  ui::MessageIcon icon, bool owned) {
+  ui::BoxOwner owner;
   if (owned) {
     // Where the application has no window of its own, its main window stands for it; while the
     // first form is being made, that form is the one to be.
@@ -74,17 +78,17 @@ void TApplication::NormalizeTopmosts() {
     auto* form = dynamic_cast<TForm*>(component.get());
     if (!form || !form->HasNative() || !form->Native().KeptAbove()) continue;
     normalized_.push_back(&form->Native());
-    backend_.Place(form->Native(), Placement::KeepingAbove(false));
+    backend_.Place(form->Native(), ui::Placement::KeepingAbove(false));
   }
 }
 
 void TApplication::RestoreTopmosts() {
   // Only forms that are still there: one may have gone while the box was open.
-  for (NativeForm* window : std::exchange(normalized_, {}))
+  for (ui::NativeForm* window : std::exchange(normalized_, {}))
     for (const auto& component : Components())
       if (auto* form = dynamic_cast<TForm*>(component.get());
           form && form->HasNative() && &form->Native() == window)
-        backend_.Place(*window, Placement::KeepingAbove(true));
+        backend_.Place(*window, ui::Placement::KeepingAbove(true));
 }
 
-}  // namespace platform::forms
+}  // namespace forms

@@ -7,7 +7,7 @@
 #include "os/exceptions.h"
 #include "os/system.h"
 
-namespace platform::forms {
+namespace forms {
 namespace {
 
 std::u16string TextFromUtf8(std::string_view utf8, int line);
@@ -25,7 +25,7 @@ class DefinitionParser {
 
  private:
   [[noreturn]] void Fail(const std::string& what) const {
-    throw EReadError("Invalid window definition, line " + std::to_string(line_) + ": " + what);
+    throw os::EReadError("Invalid window definition, line " + std::to_string(line_) + ": " + what);
   }
 
   void SkipBlanks() {
@@ -270,10 +270,10 @@ class DefinitionParser {
 
 // A quoted text of the definition; one that is not UTF-8 fails the definition at its line.
 std::u16string TextFromUtf8(std::string_view utf8, int line) {
-  std::optional<std::u16string> converted = platform::Utf16FromUtf8(utf8);
+  std::optional<std::u16string> converted = os::Utf16FromUtf8(utf8);
   if (!converted)
-    throw EReadError("Invalid window definition, line " + std::to_string(line) +
-                     ": text is not UTF-8");
+    throw os::EReadError("Invalid window definition, line " + std::to_string(line) +
+                         ": text is not UTF-8");
   return std::move(*converted);
 }
 
@@ -283,4 +283,4 @@ ObjectDefinition ParseDefinition(std::string_view text) {
   return DefinitionParser(text).ParseRoot();
 }
 
-}  // namespace platform::forms
+}  // namespace forms

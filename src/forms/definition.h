@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::forms {
+namespace forms {
 
 struct Property;
 
@@ -54,4 +54,4 @@ struct ObjectDefinition {
 // Parses a whole definition; throws EReadError naming the line and what is wrong.
 ObjectDefinition ParseDefinition(std::string_view text);
 
-}  // namespace platform::forms
+}  // namespace forms

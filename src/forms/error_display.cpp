@@ -9,11 +9,11 @@
 #include "os/exceptions.h"
 #include "os/system.h"
 
-namespace platform::forms {
+namespace forms {
 
 std::string ErrorBoxText(std::string_view message) {
   std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text[LastCharacterStart(text)]) > '.')
+  if (!text.empty() && static_cast<unsigned char>(text[os::LastCharacterStart(text)]) > '.')
     text += '.';
   return text;
 }
@@ -31,7 +31,7 @@ std::string FallbackReportText(std::string_view class_name, std::string_view mod
 namespace {
 
 std::string TypeName(const std::exception& error) {
-  if (auto* own = dynamic_cast<const Exception*>(&error)) return own->ClassName();
+  if (auto* own = dynamic_cast<const os::Exception*>(&error)) return own->ClassName();
   int status = 0;
   std::unique_ptr<char, decltype(&std::free)> name(
       abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status), &std::free);
@@ -42,20 +42,20 @@ std::string TypeName(const std::exception& error) {
 
 std::string FallbackReportText(const std::exception& error) {
   const void* address = nullptr;
-  if (auto* own = dynamic_cast<const Exception*>(&error)) address = own->Address();
-  ModuleAddress where{"Project1", 0};
-  if (address) where = ModuleOfAddress(address).value_or(where);
+  if (auto* own = dynamic_cast<const os::Exception*>(&error)) address = own->Address();
+  os::ModuleAddress where{"Project1", 0};
+  if (address) where = os::ModuleOfAddress(address).value_or(where);
   return FallbackReportText(TypeName(error), where.module_name, where.offset, error.what());
 }
 
 std::string ApplicationTitle(std::string_view executable_path) {
-  const std::string file_name = FileNamePart(executable_path);
+  const std::string file_name = os::FileNamePart(executable_path);
   std::string_view name = file_name;
   name = name.substr(0, name.find('.'));
 
   // The first character stays as it is; the rest go to lower case in the locale's code page.
-  const size_t first = FirstCharacterLength(name);
-  return std::string(name.substr(0, first)) + AnsiLowerCase(name.substr(first));
+  const size_t first = os::FirstCharacterLength(name);
+  return std::string(name.substr(0, first)) + os::AnsiLowerCase(name.substr(first));
 }
 
-}  // namespace platform::forms
+}  // namespace forms

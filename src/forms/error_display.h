@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::forms {
+namespace forms {
 
 // The message as the error box shows it: a full stop appended when the message is not empty and
 // the first byte of its last character is above '.'.
@@ -23,4 +23,4 @@ std::string FallbackReportText(const std::exception& error);
 // lower case.
 std::string ApplicationTitle(std::string_view executable_path);
 
-}  // namespace platform::forms
+}  // namespace forms

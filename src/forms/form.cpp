@@ -1,14 +1,19 @@
+#include "forms/form.h"
+
 #include <algorithm>
 #include <cctype>
 
-#include "forms/components.h"
+#include "forms/application.h"
+#include "forms/component_classes.h"
+#include "forms/font_property.h"
+#include "forms/layout_scale.h"
 #include "forms/scrolling.h"
 #include "os/exceptions.h"
 #include "os/resources.h"
 #include "os/startup_trace.h"
 #include "os/system.h"
 
-namespace platform::forms {
+namespace forms {
 
 TForm::TForm(TComponent* owner, std::string class_name)
     : TComponent(owner, std::move(class_name)) {}
@@ -26,29 +31,29 @@ void TForm::Create() {
   std::string resource_name = ClassName();
   std::transform(resource_name.begin(), resource_name.end(), resource_name.begin(),
                  [](unsigned char c) { return std::toupper(c); });
-  auto resource = ResourceBytes(resource_name);
-  if (resource.empty()) throw EReadError("Resource " + resource_name + " not found");
+  auto resource = os::ResourceBytes(resource_name);
+  if (resource.empty()) throw os::EReadError("Resource " + resource_name + " not found");
   Create(ParseDefinition(
       std::string_view(reinterpret_cast<const char*>(resource.data()), resource.size())));
 }
 
 void TForm::Create(const ObjectDefinition& definition) {
   if (definition.class_name != ClassName())
-    throw EReadError("Invalid window definition: " + definition.class_name + " is not " +
-                     ClassName());
-  TraceStartup("definition read");
+    throw os::EReadError("Invalid window definition: " + definition.class_name + " is not " +
+                         ClassName());
+  os::TraceStartup("definition read");
   SetName(definition.name);
-  Backend& backend = Application->backend();
+  ui::Backend& backend = Application->backend();
   native_ = backend.CreateForm();
   ReadContext context{*this};
   BeginLoading();
   for (const auto& property : definition.properties) ReadProperty(property, context);
   for (const auto& child : definition.children) ReadComponent(child, context);
   ApplyLayoutScale(backend.ScreenResolutionAt(stored_bounds_));
-  TraceStartup("components made");
+  os::TraceStartup("components made");
   for (const auto& component : Components()) component->Loaded();
   Loaded();
-  TraceStartup("components loaded");
+  os::TraceStartup("components loaded");
   if (OnCreate) {
     try {
       OnCreate(this);
@@ -60,10 +65,10 @@ void TForm::Create(const ObjectDefinition& definition) {
 
 void TForm::ReadComponent(const ObjectDefinition& definition, ReadContext& context) {
   if (!definition.children.empty())
-    throw EReadError("Invalid window definition, line " + std::to_string(definition.line) + ": " +
-                     definition.name + " cannot hold components");
+    throw os::EReadError("Invalid window definition, line " + std::to_string(definition.line) +
+                         ": " + definition.name + " cannot hold components");
   ComponentFactory factory = FindComponentClass(definition.class_name);
-  if (!factory) throw EReadError("Class " + definition.class_name + " not found");
+  if (!factory) throw os::EReadError("Class " + definition.class_name + " not found");
   std::unique_ptr<TComponent> component = factory(*this);
   component->SetName(definition.name);
   component->BeginLoading();
@@ -92,7 +97,7 @@ void TForm::ReadProperty(const Property& property, ReadContext& context) {
         static_cast<int>(value.integer);
   } else if (name == "Caption") {
     need(Kind::kString);
-    caption_ = AnsiFromUtf16(value.text);
+    caption_ = os::AnsiFromUtf16(value.text);
   } else if (name.rfind("Font.", 0) == 0) {
     if (!ReadFontProperty("Font.", property, font_)) InvalidValue(property);
   } else if (name == "Icon.Data") {
@@ -113,7 +118,7 @@ void TForm::ReadProperty(const Property& property, ReadContext& context) {
 // The window's place is in screen pixels; its size, the design size the anchors refer to and the
 // controls' places and sizes grow by the scale.
 void TForm::ApplyLayoutScale(int resolution) {
-  Backend& backend = Application->backend();
+  ui::Backend& backend = Application->backend();
   layout_scale_ = forms::LayoutScale(backend, font_, pixels_per_inch_, text_height_, resolution);
   backend.SetLayoutScale(layout_scale_);
   design_width_ = Scaled(stored_design_width_, layout_scale_);
@@ -121,7 +126,7 @@ void TForm::ApplyLayoutScale(int resolution) {
   for (TControl* control : controls_) control->ApplyLayoutScale(layout_scale_);
 }
 
-void TForm::ChangeResolution(int resolution, const Rect& suggested) {
+void TForm::ChangeResolution(int resolution, const ui::Rect& suggested) {
   ApplyLayoutScale(resolution);
   native_->SetFont(ScaledFont(font_, layout_scale_));
   for (const auto& component : Components()) component->LayoutScaleChanged();
@@ -138,7 +143,7 @@ void TForm::Loaded() {
                       Scaled(stored_bounds_.width, layout_scale_),
                       Scaled(stored_bounds_.height, layout_scale_)});
 
-  std::vector<NativeControl*> natives;
+  std::vector<ui::NativeControl*> natives;
   for (TControl* control : ControlsInTabOrder()) natives.push_back(&control->Native());
   native_->SetTabOrder(natives);
 
@@ -150,11 +155,13 @@ void TForm::Loaded() {
     native_->TakeKeptAboveFromWindowManager(topmost);
     if (OnTopmostChangedElsewhere) OnTopmostChangedElsewhere(topmost);
   };
-  native_->on_resolution_changed = [this](int resolution, const Rect& suggested) {
+  native_->on_resolution_changed = [this](int resolution, const ui::Rect& suggested) {
     ChangeResolution(resolution, suggested);
   };
-  native_->on_tab = [this](NativeControl* from, bool backwards) { SelectNext(from, backwards); };
-  native_->on_scroll = [this](ScrollRequest request, int thumb) { Scroll(request, thumb); };
+  native_->on_tab = [this](ui::NativeControl* from, bool backwards) {
+    SelectNext(from, backwards);
+  };
+  native_->on_scroll = [this](ui::ScrollRequest request, int thumb) { Scroll(request, thumb); };
   native_->on_close = [this] {
     if (Application->MainForm() == this) Application->Terminate();
   };
@@ -176,7 +183,7 @@ void TForm::OfferSkinPreview(const std::string& editor_title, skin::PreviewQueue
 }
 
 void TForm::Realign() {
-  Rect client = native_->ClientRect();
+  ui::Rect client = native_->ClientRect();
   for (TControl* control : controls_)
     control->AdjustToClient(client.width, client.height, design_width_, design_height_);
   scroll_position_ = ClampedScrollPosition(scroll_position_, VerticalScrollRange(), client.height);
@@ -188,7 +195,7 @@ void TForm::PlaceControls() {
   native_->SetVerticalScrollBar(VerticalScrollRange(), scroll_position_);
 }
 
-void TForm::Scroll(ScrollRequest request, int thumb) {
+void TForm::Scroll(ui::ScrollRequest request, int thumb) {
   const int position = ScrollPosition(request, scroll_position_, thumb, VerticalScrollRange(),
                                       native_->ClientRect().height);
   if (position == scroll_position_) return;
@@ -206,7 +213,7 @@ int TForm::VerticalScrollRange() const {
   return range;
 }
 
-void TForm::SelectNext(const NativeControl* from, bool backwards) {
+void TForm::SelectNext(const ui::NativeControl* from, bool backwards) {
   const std::vector<TControl*> order = ControlsInTabOrder();
   const auto count = static_cast<std::ptrdiff_t>(order.size());
   auto at = std::find_if(order.begin(), order.end(),
@@ -237,9 +244,9 @@ void TForm::FocusFirstControl() {
   }
 }
 
-}  // namespace platform::forms
+}  // namespace forms
 
-namespace platform::forms {
+namespace forms {
 
 std::vector<TControl*> TForm::ControlsInTabOrder() const {
   std::vector<TControl*> ordered = controls_;
@@ -248,4 +255,4 @@ std::vector<TControl*> TForm::ControlsInTabOrder() const {
   return ordered;
 }
 
-}  // namespace platform::forms
+}  // namespace forms

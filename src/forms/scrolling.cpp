@@ -2,37 +2,37 @@
 
 #include <algorithm>
 
-namespace platform::forms {
+namespace forms {
 
 int ClampedScrollPosition(int position, int range, int page) {
   return std::clamp(position, 0, std::max(0, range - page));
 }
 
-int ScrollPosition(ScrollRequest request, int position, int thumb, int range, int page) {
+int ScrollPosition(ui::ScrollRequest request, int position, int thumb, int range, int page) {
   switch (request) {
-    case ScrollRequest::kLineUp:
+    case ui::ScrollRequest::kLineUp:
       position -= kScrollLine;
       break;
-    case ScrollRequest::kLineDown:
+    case ui::ScrollRequest::kLineDown:
       position += kScrollLine;
       break;
-    case ScrollRequest::kPageUp:
+    case ui::ScrollRequest::kPageUp:
       position -= page;
       break;
-    case ScrollRequest::kPageDown:
+    case ui::ScrollRequest::kPageDown:
       position += page;
       break;
-    case ScrollRequest::kTop:
+    case ui::ScrollRequest::kTop:
       position = 0;
       break;
-    case ScrollRequest::kBottom:
+    case ui::ScrollRequest::kBottom:
       position = range;
       break;
-    case ScrollRequest::kThumb:
+    case ui::ScrollRequest::kThumb:
       position = thumb;
       break;
   }
   return ClampedScrollPosition(position, range, page);
 }
 
-}  // namespace platform::forms
+}  // namespace forms

@@ -3,17 +3,20 @@
 #include <cstdlib>
 #include <vector>
 
+#include "forms/application.h"
+#include "forms/font_property.h"
+#include "forms/form.h"
 #include "os/startup_trace.h"
 #include "os/system.h"
 
-namespace platform::forms {
+namespace forms {
 namespace {
 
 skin::StartupSwitches startup_switches;
 
 // The folder without its closing separator, unless that is all there is ("/").
 std::string FolderOf(const std::string& path) {
-  std::string folder = FolderPart(path);
+  std::string folder = os::FolderPart(path);
   if (folder.size() > 1) folder.pop_back();
   return folder;
 }
@@ -42,7 +45,7 @@ void TsSkinManager::SetStartupSwitches(const skin::StartupSwitches& switches) {
 TsSkinManager::TsSkinManager(TComponent* owner)
     : TComponent(owner, "TsSkinManager"),
       core_(skin::SkinManager::Environment{
-          ExecutableFolder(), platform::PathSeparator(),
+          ExecutableFolder(), os::PathSeparator(),
           [this](const std::string& message) { ShowError(message); },
           [this](std::shared_ptr<const skin::Skin> skin) { ApplyToWindows(skin); }}) {}
 
@@ -57,8 +60,8 @@ void TsSkinManager::ReadProperty(const Property& property, ReadContext& context)
   const auto& value = property.value;
   const std::string& name = property.name;
   auto& extra_line_font = core_.Settings().menu_support.extra_line_font;
-  FontSpec font{extra_line_font.name, std::abs(extra_line_font.height),
-                (extra_line_font.style & skin::ExtraLineFont::kBold) != 0};
+  ui::FontSpec font{extra_line_font.name, std::abs(extra_line_font.height),
+                    (extra_line_font.style & skin::ExtraLineFont::kBold) != 0};
   if (name == "InternalSkins" && value.kind == Kind::kCollection) {
     ReadCarriedSkins(property);
   } else if (ReadFontProperty("MenuSupport.ExtraLineFont.", property, font)) {
@@ -66,11 +69,11 @@ void TsSkinManager::ReadProperty(const Property& property, ReadContext& context)
     extra_line_font.height = -font.pixels;
     extra_line_font.style = font.bold ? skin::ExtraLineFont::kBold : 0;
   } else if (name == "SkinDirectory" && value.kind == Kind::kString) {
-    core_.SetSkinDirectory(AnsiFromUtf16(value.text));
+    core_.SetSkinDirectory(os::AnsiFromUtf16(value.text));
   } else if (name == "SkinName" && value.kind == Kind::kString) {
-    core_.SetSkinName(AnsiFromUtf16(value.text));
+    core_.SetSkinName(os::AnsiFromUtf16(value.text));
   } else if (name == "SkinInfo" && value.kind == Kind::kString) {
-    core_.SetSkinInfo(AnsiFromUtf16(value.text));  // only describes the skin it was saved with
+    core_.SetSkinInfo(os::AnsiFromUtf16(value.text));  // only describes the skin it was saved with
   } else if (name.starts_with("ThirdParty.") && name.ends_with(".Strings") &&
              value.kind == Kind::kStrings) {
     auto kind =
@@ -79,7 +82,7 @@ void TsSkinManager::ReadProperty(const Property& property, ReadContext& context)
     std::string text;
     for (const auto& line : value.strings) {
       if (!text.empty()) text += "\r\n";
-      text += AnsiFromUtf16(line);
+      text += os::AnsiFromUtf16(line);
     }
     core_.SetThirdPartyText(*kind, std::move(text));
   } else {
@@ -95,7 +98,7 @@ void TsSkinManager::ReadCarriedSkins(const Property& property) {
     for (const auto& field : item.properties) {
       const auto& value = field.value;
       if (field.name == "Name" && value.kind == Kind::kString)
-        skin.name = AnsiFromUtf16(value.text);
+        skin.name = os::AnsiFromUtf16(value.text);
       else if (field.name == "Data" && value.kind == Kind::kBinary)
         skin.data = value.binary;
       else if (field.name == "Shadow1Color" && value.kind == Kind::kIdentifier &&
@@ -116,24 +119,24 @@ void TsSkinManager::ReadCarriedSkins(const Property& property) {
 void TsSkinManager::Loaded() {
   TComponent::Loaded();
   core_.Loaded();
-  TraceStartup("skin loaded");
+  os::TraceStartup("skin loaded");
 }
 
 void TsSkinManager::LoadSkinFile(const std::string& path) {
   core_.SetSkinDirectory(FolderOf(path));
-  core_.SetSkinName(FileNamePart(path));
+  core_.SetSkinName(os::FileNamePart(path));
 }
 
 // Owned by the application: with or without the main window, no taskbar button of its own.
 void TsSkinManager::ShowError(const std::string& message) {
-  if (Application) Application->ShowMessageBox("Error", message, MessageIcon::kError);
+  if (Application) Application->ShowMessageBox("Error", message, ui::MessageIcon::kError);
 }
 
-void TsSkinManager::ApplyToWindows(const SkinPtr& skin) {
+void TsSkinManager::ApplyToWindows(const ui::SkinPtr& skin) {
   if (!Application) return;
   if (skin && startup_switches.old_skin_notice && skin::NeedsOldSkinNotice(skin->Version()))
     Application->ShowMessageBox(Application->Title(), skin::OldSkinNoticeText(skin->Version()),
-                                MessageIcon::kInformation, false);
+                                ui::MessageIcon::kInformation, false);
   ApplyToAllWindows(skin);
 }
 
@@ -141,8 +144,8 @@ void TsSkinManager::LayoutScaleChanged() {
   if (Application) ApplyToAllWindows(core_.AppliedSkin());
 }
 
-void TsSkinManager::ApplyToAllWindows(const SkinPtr& skin) {
-  Backend& backend = Application->backend();
+void TsSkinManager::ApplyToAllWindows(const ui::SkinPtr& skin) {
+  ui::Backend& backend = Application->backend();
   backend.SetSkin({skin, core_.WindowTakesSkin(skin::WindowKind::kUnownedDialog),
                    core_.WindowTakesSkin(skin::WindowKind::kPopupMenu)});
   // The form this manager sits on is not the application's yet while it is being made.
@@ -155,7 +158,7 @@ void TsSkinManager::ApplyToAllWindows(const SkinPtr& skin) {
 }
 
 // Inside a skinned form, only the controls whose class a ThirdParty list names take the skin.
-void TsSkinManager::ApplyToForm(TForm& form, const SkinPtr& skin) {
+void TsSkinManager::ApplyToForm(TForm& form, const ui::SkinPtr& skin) {
   bool form_takes_skin = core_.WindowTakesSkin(skin::WindowKind::kForm);
   form.Native().SetSkin(form_takes_skin ? skin : nullptr);
   for (const auto& component : form.Components())
@@ -164,4 +167,4 @@ void TsSkinManager::ApplyToForm(TForm& form, const SkinPtr& skin) {
           form_takes_skin && core_.ControlTakesSkin(control->ClassName()) ? skin : nullptr);
 }
 
-}  // namespace platform::forms
+}  // namespace forms

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "forms/components.h"
+#include "forms/component.h"
 #include "skin/skin_manager.h"
 #include "skin/startup_switches.h"
 
-namespace platform::forms {
+namespace forms {
 
 class TsSkinManager : public TComponent {
  public:
@@ -43,11 +43,11 @@ class TsSkinManager : public TComponent {
  private:
   void ReadCarriedSkins(const Property& property);
   void ShowError(const std::string& message);
-  void ApplyToWindows(const SkinPtr& skin);
-  void ApplyToAllWindows(const SkinPtr& skin);
-  void ApplyToForm(TForm& form, const SkinPtr& skin);
+  void ApplyToWindows(const ui::SkinPtr& skin);
+  void ApplyToAllWindows(const ui::SkinPtr& skin);
+  void ApplyToForm(TForm& form, const ui::SkinPtr& skin);
 
   skin::SkinManager core_;
 };
 
-}  // namespace platform::forms
+}  // namespace forms

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace platform {
+namespace os {
 
 class Descriptor {
  public:
@@ -28,4 +28,4 @@ class Descriptor {
   int fd_;
 };
 
-}  // namespace platform
+}  // namespace os

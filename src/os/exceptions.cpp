@@ -1,6 +1,6 @@
 #include "os/exceptions.h"
 
-namespace platform {
+namespace os {
 
 [[gnu::noinline]] Exception::Exception(std::string message)
     : message_(std::move(message)), address_(__builtin_return_address(0)) {}
@@ -29,4 +29,4 @@ std::string EInOutError::MessageFor(int error_code) {
   }
 }
 
-}  // namespace platform
+}  // namespace os

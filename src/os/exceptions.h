@@ -1,11 +1,11 @@
-// The exception classes of the platform layer. Every failure the program shows is one of these;
+// The exception classes of the os layer. Every failure the program shows is one of these;
 // the message is the text the user sees (8-bit, in the locale's code page).
 #pragma once
 
 #include <exception>
 #include <string>
 
-namespace platform {
+namespace os {
 
 class Exception : public std::exception {
  public:
@@ -21,7 +21,7 @@ class Exception : public std::exception {
   const void* address_;
 };
 
-#define PLATFORM_EXCEPTION_CLASS(Name, Base)                 \
+#define OS_EXCEPTION_CLASS(Name, Base)                       \
   class Name : public Base {                                 \
    public:                                                   \
     using Base::Base;                                        \
@@ -29,17 +29,17 @@ class Exception : public std::exception {
   }
 
 // A handler ends silently: the error display shows nothing for it.
-PLATFORM_EXCEPTION_CLASS(EAbort, Exception);
+OS_EXCEPTION_CLASS(EAbort, Exception);
 // The stored window definition cannot be read.
-PLATFORM_EXCEPTION_CLASS(EReadError, Exception);
+OS_EXCEPTION_CLASS(EReadError, Exception);
 // A failed call on the web view or its document.
-PLATFORM_EXCEPTION_CLASS(EWebViewError, Exception);
+OS_EXCEPTION_CLASS(EWebViewError, Exception);
 // The same, from the system's browser control on Windows, a COM object.
-PLATFORM_EXCEPTION_CLASS(EOleError, EWebViewError);
+OS_EXCEPTION_CLASS(EOleError, EWebViewError);
 // An operation a control cannot do in its state (focus on a hidden control, ...).
-PLATFORM_EXCEPTION_CLASS(EInvalidOperation, Exception);
+OS_EXCEPTION_CLASS(EInvalidOperation, Exception);
 // A skin could not be located, read or built.
-PLATFORM_EXCEPTION_CLASS(ESkinError, Exception);
+OS_EXCEPTION_CLASS(ESkinError, Exception);
 
 // An object lacks the interface asked of it.
 class EIntfCastError : public Exception {
@@ -61,6 +61,6 @@ class EInOutError : public Exception {
   int error_code_;
 };
 
-#undef PLATFORM_EXCEPTION_CLASS
+#undef OS_EXCEPTION_CLASS
 
-}  // namespace platform
+}  // namespace os

@@ -1,5 +1,5 @@
 // Files as the program sees them: open, read, write, size, truncate, close. Every failure throws
-// platform::EInOutError carrying the Windows-numbered error code, so the messages the user sees
+// os::EInOutError carrying the Windows-numbered error code, so the messages the user sees
 // are the same on every platform.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-namespace platform {
+namespace os {
 
 // The error codes this layer raises (Windows numbering).
 namespace file_error {
@@ -144,4 +144,4 @@ class NativeFile {
   Handle handle_ = kNoHandle;
 };
 
-}  // namespace platform
+}  // namespace os

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace platform {
+namespace os {
 namespace {
 
 constexpr std::size_t kHeaderSize = 6, kEntrySize = 16;
@@ -52,4 +52,4 @@ std::vector<std::uint8_t> SingleImageIconFile(const IconImage& image) {
   return file;
 }
 
-}  // namespace platform
+}  // namespace os

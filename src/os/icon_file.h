@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace platform {
+namespace os {
 
 struct IconImage {
   std::span<const std::uint8_t> entry;  // its 16-byte directory entry
@@ -28,4 +28,4 @@ std::optional<IconImage> BestIconImage(std::span<const std::uint8_t> file, int s
 // An icon file holding `image` alone, the form a loader of one image takes.
 std::vector<std::uint8_t> SingleImageIconFile(const IconImage& image);
 
-}  // namespace platform
+}  // namespace os

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace platform {
+namespace os {
 
 // A deleter that calls the library's own release function.
 template <auto Release>
@@ -15,4 +15,4 @@ struct ReleaseWith {
 template <class T, auto Release>
 using OwningPtr = std::unique_ptr<T, ReleaseWith<Release>>;
 
-}  // namespace platform
+}  // namespace os

@@ -1,7 +1,7 @@
 // The one split of an 8-bit path into folder and name, for every caller on every system.
 #include "os/system.h"
 
-namespace platform {
+namespace os {
 namespace {
 
 // Where the name starts: just past the last separator. The walk goes character by character so
@@ -30,4 +30,4 @@ std::string FileNamePart(std::string_view path) {
   return std::string(path.substr(NameStart(path)));
 }
 
-}  // namespace platform
+}  // namespace os

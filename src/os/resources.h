@@ -5,9 +5,9 @@
 #include <span>
 #include <string_view>
 
-namespace platform {
+namespace os {
 
 // The bytes of the named resource; empty when there is none.
 std::span<const std::uint8_t> ResourceBytes(std::string_view name);
 
-}  // namespace platform
+}  // namespace os

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace platform {
+namespace os {
 
 void TraceStartup(const char* stage) {
   static const bool on = std::getenv("PROJECT1_STARTUP_TRACE") != nullptr;
@@ -15,4 +15,4 @@ void TraceStartup(const char* stage) {
   std::fprintf(stderr, "startup-trace %.3f %s\n", now.count(), stage);
 }
 
-}  // namespace platform
+}  // namespace os

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace os {
 
 // The running executable's full path, 8-bit, as the system reports it.
 std::string ExecutablePath();
@@ -104,4 +104,4 @@ void MaskFloatingPointExceptions();
 // The x87 control word where there is an x87 unit, else a word of the same meaning.
 std::uint16_t FloatingPointControlWord();
 
-}  // namespace platform
+}  // namespace os

@@ -29,7 +29,7 @@ namespace skin {
 
 namespace {
 
-using platform::ESkinError;
+using os::ESkinError;
 
 // A skin image is a few hundred pixels a side; this only keeps hostile headers from making the
 // decoder allocate gigabytes.

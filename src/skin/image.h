@@ -32,7 +32,7 @@ void CopyPremultipliedArgb(const Image& image, std::uint32_t* target, std::size_
 
 // Decodes an uncompressed Windows bitmap of 1, 4, 8, 16, 24 or 32 bits (32-bit ones with an alpha
 // mask keep their alpha unless it is zero throughout). Bitmaps over 16 M pixels or whose pixel
-// rows are missing are refused before decoding. Throws platform::ESkinError with the reason.
+// rows are missing are refused before decoding. Throws os::ESkinError with the reason.
 Image DecodeBitmap(std::span<const std::uint8_t> bytes);
 
 // A 32-bit bitmap with alpha (BITMAPV5HEADER, bit fields), as our skin generator stores images.

@@ -13,7 +13,7 @@
 namespace skin {
 namespace {
 
-using platform::ESkinError;
+using os::ESkinError;
 
 // 4 (name length) + 4 (unpacked length) + 8 (the shortest zlib stream): bounds the entry count.
 constexpr std::size_t kMinEntrySize = 16;

@@ -25,7 +25,7 @@ struct PackedEntry {
   std::vector<std::uint8_t> data;
 };
 
-// Unpacks every entry. Throws platform::ESkinError naming the entry and what is wrong; declared
+// Unpacks every entry. Throws os::ESkinError naming the entry and what is wrong; declared
 // lengths are checked against what the remaining bytes could hold, and their sum against
 // kMaxSkinBytes, before anything is allocated.
 std::vector<PackedEntry> ReadPackedEntries(std::span<const std::uint8_t> data);

@@ -11,7 +11,7 @@ namespace {
 
 void AppendInt32(std::vector<std::uint8_t>& out, std::size_t value) {
   if (value > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-    throw platform::ESkinError("Packed skin: a length does not fit in 32 bits");
+    throw os::ESkinError("Packed skin: a length does not fit in 32 bits");
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
@@ -21,7 +21,7 @@ std::vector<std::uint8_t> CompressStream(std::span<const std::uint8_t> data) {
   uLongf size = compressBound(data.size());
   std::vector<std::uint8_t> out(size);
   if (compress2(out.data(), &size, data.data(), data.size(), Z_BEST_COMPRESSION) != Z_OK)
-    throw platform::ESkinError("Packed skin: zlib could not compress an entry");
+    throw os::ESkinError("Packed skin: zlib could not compress an entry");
   out.resize(size);
   return out;
 }

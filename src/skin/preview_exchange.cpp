@@ -10,7 +10,7 @@ namespace skin {
 std::optional<std::string> PreviewSkinPath(std::string_view message) {
   if (message.empty() || message.size() > kMaxPreviewMessage ||
       message.find('\0') != std::string_view::npos || !EndsWithNoCase(message, ".asz") ||
-      !platform::Utf16FromUtf8(message))
+      !os::Utf16FromUtf8(message))
     return std::nullopt;
   return std::string(message);
 }

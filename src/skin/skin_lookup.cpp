@@ -16,7 +16,7 @@ std::string NormalizeSkinName(std::string name) {
 // one: the last character, not the last byte, decides.
 std::string SkinLookup::Join(std::string_view folder, std::string_view name) const {
   std::string path(folder);
-  if (path.empty() || path.substr(platform::LastCharacterStart(path)) != std::string(1, separator_))
+  if (path.empty() || path.substr(os::LastCharacterStart(path)) != std::string(1, separator_))
     path += separator_;
   return path + std::string(name);
 }
@@ -41,12 +41,12 @@ std::string SkinLookup::FolderPath(std::string_view name, std::string_view skin_
 std::optional<FoundSkin> SkinLookup::Load(std::string_view name, std::string_view skin_directory,
                                           std::vector<CarriedSkin>& carried) const {
   const std::string packed_file = PackedFilePath(name, skin_directory);
-  if (platform::IsRegularFile(packed_file)) {
+  if (os::IsRegularFile(packed_file)) {
     SkinPackage package = ReadPackedSkin(ReadFileBytes(packed_file));
     return FoundSkin{BuildSkin(package), SkinSource::kPackedFile, packed_file};
   }
   const std::string folder = FolderPath(name, skin_directory);
-  if (platform::IsRegularFile(Join(folder, kOptionsName))) {
+  if (os::IsRegularFile(Join(folder, kOptionsName))) {
     SkinPackage package = ReadSkinFolder(folder);
     return FoundSkin{BuildSkin(package), SkinSource::kFolder, folder};
   }

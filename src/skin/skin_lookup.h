@@ -46,7 +46,7 @@ class SkinLookup {
   // 2. <skin_directory resolved against the executable's folder><sep><name><sep>Options.dat, with
   //    the folder's bitmaps;
   // 3. the carried skin named exactly `name`, else the first one, renamed to `name`.
-  // nullopt when nothing is found and nothing is carried. Throws platform::ESkinError.
+  // nullopt when nothing is found and nothing is carried. Throws os::ESkinError.
   std::optional<FoundSkin> Load(std::string_view name, std::string_view skin_directory,
                                 std::vector<CarriedSkin>& carried) const;
 

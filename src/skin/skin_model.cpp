@@ -9,7 +9,7 @@
 namespace skin {
 namespace {
 
-using platform::ESkinError;
+using os::ESkinError;
 
 constexpr std::array<std::string_view, kStateCount> kStatePrefixes = {"", "HOT", "PRESSED",
                                                                       "DISABLED"};

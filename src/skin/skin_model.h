@@ -138,7 +138,7 @@ class Skin {
 
 // Builds every section of the options but GLOBALINFO, sharing the images it uses with the
 // package (the rest go with the package). Applies GLOBALINFO/TRANSPARENTCOLOR. Throws
-// platform::ESkinError naming section and key for a malformed value, an unknown image or a
+// os::ESkinError naming section and key for a malformed value, an unknown image or a
 // rectangle outside its image.
 std::shared_ptr<const Skin> BuildSkin(SkinPackage& package);
 

@@ -14,7 +14,7 @@
 namespace skin {
 namespace {
 
-using platform::ESkinError;
+using os::ESkinError;
 
 char UpperAscii(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -68,12 +68,12 @@ SkinPackage ReadPackedSkin(std::span<const std::uint8_t> data) {
 }
 
 SkinPackage ReadSkinFolder(const std::string& folder) {
-  const std::string prefix = folder + platform::PathSeparator();
+  const std::string prefix = folder + os::PathSeparator();
   SkinPackage package;
   const std::vector<std::uint8_t> options = ReadFileBytes(prefix + std::string(kOptionsName));
   package.options = IniFile::Parse(
       std::string_view(reinterpret_cast<const char*>(options.data()), options.size()));
-  const std::optional<std::vector<std::string>> names = platform::RegularFilesIn(folder);
+  const std::optional<std::vector<std::string>> names = os::RegularFilesIn(folder);
   if (!names) throw ESkinError("Cannot list the skin folder \"" + folder + "\"");
   for (const std::string& name : *names)
     if (EndsWithNoCase(name, ".BMP")) AddImage(package, name, ReadFileBytes(prefix + name));

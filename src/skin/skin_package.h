@@ -30,7 +30,7 @@ struct SkinPackage {
   std::map<std::string, std::vector<std::uint8_t>, NoCaseLess> other_entries;  // kept undecoded
 };
 
-// Throws platform::ESkinError: container errors as ReadPackedEntries; a missing Options.dat; a
+// Throws os::ESkinError: container errors as ReadPackedEntries; a missing Options.dat; a
 // bitmap that does not decode (named).
 SkinPackage ReadPackedSkin(std::span<const std::uint8_t> data);
 

@@ -20,7 +20,7 @@ class Skin;
 class PreviewQueue;
 }  // namespace skin
 
-namespace platform {
+namespace ui {
 
 // A skin to draw something from; null: the standard look.
 using SkinPtr = std::shared_ptr<const skin::Skin>;
@@ -232,7 +232,7 @@ class Backend {
   // Waits until `handle` is ready. The windows keep being painted meanwhile but take no input, as
   // while a modal box is open, and the caller goes on only once the wait is over. False when the
   // program is ending first (a termination signal): the wait is given up.
-  bool WaitModal(WaitHandle handle) { return !quitting_ && WaitModalImpl(handle); }
+  bool WaitModal(os::WaitHandle handle) { return !quitting_ && WaitModalImpl(handle); }
   // Keeps `form` above the others or not, moves and sizes it, activates it: what `placement` asks,
   // in one call of the window manager's.
   void Place(NativeForm& form, const Placement& placement) {
@@ -263,7 +263,7 @@ class Backend {
   virtual void ReleasePointerImpl() = 0;
   virtual void ShowMessageImpl(const BoxOwner& owner, const std::string& caption,
                                const std::string& text, MessageIcon icon) = 0;
-  virtual bool WaitModalImpl(WaitHandle handle) = 0;
+  virtual bool WaitModalImpl(os::WaitHandle handle) = 0;
   virtual void PlaceImpl(NativeForm& form, const Placement& placement) = 0;
 
  private:
@@ -285,8 +285,8 @@ void Backend::Dispatch(Handler&& handler) noexcept {
   } catch (const std::exception& error) {
     ShowError(error);
   } catch (...) {
-    ShowError(Exception("Unknown exception"));
+    ShowError(os::Exception("Unknown exception"));
   }
 }
 
-}  // namespace platform
+}  // namespace ui

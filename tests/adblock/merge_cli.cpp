@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   try {
     adblock::MergeHostsList(argv[1], argv[2]);
     std::printf("ok\n");
-  } catch (const platform::EInOutError& e) {
+  } catch (const os::EInOutError& e) {
     std::printf("error %d %s\n", e.ErrorCode(), e.Message().c_str());
   }
   std::printf("held %d\n", DescriptorsOn(argv[1], argv[2]));

@@ -9,12 +9,12 @@
 namespace test_support {
 
 inline std::string NativePath(std::string path) {
-  std::replace(path.begin(), path.end(), '/', platform::PathSeparator());
+  std::replace(path.begin(), path.end(), '/', os::PathSeparator());
   return path;
 }
 
 inline std::u16string NativePath(std::u16string path) {
-  std::replace(path.begin(), path.end(), u'/', static_cast<char16_t>(platform::PathSeparator()));
+  std::replace(path.begin(), path.end(), u'/', static_cast<char16_t>(os::PathSeparator()));
   return path;
 }
 

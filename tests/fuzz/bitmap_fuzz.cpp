@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
     skin::DecodeBitmap(std::span<const std::uint8_t>(data, size));
-  } catch (const platform::ESkinError&) {
+  } catch (const os::ESkinError&) {
   }
   return 0;
 }

@@ -10,8 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    platform::forms::ParseDefinition(std::string_view(reinterpret_cast<const char*>(data), size));
-  } catch (const platform::EReadError&) {
+    forms::ParseDefinition(std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const os::EReadError&) {
   }
   return 0;
 }

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         skin::IniFile::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     package.images.emplace("Master.bmp", std::make_shared<skin::Image>(skin::Image::Blank(64, 64)));
     skin::BuildSkin(package);
-  } catch (const platform::ESkinError&) {
+  } catch (const os::ESkinError&) {
   }
   return 0;
 }

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     skin::SkinPackage package = skin::ReadPackedSkin(std::span<const std::uint8_t>(data, size));
     skin::BuildSkin(package);
-  } catch (const platform::ESkinError&) {
+  } catch (const os::ESkinError&) {
   }
   return 0;
 }

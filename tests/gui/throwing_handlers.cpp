@@ -24,9 +24,11 @@
 #include <string>
 #include <utility>
 
-#include "forms/components.h"
+#include "forms/application.h"
+#include "forms/component_classes.h"
 #include "forms/definition.h"
 #include "forms/skin_manager_component.h"
+#include "forms/web_browser.h"
 #include "os/system.h"
 #include "ui/gtk/backend.h"
 
@@ -79,8 +81,8 @@ void operator delete[](void* memory, std::size_t) noexcept {
 
 namespace {
 
-using platform::forms::TForm;
-using platform::forms::TObject;
+using forms::TForm;
+using forms::TObject;
 
 const char* kDefinition = R"(object ThrowForm: TThrowForm
   Left = 100
@@ -130,9 +132,9 @@ bool display_fails = false;
 class TThrowForm : public TForm {
  public:
   explicit TThrowForm(TComponent* owner) : TForm(owner, "TThrowForm") {}
-  platform::forms::MethodTable PublishedMethods() override {
-    return {{"ThrowClick", platform::forms::TNotifyEvent([](TObject*) { throw 42; })},
-            {"FailDisplayClick", platform::forms::TNotifyEvent([](TObject*) {
+  forms::MethodTable PublishedMethods() override {
+    return {{"ThrowClick", forms::TNotifyEvent([](TObject*) { throw 42; })},
+            {"FailDisplayClick", forms::TNotifyEvent([](TObject*) {
                display_fails = true;
                throw std::runtime_error("not shown");
              })}};
@@ -183,8 +185,8 @@ void FailAllocationAt(const std::string& name) {
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   const bool skinned = argc == 3;
-  platform::gtk::GtkBackend backend;
-  platform::forms::TApplication application(backend, platform::ExecutablePath());
+  ui::gtk::GtkBackend backend;
+  forms::TApplication application(backend, os::ExecutablePath());
   backend.Open(application.Title());
   backend.on_exception = [&application](const std::exception& error) {
     if (std::exchange(display_fails, false)) {
@@ -194,14 +196,14 @@ int main(int argc, char** argv) {
     application.HandleException(error);
   };
   auto form = std::make_unique<TThrowForm>(&application);
-  form->Create(platform::forms::ParseDefinition(std::string(kDefinition) +
-                                                (skinned ? kSkinnedParts : "") + "end\n"));
+  form->Create(
+      forms::ParseDefinition(std::string(kDefinition) + (skinned ? kSkinnedParts : "") + "end\n"));
   if (skinned) {
     FailAllocationAt(argv[2]);
     for (const auto& component : form->Components())
-      if (auto* manager = dynamic_cast<platform::forms::TsSkinManager*>(component.get()))
+      if (auto* manager = dynamic_cast<forms::TsSkinManager*>(component.get()))
         manager->LoadSkinFile(argv[1]);
-      else if (auto* view = dynamic_cast<platform::forms::TWebBrowser*>(component.get()))
+      else if (auto* view = dynamic_cast<forms::TWebBrowser*>(component.get()))
         view->Navigate(u"about:blank");
   }
   form->Native().on_close = [&backend] { backend.Quit(); };

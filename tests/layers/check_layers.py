@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks that every file under src/ includes headers only from its own layer or the layers below
-it, and that toolkit and system headers stay in the layers that stand for them.
+it, that toolkit and system headers stay in the layers that stand for them, and that its names
+live in its folder's namespace (src/ui/gtk: ui::gtk; os/posix and os/windows: os).
 
-Usage: check_layers.py SRC_DIR. Prints each offending include with its file and line; exits 1
-when there is one.
+Usage: check_layers.py SRC_DIR. Prints each offending include or namespace with its file and line;
+exits 1 when there is one.
 """
 import pathlib
 import re
@@ -42,6 +43,44 @@ SYSTEM_HEADERS = {
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
+NAMESPACE_OPEN = re.compile(r"^namespace ?([\w:]*) ?\{")
+NAMESPACE_CLOSE = re.compile(r"^\}\s*//\s*namespace\b")
+FORWARD_DECLARATION = re.compile(r"^(class|struct) \w+;$")
+
+
+def namespace_of(layer: str) -> str:
+    """The C++ namespace of a layer's folder: ui/gtk -> ui::gtk; a system's half of os is os."""
+    return "os" if layer.startswith("os/") else layer.replace("/", "::")
+
+
+def namespace_faults(relative, layer, lines):
+    """Each top-level named namespace a file opens must be its folder's, or hold only forward
+    declarations of another layer's classes."""
+    faults = []
+    opened = None  # (name, line number, body lines) of the top-level named block
+    depth = 0
+    for number, line in enumerate(lines, 1):
+        match = NAMESPACE_OPEN.match(line)
+        if match:
+            if depth == 0:
+                opened = (match.group(1), number, [])
+            depth += 1
+            continue
+        if NAMESPACE_CLOSE.match(line) and depth:
+            depth -= 1
+            if depth == 0 and opened:
+                name, start, body = opened
+                expected = namespace_of(layer)
+                forward_only = all(FORWARD_DECLARATION.match(b) for b in body if b.strip())
+                if name and name != expected and not forward_only:
+                    faults.append(f"{relative}:{start}: namespace {name} in {layer}/, whose "
+                                  f"namespace is {expected}")
+                opened = None
+            continue
+        if depth == 1 and opened:
+            opened[2].append(line.strip())
+    return faults
+
 
 def layer_of(relative: pathlib.PurePosixPath) -> str:
     folder = str(relative.parent)
@@ -61,7 +100,9 @@ def main() -> int:
         if layer not in ALLOWED:
             faults.append(f"{relative}: in no layer (add its folder to {__file__})")
             continue
-        for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+        lines = path.read_text(errors="replace").splitlines()
+        faults += namespace_faults(relative, layer, lines)
+        for number, line in enumerate(lines, 1):
             match = INCLUDE.match(line)
             if not match:
                 continue

@@ -93,7 +93,7 @@ TEST(Bitmap, RefusesDamagedAndOversizedBitmaps) {
   huge[18] = huge[19] = huge[22] = huge[23] = 0xFF;  // 65535 x 65535
   huge[20] = huge[24] = 0;
   for (const auto& bytes : {std::vector<std::uint8_t>{'B', 'M', 1, 2}, truncated, huge})
-    EXPECT_THROW(skin::DecodeBitmap(bytes), platform::ESkinError);
+    EXPECT_THROW(skin::DecodeBitmap(bytes), os::ESkinError);
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_P(BadContainer, IsRefusedWithItsReason) {
   try {
     skin::ReadPackedEntries(c.data);
     FAIL() << "accepted: " << c.what;
-  } catch (const platform::ESkinError& error) {
+  } catch (const os::ESkinError& error) {
     if (c.exact)
       EXPECT_EQ(error.Message(), c.message);
     else
@@ -159,7 +159,7 @@ TEST(Container, EntriesUnpackingPastTheSkinBoundAreRefused) {
         Header(2).Entry("a", "small").Int(1).Text("b").Int(skin::kMaxSkinBytes).Text(stream_bytes);
     skin::ReadPackedEntries(data);
     FAIL() << "accepted";
-  } catch (const platform::ESkinError& error) {
+  } catch (const os::ESkinError& error) {
     EXPECT_EQ(error.Message(),
               "Packed skin entry 2 of 2 (\"b\"): the entries unpack to more than the 67108864 "
               "bytes a skin may take");

@@ -39,7 +39,7 @@ TEST(Lookup, PackedFileComesBeforeFolderBeforeCarried) {
     if (c.file) skin_test::WriteFile(dir.Path() / "Metal.asz", TinySkin("file"));
     if (c.folder) WriteSkinFolder(dir.Path() / "Metal", "folder");
     auto carried = Carried({"Metal"});
-    const auto found = skin::SkinLookup("/nonexistent", platform::PathSeparator())
+    const auto found = skin::SkinLookup("/nonexistent", os::PathSeparator())
                            .Load("Metal", dir.Path().string(), carried);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->source, c.source);
@@ -62,7 +62,7 @@ TEST(Lookup, CarriedNamesMatchExactlyElseTheFirstIsRenamed) {
 TEST(Lookup, NothingFoundAndNothingCarriedIsNoSkin) {
   TempDir dir;
   std::vector<skin::CarriedSkin> none;
-  EXPECT_FALSE(skin::SkinLookup("/nonexistent", platform::PathSeparator())
+  EXPECT_FALSE(skin::SkinLookup("/nonexistent", os::PathSeparator())
                    .Load("Metal", dir.Path().string(), none));
 }
 
@@ -70,13 +70,13 @@ TEST(Lookup, RelativeSkinDirectoryIsTheExecutablesForFolders) {
   TempDir dir;
   WriteSkinFolder(dir.Path() / "bin" / "Skins" / "Metal", "beside the program");
   std::vector<skin::CarriedSkin> none;
-  const skin::SkinLookup lookup((dir.Path() / "bin").string(), platform::PathSeparator());
+  const skin::SkinLookup lookup((dir.Path() / "bin").string(), os::PathSeparator());
   const auto found = lookup.Load("Metal", "Skins", none);
   ASSERT_TRUE(found);
   EXPECT_EQ(found->source, skin::SkinSource::kFolder);
   EXPECT_EQ(found->origin, (dir.Path() / "bin" / "Skins" / "Metal").string());
-  EXPECT_TRUE(lookup.Load(
-      "Metal", (dir.Path() / "bin" / "Skins").string() + platform::PathSeparator(), none));
+  EXPECT_TRUE(
+      lookup.Load("Metal", (dir.Path() / "bin" / "Skins").string() + os::PathSeparator(), none));
 }
 
 TEST(Lookup, PathsUseTheGivenSeparator) {

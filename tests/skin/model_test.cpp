@@ -43,7 +43,7 @@ TEST(Version, ReadsAndFormatsWithoutTrailingZeros) {
     EXPECT_EQ(skin::FormatVersion(skin::SkinVersion(skin::IniFile::Parse(c.options))), c.shown)
         << c.options;
   EXPECT_THROW(skin::SkinVersion(skin::IniFile::Parse("[GLOBALINFO]\nVERSION=8,00")),
-               platform::ESkinError);
+               os::ESkinError);
 }
 
 TEST(Model, StatesInheritFromNormalKeyByKey) {
@@ -106,7 +106,7 @@ TEST(Model, RefusesBadValuesNamingSectionAndKey) {
     try {
       skin::BuildSkin(package);
       ADD_FAILURE() << "accepted " << c.section;
-    } catch (const platform::ESkinError& error) {
+    } catch (const os::ESkinError& error) {
       EXPECT_EQ(error.Message().rfind(c.message, 0), 0u) << error.Message();
     }
   }

@@ -20,16 +20,16 @@
 
 namespace {
 
-using platform::forms::ObjectDefinition;
-using platform::forms::ParseDefinition;
-using Kind = platform::forms::PropertyValue::Kind;
+using forms::ObjectDefinition;
+using forms::ParseDefinition;
+using Kind = forms::PropertyValue::Kind;
 
 std::string_view StoredDefinition() {
-  auto bytes = platform::ResourceBytes("TFORM1");
+  auto bytes = os::ResourceBytes("TFORM1");
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-const platform::forms::Property* Find(const ObjectDefinition& object, std::string_view name) {
+const forms::Property* Find(const ObjectDefinition& object, std::string_view name) {
   for (const auto& property : object.properties)
     if (property.name == name) return &property;
   return nullptr;
@@ -104,7 +104,7 @@ TEST(Definition, DamagedTextFailsNamingTheLine) {
     try {
       ParseDefinition(c.text);
       ADD_FAILURE() << "no error for: " << c.text;
-    } catch (const platform::EReadError& error) {
+    } catch (const os::EReadError& error) {
       EXPECT_EQ(error.Message(), std::string("Invalid window definition, ") + c.message) << c.text;
     }
   }
@@ -157,7 +157,7 @@ TEST(Definition, CharacterCodeAtTheEndIsReadWithinTheText) {
   for (const char* text :
        {"object A: TA\n  X = #", "object A: TA\n  X = 'a'#", "object A: TA\n  X = #-"}) {
     TextBeforeGuardPage input(text);
-    EXPECT_THROW(ParseDefinition(input.Text()), platform::EReadError) << text;
+    EXPECT_THROW(ParseDefinition(input.Text()), os::EReadError) << text;
   }
 }
 
@@ -171,7 +171,7 @@ TEST(Definition, DeepNestingFailsInsteadOfExhaustingTheStack) {
     try {
       ParseDefinition(text);
       ADD_FAILURE() << "no error";
-    } catch (const platform::EReadError& error) {
+    } catch (const os::EReadError& error) {
       EXPECT_NE(error.Message().find("nested too deeply"), std::string::npos) << error.Message();
     }
   }

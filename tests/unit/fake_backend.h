@@ -17,45 +17,45 @@ struct Journal {
   bool skin_taken_off_in_sight = false;  // a form's skin went while it was shown
 };
 
-struct FakeHtmlDocument : platform::IHtmlDocument {
+struct FakeHtmlDocument : ui::IHtmlDocument {
   explicit FakeHtmlDocument(std::u16string title) : title(std::move(title)) {}
   std::u16string Title() const override { return title; }
   std::u16string title;
 };
-struct FakeOtherDocument : platform::IDocument {};
+struct FakeOtherDocument : ui::IDocument {};
 
 class FakeControl {
  public:
-  platform::Rect bounds;
+  ui::Rect bounds;
   bool can_focus = true;
 };
 
-class FakeWebView : public platform::NativeWebView {
+class FakeWebView : public ui::NativeWebView {
  public:
   explicit FakeWebView(Journal& journal) : journal_(journal) {}
-  void SetBounds(const platform::Rect& bounds) override { this->bounds = bounds; }
+  void SetBounds(const ui::Rect& bounds) override { this->bounds = bounds; }
   void SetFocus() override { journal_.calls.push_back("Focus WebBrowser"); }
   bool CanFocus() const override { return can_focus; }
   void FocusFromTab(bool backwards) override {
     journal_.calls.push_back(std::string("Tab to WebBrowser") + (backwards ? " backwards" : ""));
   }
   void Navigate(const std::u16string& url) override {
-    if (fail_navigate) throw platform::EWebViewError("Navigation refused");
+    if (fail_navigate) throw os::EWebViewError("Navigation refused");
     journal_.calls.push_back("Navigate " + std::string(url.begin(), url.end()));
   }
   void SetSilent(bool silent) override {
     journal_.calls.push_back(std::string("Silent ") + (silent ? "1" : "0"));
   }
-  std::shared_ptr<platform::IDocument> Document() override { return document; }
-  void Complete(std::shared_ptr<platform::IDocument> shown) {
+  std::shared_ptr<ui::IDocument> Document() override { return document; }
+  void Complete(std::shared_ptr<ui::IDocument> shown) {
     document = std::move(shown);
     on_document_complete();
   }
 
-  platform::Rect bounds;
+  ui::Rect bounds;
   bool can_focus = true;
   bool fail_navigate = false;
-  std::shared_ptr<platform::IDocument> document;
+  std::shared_ptr<ui::IDocument> document;
 
  private:
   Journal& journal_;
@@ -65,26 +65,26 @@ template <class Interface>
 class FakeButtonOf : public Interface {
  public:
   explicit FakeButtonOf(Journal& journal) : journal_(journal) {}
-  void SetBounds(const platform::Rect& bounds) override { this->bounds = bounds; }
+  void SetBounds(const ui::Rect& bounds) override { this->bounds = bounds; }
   void SetFocus() override {}
   bool CanFocus() const override { return can_focus; }
   void FocusFromTab(bool backwards) override {
     journal_.calls.push_back("Tab to " + caption + (backwards ? " backwards" : ""));
   }
   void SetCaption(const std::string& caption) override { this->caption = caption; }
-  void SetFont(const platform::FontSpec& font) override { this->font = font; }
-  void SetSkin(platform::SkinPtr skin) override { this->skin = std::move(skin); }
-  platform::Rect bounds;
+  void SetFont(const ui::FontSpec& font) override { this->font = font; }
+  void SetSkin(ui::SkinPtr skin) override { this->skin = std::move(skin); }
+  ui::Rect bounds;
   std::string caption;
-  platform::FontSpec font;
-  platform::SkinPtr skin;
+  ui::FontSpec font;
+  ui::SkinPtr skin;
   bool can_focus = true;
 
  private:
   Journal& journal_;
 };
 
-class FakeCheckBox : public FakeButtonOf<platform::NativeCheckBox> {
+class FakeCheckBox : public FakeButtonOf<ui::NativeCheckBox> {
  public:
   using FakeButtonOf::FakeButtonOf;
   bool Checked() const override { return checked; }
@@ -102,54 +102,54 @@ class FakeCheckBox : public FakeButtonOf<platform::NativeCheckBox> {
   bool checked = false;
 };
 
-class FakeButton : public FakeButtonOf<platform::NativeButton> {
+class FakeButton : public FakeButtonOf<ui::NativeButton> {
  public:
   using FakeButtonOf::FakeButtonOf;
   void Click() { on_click(); }
 };
 
-class FakeForm : public platform::NativeForm {
+class FakeForm : public ui::NativeForm {
  public:
   explicit FakeForm(Journal& journal) : journal_(journal) {}
   void SetCaption(const std::string& caption) override {
     journal_.calls.push_back("Caption " + caption);
     this->caption = caption;
   }
-  platform::Rect Bounds() const override { return outer; }
-  void SetBounds(const platform::Rect& bounds) override { outer = bounds; }
-  platform::Rect ClientRect() const override {
+  ui::Rect Bounds() const override { return outer; }
+  void SetBounds(const ui::Rect& bounds) override { outer = bounds; }
+  ui::Rect ClientRect() const override {
     return {0, 0, outer.width - frame_width, outer.height - frame_height};
   }
   void SetIcon(std::span<const std::uint8_t> icon_file) override {
     icon.assign(icon_file.begin(), icon_file.end());
   }
-  void SetFont(const platform::FontSpec&) override {}
+  void SetFont(const ui::FontSpec&) override {}
   void Show() override { journal_.calls.push_back("Show"); }
   void Hide() override { hidden = true; }
-  std::unique_ptr<platform::NativeWebView> CreateWebView() override {
+  std::unique_ptr<ui::NativeWebView> CreateWebView() override {
     auto view = std::make_unique<FakeWebView>(journal_);
     view->fail_navigate = fail_navigate;
     web_view = view.get();
     return view;
   }
-  std::unique_ptr<platform::NativeCheckBox> CreateCheckBox() override {
+  std::unique_ptr<ui::NativeCheckBox> CreateCheckBox() override {
     auto box = std::make_unique<FakeCheckBox>(journal_);
     check_box = box.get();
     return box;
   }
-  std::unique_ptr<platform::NativeButton> CreateButton() override {
+  std::unique_ptr<ui::NativeButton> CreateButton() override {
     auto button = std::make_unique<FakeButton>(journal_);
     this->button = button.get();
     return button;
   }
-  void SetTabOrder(const std::vector<platform::NativeControl*>& controls) override {
+  void SetTabOrder(const std::vector<ui::NativeControl*>& controls) override {
     tab_order = controls;
   }
   void SetVerticalScrollBar(int range, int position) override {
     vertical_scroll_range = range;
     vertical_scroll_position = position;
   }
-  void SetSkin(platform::SkinPtr skin) override {
+  void SetSkin(ui::SkinPtr skin) override {
     if (this->skin && !skin && !hidden) journal_.skin_taken_off_in_sight = true;
     this->skin = std::move(skin);
   }
@@ -168,11 +168,11 @@ class FakeForm : public platform::NativeForm {
   int vertical_scroll_range = 0;
   int vertical_scroll_position = 0;
   bool fail_navigate = false;
-  platform::Rect outer;
+  ui::Rect outer;
   int frame_width = 8, frame_height = 35;
   std::vector<std::uint8_t> icon;
-  std::vector<platform::NativeControl*> tab_order;
-  platform::SkinPtr skin;
+  std::vector<ui::NativeControl*> tab_order;
+  ui::SkinPtr skin;
   FakeWebView* web_view = nullptr;
   FakeCheckBox* check_box = nullptr;
   FakeButton* button = nullptr;
@@ -181,27 +181,27 @@ class FakeForm : public platform::NativeForm {
   Journal& journal_;
 };
 
-class FakeBackend : public platform::Backend {
+class FakeBackend : public ui::Backend {
  public:
   void Open(const std::string& title) override { opened_title = title; }
   int ScreenResolution() const override { return resolution; }
   // As the form's font measures on the running system: a text height for each character height.
-  int TextHeight(const platform::FontSpec& font) const override {
+  int TextHeight(const ui::FontSpec& font) const override {
     measured_fonts.push_back(font);
     auto found = text_heights.find(font.pixels);
     return found != text_heights.end() ? found->second : 0;
   }
   void SetApplicationIcon(std::span<const std::uint8_t>) override {}
-  std::unique_ptr<platform::NativeForm> CreateForm() override {
+  std::unique_ptr<ui::NativeForm> CreateForm() override {
     auto form = std::make_unique<FakeForm>(journal);
     form->fail_navigate = fail_navigate;
     this->form = form.get();
     return form;
   }
-  void SetSkin(const platform::SkinnedWindows& windows) override { skinned = windows; }
-  std::unique_ptr<platform::NativePreviewLink> OfferSkinPreview(platform::NativeForm&,
-                                                                const std::string& editor_title,
-                                                                skin::PreviewQueue&) override {
+  void SetSkin(const ui::SkinnedWindows& windows) override { skinned = windows; }
+  std::unique_ptr<ui::NativePreviewLink> OfferSkinPreview(ui::NativeForm&,
+                                                          const std::string& editor_title,
+                                                          skin::PreviewQueue&) override {
     journal.calls.push_back("Offer preview to " + editor_title);
     return nullptr;
   }
@@ -219,23 +219,23 @@ class FakeBackend : public platform::Backend {
   std::string opened_title;
   int resolution = 96;
   std::map<int, int> text_heights{{11, 13}};
-  mutable std::vector<platform::FontSpec> measured_fonts;
+  mutable std::vector<ui::FontSpec> measured_fonts;
   bool fail_navigate = false;
   FakeForm* form = nullptr;
-  std::vector<platform::Placement> placements;  // of `form`
-  std::vector<platform::BoxOwner> message_owners;
+  std::vector<ui::Placement> placements;  // of `form`
+  std::vector<ui::BoxOwner> message_owners;
   std::vector<bool> topmost_under_messages;  // whether the form was topmost while each box was open
-  std::vector<platform::MessageIcon> message_icons;
+  std::vector<ui::MessageIcon> message_icons;
   bool pointer_held = false;  // a drag or a held button in progress
   std::vector<bool> pointer_held_under_messages;
-  platform::SkinnedWindows skinned;
+  ui::SkinnedWindows skinned;
 
  protected:
   void RunImpl() override { journal.calls.push_back("Run"); }
   void QuitImpl() override { journal.calls.push_back("Quit"); }
   void ReleasePointerImpl() override { pointer_held = false; }
-  void ShowMessageImpl(const platform::BoxOwner& owner, const std::string& caption,
-                       const std::string& text, platform::MessageIcon icon) override {
+  void ShowMessageImpl(const ui::BoxOwner& owner, const std::string& caption,
+                       const std::string& text, ui::MessageIcon icon) override {
     pointer_held_under_messages.push_back(pointer_held);
     journal.calls.push_back("Message " + caption + ": " + text);
     message_owners.push_back(owner);
@@ -243,10 +243,8 @@ class FakeBackend : public platform::Backend {
     topmost_under_messages.push_back(form && form->topmost);
   }
   // No windows to keep alive: the thread just waits.
-  bool WaitModalImpl(platform::WaitHandle handle) override {
-    return platform::BlockingWait(handle);
-  }
-  void PlaceImpl(platform::NativeForm& placed, const platform::Placement& placement) override {
+  bool WaitModalImpl(os::WaitHandle handle) override { return os::BlockingWait(handle); }
+  void PlaceImpl(ui::NativeForm& placed, const ui::Placement& placement) override {
     if (&placed != form) return;
     placements.push_back(placement);
     if (placement.keep_above) form->topmost = *placement.keep_above;

@@ -15,15 +15,16 @@
 #include "app/unit1.h"
 #include "common/native_path.h"
 #include "fake_backend.h"
-#include "forms/components.h"
+#include "forms/application.h"
+#include "forms/component_classes.h"
 #include "os/resources.h"
 #include "os/system.h"
 
 namespace {
 
+using app::Form1;
 using fake::FakeBackend;
-using platform::forms::TApplication;
-using shell::Form1;
+using forms::TApplication;
 
 // The x87 control word without its reserved bit 6, which always reads as set.
 constexpr unsigned kControlBits = 0x1F3F;
@@ -50,7 +51,7 @@ class WindowTest : public ::testing::Test {
   }
   void TearDown() override {
     application.reset();
-    shell::FinalizeUnit1();
+    app::FinalizeUnit1();
   }
   void Create() {
     application->CreateForm(Form1);
@@ -72,7 +73,7 @@ TEST_F(WindowTest, CreationLoadsThePageBesideTheExecutableThenSilencesTheView) {
   application->Run();
   EXPECT_EQ(calls().back(), "Run");
   EXPECT_EQ(calls()[calls().size() - 2], "Show");
-  EXPECT_EQ(platform::FloatingPointControlWord() & kControlBits, 0x133F);
+  EXPECT_EQ(os::FloatingPointControlWord() & kControlBits, 0x133F);
 }
 
 TEST_F(WindowTest, FailedNavigationIsShownAndLeavesTheRestUndone) {
@@ -81,20 +82,20 @@ TEST_F(WindowTest, FailedNavigationIsShownAndLeavesTheRestUndone) {
   EXPECT_EQ(calls(),
             (std::vector<std::string>{"Caption ", "Message Project1: Navigation refused."}));
   // Owned by the window being made, not an unowned box: it keeps the standard look.
-  EXPECT_EQ(backend.message_owners, (std::vector<platform::BoxOwner>{{true, form}}));
-  EXPECT_EQ(platform::FloatingPointControlWord() & kControlBits, 0x033F);  // still the default
-  ASSERT_NE(Form1, nullptr);                                               // the window still opens
+  EXPECT_EQ(backend.message_owners, (std::vector<ui::BoxOwner>{{true, form}}));
+  EXPECT_EQ(os::FloatingPointControlWord() & kControlBits, 0x033F);  // still the default
+  ASSERT_NE(Form1, nullptr);                                         // the window still opens
   application->Run();
   EXPECT_EQ(calls().back(), "Run");
 }
 
 TEST_F(WindowTest, StoredGeometryAndLayout) {
   Create();
-  EXPECT_EQ(form->outer, (platform::Rect{192, 115, 850, 550}));
+  EXPECT_EQ(form->outer, (ui::Rect{192, 115, 850, 550}));
   // Client 842 x 515 with this frame: the controls sit as stored.
-  EXPECT_EQ(form->web_view->bounds, (platform::Rect{0, 0, 842, 515}));
-  EXPECT_EQ(form->check_box->bounds, (platform::Rect{784, 8, 49, 17}));
-  EXPECT_EQ(form->button->bounds, (platform::Rect{712, 8, 65, 17}));
+  EXPECT_EQ(form->web_view->bounds, (ui::Rect{0, 0, 842, 515}));
+  EXPECT_EQ(form->check_box->bounds, (ui::Rect{784, 8, 49, 17}));
+  EXPECT_EQ(form->button->bounds, (ui::Rect{712, 8, 65, 17}));
   EXPECT_EQ(form->check_box->caption, "置顶");
   EXPECT_EQ(form->button->caption, "屏蔽广告");
   EXPECT_TRUE(form->check_box->font.bold);
@@ -104,16 +105,16 @@ TEST_F(WindowTest, StoredGeometryAndLayout) {
   // Only the two small controls give a scroll range: 8 + 17.
   EXPECT_EQ(form->vertical_scroll_range, 25);
   EXPECT_EQ(form->tab_order,
-            (std::vector<platform::NativeControl*>{form->web_view, form->check_box, form->button}));
+            (std::vector<ui::NativeControl*>{form->web_view, form->check_box, form->button}));
 
   struct Case {
     int outer_width, client_width;
   } cases[] = {{1008, 1000}, {138, 130}, {66, 58}, {20, 12}};
   for (auto c : cases) {
     form->Resize(c.outer_width, 300);
-    EXPECT_EQ(form->web_view->bounds, (platform::Rect{0, 0, c.client_width, 265}));
-    EXPECT_EQ(form->check_box->bounds, (platform::Rect{c.client_width - 58, 8, 49, 17}));
-    EXPECT_EQ(form->button->bounds, (platform::Rect{c.client_width - 130, 8, 65, 17}));
+    EXPECT_EQ(form->web_view->bounds, (ui::Rect{0, 0, c.client_width, 265}));
+    EXPECT_EQ(form->check_box->bounds, (ui::Rect{c.client_width - 58, 8, 49, 17}));
+    EXPECT_EQ(form->button->bounds, (ui::Rect{c.client_width - 130, 8, 65, 17}));
   }
 }
 
@@ -121,15 +122,15 @@ TEST_F(WindowTest, StoredGeometryAndLayout) {
 // Space the check box.
 TEST_F(WindowTest, KeysThatClickTheSmallControls) {
   Create();
-  EXPECT_EQ(form->button->click_keys, (platform::ClickKeys{.space = true, .enter = true}));
-  EXPECT_EQ(form->check_box->click_keys, (platform::ClickKeys{.space = true, .enter = false}));
+  EXPECT_EQ(form->button->click_keys, (ui::ClickKeys{.space = true, .enter = true}));
+  EXPECT_EQ(form->check_box->click_keys, (ui::ClickKeys{.space = true, .enter = false}));
 }
 
 // The form's scroll bar, shown while the client area is lower than the 25 pixels the small
 // controls reach: a line is 8 pixels, a page the client area's height, and every control moves
 // up by the position, the page too.
 TEST_F(WindowTest, ScrollingMovesEveryControlByTheLibrarysIncrement) {
-  using platform::ScrollRequest;
+  using ui::ScrollRequest;
   Create();
   form->Resize(400, 12 + form->frame_height);
   ASSERT_EQ(form->vertical_scroll_range, 25);
@@ -150,9 +151,9 @@ TEST_F(WindowTest, ScrollingMovesEveryControlByTheLibrarysIncrement) {
     form->on_scroll(c.request, c.thumb);
     const int client_width = 400 - form->frame_width;
     EXPECT_EQ(form->vertical_scroll_position, c.to) << c.from << " " << int(c.request);
-    EXPECT_EQ(form->web_view->bounds, (platform::Rect{0, -c.to, client_width, 12}));
-    EXPECT_EQ(form->check_box->bounds, (platform::Rect{client_width - 58, 8 - c.to, 49, 17}));
-    EXPECT_EQ(form->button->bounds, (platform::Rect{client_width - 130, 8 - c.to, 65, 17}));
+    EXPECT_EQ(form->web_view->bounds, (ui::Rect{0, -c.to, client_width, 12}));
+    EXPECT_EQ(form->check_box->bounds, (ui::Rect{client_width - 58, 8 - c.to, 49, 17}));
+    EXPECT_EQ(form->button->bounds, (ui::Rect{client_width - 130, 8 - c.to, 65, 17}));
   }
   // A higher client area keeps the position as far as the range allows.
   form->on_scroll(ScrollRequest::kBottom, 0);
@@ -172,12 +173,12 @@ TEST_F(WindowTest, LayoutScaleIsTheFormFontsTextHeightOverThirteen) {
   backend.text_heights = {{17, 20}};
   Create();
   ASSERT_FALSE(backend.measured_fonts.empty());
-  EXPECT_EQ(backend.measured_fonts.back(), (platform::FontSpec{"MS Sans Serif", 17, false}));
+  EXPECT_EQ(backend.measured_fonts.back(), (ui::FontSpec{"MS Sans Serif", 17, false}));
   EXPECT_DOUBLE_EQ(backend.LayoutScale(), 20.0 / 13);
-  EXPECT_EQ(form->outer, (platform::Rect{192, 115, 1308, 846}));
+  EXPECT_EQ(form->outer, (ui::Rect{192, 115, 1308, 846}));
   int client = 1308 - form->frame_width;
   // Right gap 9 and width 49 of the design client width 842 (1295 scaled), top 8, height 17.
-  EXPECT_EQ(form->check_box->bounds, (platform::Rect{client - 89, 12, 75, 26}));
+  EXPECT_EQ(form->check_box->bounds, (ui::Rect{client - 89, 12, 75, 26}));
 }
 
 // Both backends take the controls' fonts at the layout's scale, rounded to whole pixels.
@@ -205,10 +206,10 @@ TEST_F(WindowTest, ResolutionChangeTakesTheSuggestedRectangleAndScalesAgain) {
   ASSERT_NE(form->on_resolution_changed, nullptr);
   form->on_resolution_changed(192, {300, 200, 1700, 1100});
   EXPECT_DOUBLE_EQ(backend.LayoutScale(), 2.0);
-  EXPECT_EQ(form->outer, (platform::Rect{300, 200, 1700, 1100}));
+  EXPECT_EQ(form->outer, (ui::Rect{300, 200, 1700, 1100}));
   int client = 1700 - form->frame_width;
-  EXPECT_EQ(form->check_box->bounds, (platform::Rect{client - 116, 16, 98, 34}));
-  EXPECT_EQ(form->button->bounds, (platform::Rect{client - 260, 16, 130, 34}));
+  EXPECT_EQ(form->check_box->bounds, (ui::Rect{client - 116, 16, 98, 34}));
+  EXPECT_EQ(form->button->bounds, (ui::Rect{client - 260, 16, 130, 34}));
   EXPECT_EQ(form->check_box->font.pixels, 22);
   EXPECT_EQ(form->button->font.pixels, 22);
 }
@@ -219,7 +220,7 @@ TEST_F(WindowTest, TabGoesRoundTheControlsInTabOrder) {
   Create();
   form->check_box->can_focus = false;
   struct Case {
-    platform::NativeControl* from;
+    ui::NativeControl* from;
     bool backwards;
     const char* to;
   } cases[] = {{nullptr, false, "Tab to WebBrowser"},
@@ -254,18 +255,18 @@ TEST_F(WindowTest, CompletedDocumentsNameTheWindow) {
   calls().clear();
   view->Complete(std::make_shared<fake::FakeHtmlDocument>(u"我的主页"));
   EXPECT_EQ(form->caption, "我的主页");
-  auto first = shell::HtmlDocument;
+  auto first = app::HtmlDocument;
   // The same title again changes nothing.
   view->Complete(std::make_shared<fake::FakeHtmlDocument>(u"我的主页"));
   EXPECT_EQ(calls(), (std::vector<std::string>{"Caption 我的主页"}));
-  EXPECT_NE(shell::HtmlDocument, first);
+  EXPECT_NE(app::HtmlDocument, first);
 
   // Not an HTML document: the error box, caption and kept document unchanged.
-  auto kept = shell::HtmlDocument;
+  auto kept = app::HtmlDocument;
   backend.Deliver([&] { view->Complete(std::make_shared<fake::FakeOtherDocument>()); });
   EXPECT_EQ(calls().back(), "Message Project1: Interface not supported.");
   EXPECT_EQ(form->caption, "我的主页");
-  EXPECT_EQ(shell::HtmlDocument, kept);
+  EXPECT_EQ(app::HtmlDocument, kept);
 
   // No document at all: nothing shown, nothing changed.
   size_t before = calls().size();
@@ -292,7 +293,7 @@ TEST_F(WindowTest, StayOnTopPlacesTheWindowWhereItIsNow) {
   form->outer = {40, 60, 700, 400};  // the user moved and resized it
   form->check_box->Click();
   form->check_box->Click();
-  using platform::Placement;
+  using ui::Placement;
   EXPECT_EQ(backend.placements, (std::vector<Placement>{{true, {{192, 115, 850, 550}}, true},
                                                         {false, {{40, 60, 700, 400}}, true},
                                                         {true, {{40, 60, 700, 400}}, true}}));
@@ -326,7 +327,7 @@ TEST_F(WindowTest, HandlerErrorsGoToTheErrorBoxOwnedByTheWindow) {
   backend.pointer_held = true;
   backend.Deliver([&] { form->check_box->Click(); });
   EXPECT_EQ(calls().back(), "Message Project1: Cannot focus a disabled or invisible window.");
-  EXPECT_EQ(backend.message_owners.back(), (platform::BoxOwner{true, form}));
+  EXPECT_EQ(backend.message_owners.back(), (ui::BoxOwner{true, form}));
   EXPECT_EQ(backend.pointer_held_under_messages, std::vector<bool>{false});
   EXPECT_TRUE(backend.placements.empty());
 }
@@ -342,7 +343,7 @@ TEST_F(WindowTest, BoxesOpenWithTheTopmostFormOutOfTheTopmostBand) {
   backend.Deliver([&] { form->check_box->Click(); });
   EXPECT_EQ(backend.topmost_under_messages, std::vector<bool>{false});
   EXPECT_TRUE(form->topmost);
-  using platform::Placement;
+  using ui::Placement;
   EXPECT_EQ(backend.placements, (std::vector<Placement>{Placement::KeepingAbove(false),
                                                         Placement::KeepingAbove(true)}));
   // A form that is not topmost is left where it is.
@@ -357,7 +358,7 @@ TEST_F(WindowTest, BoxesOpenWithTheTopmostFormOutOfTheTopmostBand) {
 }
 
 // A form whose definition is missing: creation fails and the reference is empty again.
-class TMissing : public platform::forms::TForm {
+class TMissing : public forms::TForm {
  public:
   explicit TMissing(TComponent* owner) : TForm(owner, "TMissing") {}
 };
@@ -367,7 +368,7 @@ TEST_F(WindowTest, FailedCreationEmptiesTheReference) {
   try {
     application->CreateForm(missing);
     ADD_FAILURE() << "no error";
-  } catch (const platform::EReadError& error) {
+  } catch (const os::EReadError& error) {
     EXPECT_EQ(error.Message(), "Resource TMISSING not found");
   }
   EXPECT_EQ(missing, nullptr);
@@ -379,7 +380,7 @@ TEST_F(WindowTest, FailedCreationEmptiesTheReference) {
 namespace {
 
 std::string StoredDefinitionText() {
-  auto bytes = platform::ResourceBytes("TFORM1");
+  auto bytes = os::ResourceBytes("TFORM1");
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
@@ -407,11 +408,11 @@ TEST_F(WindowTest, DefinitionThatDoesNotFitTheFormFailsItsCreation) {
     size_t at = text.find(c.stored);
     ASSERT_NE(at, std::string::npos) << c.stored;
     text.replace(at, std::strlen(c.stored), c.damaged);
-    auto form = std::make_unique<shell::TForm1>(application.get());
+    auto form = std::make_unique<app::TForm1>(application.get());
     try {
-      form->Create(platform::forms::ParseDefinition(text));
+      form->Create(forms::ParseDefinition(text));
       ADD_FAILURE() << "no error for " << c.damaged;
-    } catch (const platform::EReadError& error) {
+    } catch (const os::EReadError& error) {
       EXPECT_EQ(error.Message(), c.message);
     }
   }

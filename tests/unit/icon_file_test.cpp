@@ -50,7 +50,7 @@ TEST(IconFile, ListsTheImagesWhoseBytesAreThere) {
                               {32, 8, {4, 5}},
                               {48, 32, {6}, 1000},  // runs past the end: left out
                               {0, 32, {7, 8, 9, 10}}});
-  const auto images = platform::IconImages(file);
+  const auto images = os::IconImages(file);
   ASSERT_EQ(images.size(), 3u);
   EXPECT_EQ(Bytes(images[0].data), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(Bytes(images[1].data), (std::vector<std::uint8_t>{4, 5}));
@@ -62,9 +62,9 @@ TEST(IconFile, ListsTheImagesWhoseBytesAreThere) {
   // A directory longer than the file, and files too short for anything.
   auto cut = file;
   cut.resize(6 + 16 + 8);
-  EXPECT_TRUE(platform::IconImages(cut).empty());
-  EXPECT_TRUE(platform::IconImages(std::vector<std::uint8_t>{0, 0, 1, 0, 1}).empty());
-  EXPECT_FALSE(platform::BestIconImage({}, 32));
+  EXPECT_TRUE(os::IconImages(cut).empty());
+  EXPECT_TRUE(os::IconImages(std::vector<std::uint8_t>{0, 0, 1, 0, 1}).empty());
+  EXPECT_FALSE(os::BestIconImage({}, 32));
 }
 
 TEST(IconFile, BestImageIsTheNearestWidthThenTheMostColours) {
@@ -76,7 +76,7 @@ TEST(IconFile, BestImageIsTheNearestWidthThenTheMostColours) {
   } cases[] = {{16, {16}},     {32, {32, 32}}, {24, {16}},  // equals: the first
                {40, {32, 32}}, {44, {48}},     {300, {0}}, {1, {16}}};
   for (const Case& c : cases) {
-    const auto best = platform::BestIconImage(file, c.size);
+    const auto best = os::BestIconImage(file, c.size);
     ASSERT_TRUE(best) << c.size;
     EXPECT_EQ(Bytes(best->data), c.data) << c.size;
   }
@@ -84,9 +84,9 @@ TEST(IconFile, BestImageIsTheNearestWidthThenTheMostColours) {
 
 TEST(IconFile, SingleImageFileHoldsTheImageAlone) {
   const auto file = IconFile({{16, 32, {1, 2, 3}}, {32, 24, {4, 5, 6, 7}}});
-  for (const auto& image : platform::IconImages(file)) {
-    const auto single = platform::SingleImageIconFile(image);
-    const auto images = platform::IconImages(single);
+  for (const auto& image : os::IconImages(file)) {
+    const auto single = os::SingleImageIconFile(image);
+    const auto images = os::IconImages(single);
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(Bytes(images[0].data), Bytes(image.data));
     EXPECT_EQ(Bytes(images[0].entry.first(12)), Bytes(image.entry.first(12)));

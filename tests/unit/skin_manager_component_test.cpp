@@ -11,15 +11,16 @@
 #include "app/unit1.h"
 #include "common/native_path.h"
 #include "fake_backend.h"
-#include "forms/components.h"
+#include "forms/application.h"
+#include "forms/component_classes.h"
 
 namespace {
 
-using platform::forms::TApplication;
-using platform::forms::TsSkinManager;
+using forms::TApplication;
+using forms::TsSkinManager;
 
 // A form of our own: a check box, a button, and whatever skin manager the test gives it.
-class TSkinForm : public platform::forms::TForm {
+class TSkinForm : public forms::TForm {
  public:
   explicit TSkinForm(TComponent* owner) : TForm(owner, "TSkinForm") {}
 };
@@ -90,7 +91,7 @@ class SkinManagerComponent : public testing::Test {
   // Builds our form; returns its skin manager, if it has one.
   TsSkinManager* Create(const std::string& manager_text) {
     form = std::make_unique<TSkinForm>(application.get());
-    form->Create(platform::forms::ParseDefinition(FormText(manager_text)));
+    form->Create(forms::ParseDefinition(FormText(manager_text)));
     for (const auto& component : form->Components())
       if (auto* manager = dynamic_cast<TsSkinManager*>(component.get())) return manager;
     return nullptr;
@@ -109,8 +110,8 @@ class SkinManagerComponent : public testing::Test {
 
 TEST_F(SkinManagerComponent,
        StoredDefinitionSkinsTheWindowTheButtonMenusAndBoxesButNotTheCheckBox) {
-  application->CreateForm(shell::Form1);
-  TsSkinManager& manager = *shell::Form1->sSkinManager1;
+  application->CreateForm(app::Form1);
+  TsSkinManager& manager = *app::Form1->sSkinManager1;
   EXPECT_EQ(manager.SkinName(), "MacMetal (internal)");
   EXPECT_EQ(manager.SkinDirectory(), "E:\\虚拟机\\共享\\AlphaControls\\Skins");
   EXPECT_EQ(manager.SkinInfo(), "8");
@@ -130,8 +131,8 @@ TEST_F(SkinManagerComponent, SkinInfoIsNotAvailableUntilLoadedAndDestroyingTakes
   Create("");
   auto manager = std::make_unique<TsSkinManager>(form.get());
   manager->BeginLoading();
-  platform::forms::ReadContext context{*form};
-  auto definition = platform::forms::ParseDefinition(ManagerText(skin_test::TinySkin("tiny")));
+  forms::ReadContext context{*form};
+  auto definition = forms::ParseDefinition(ManagerText(skin_test::TinySkin("tiny")));
   for (const auto& property : definition.properties) {
     manager->ReadProperty(property, context);
     EXPECT_EQ(manager->SkinInfo(), "N/A") << "after " << property.name;
@@ -184,7 +185,7 @@ TEST_F(SkinManagerComponent, DamagedSkinShowsErrorKeepsThePreviousNameAndTheStan
     // The application's, as every box but the last-chance report: no taskbar button of its own.
     ASSERT_EQ(fake->message_owners.size(), 1u) << c.when;
     EXPECT_TRUE(fake->message_owners[0].application) << c.when;
-    EXPECT_EQ(fake->message_icons, std::vector{platform::MessageIcon::kError}) << c.when;
+    EXPECT_EQ(fake->message_icons, std::vector{ui::MessageIcon::kError}) << c.when;
     EXPECT_EQ(manager->SkinName(), c.name_after) << c.when;
     EXPECT_EQ(manager->SkinInfo(), "N/A") << c.when;
     EXPECT_FALSE(fake->form->skin) << c.when;

@@ -29,12 +29,12 @@ HRESULT WINAPI AnswersZero(HMONITOR monitor, int, UINT* x, UINT* y) {
 TEST(StartResolution, PerMonitorAnswerElseTheSystems) {
   const RECT placement = {192, 115, 192 + 850, 115 + 550};
   const struct {
-    platform::win32::MonitorDpiFunction function;
+    ui::win32::MonitorDpiFunction function;
     int expected;
   } cases[] = {{Answers144, 144}, {Fails, 120}, {AnswersZero, 120}, {nullptr, 120}};
   for (const auto& c : cases) {
     asked_monitor = nullptr;
-    EXPECT_EQ(platform::win32::ResolutionAt(placement, c.function, 120), c.expected);
+    EXPECT_EQ(ui::win32::ResolutionAt(placement, c.function, 120), c.expected);
     if (c.function) {
       EXPECT_EQ(asked_monitor, MonitorFromPoint(POINT{617, 390}, MONITOR_DEFAULTTONEAREST));
     }
@@ -45,7 +45,7 @@ TEST(StartResolution, AskedForThePlacementsMonitorEvenFarOff) {
   // A place no monitor shows (a monitor since taken away): the nearest one is asked.
   const RECT far_off = {-30000, -30000, -29000, -29000};
   asked_monitor = nullptr;
-  EXPECT_EQ(platform::win32::ResolutionAt(far_off, Answers144, 96), 144);
+  EXPECT_EQ(ui::win32::ResolutionAt(far_off, Answers144, 96), 144);
   EXPECT_EQ(asked_monitor, MonitorFromRect(&far_off, MONITOR_DEFAULTTONEAREST));
   EXPECT_NE(asked_monitor, nullptr);
 }

@@ -18,9 +18,9 @@
 
 namespace {
 
-using platform::forms::ApplicationTitle;
-using platform::forms::ErrorBoxText;
-using platform::forms::FallbackReportText;
+using forms::ApplicationTitle;
+using forms::ErrorBoxText;
+using forms::FallbackReportText;
 
 // Runs the test body in a locale, restoring the previous one afterwards.
 class LocaleScope {
@@ -94,7 +94,7 @@ TEST(FallbackReport, FixedLayout) {
 }
 
 TEST(FallbackReport, NamesTheClassAndModuleOfAnException) {
-  std::string text = FallbackReportText(platform::EReadError("Broken"));
+  std::string text = FallbackReportText(os::EReadError("Broken"));
 #ifdef _WIN32
   const std::string module = "unit_tests.exe";
 #else
@@ -107,10 +107,10 @@ TEST(FallbackReport, NamesTheClassAndModuleOfAnException) {
 TEST(FolderPart, EndsAtTheLastSeparator) {
   LocaleScope utf8("C.UTF-8");
   using test_support::NativePath;
-  EXPECT_EQ(platform::FolderPart(NativePath("/opt/app/Project1")), NativePath("/opt/app/"));
-  EXPECT_EQ(platform::FolderPart(NativePath("/Project1")), NativePath("/"));
-  EXPECT_EQ(platform::FolderPart("Project1"), "");
-  EXPECT_EQ(platform::FolderPart(NativePath("/共享/虚拟机/Project1")), NativePath("/共享/虚拟机/"));
+  EXPECT_EQ(os::FolderPart(NativePath("/opt/app/Project1")), NativePath("/opt/app/"));
+  EXPECT_EQ(os::FolderPart(NativePath("/Project1")), NativePath("/"));
+  EXPECT_EQ(os::FolderPart("Project1"), "");
+  EXPECT_EQ(os::FolderPart(NativePath("/共享/虚拟机/Project1")), NativePath("/共享/虚拟机/"));
   EXPECT_EQ(browser::StartPageUrl(NativePath("/opt/app/Project1")),
             NativePath(u"/opt/app/index.html"));
   EXPECT_EQ(browser::StartPageUrl(NativePath("/Project1")), NativePath(u"/index.html"));
@@ -144,24 +144,23 @@ TEST(CaptionText, OneLineAndEveryDirectionalOpenerClosed) {
 TEST(CodePage, Utf8LocaleHoldsEverything) {
   LocaleScope utf8("C.UTF-8");
   ASSERT_TRUE(utf8.ok());
-  EXPECT_EQ(platform::AnsiFromUtf16(u"置顶 😀"), "置顶 😀");
-  EXPECT_EQ(platform::Utf16FromAnsi("屏蔽广告"), u"屏蔽广告");
-  EXPECT_EQ(platform::AnsiFromUtf16(u""), "");
+  EXPECT_EQ(os::AnsiFromUtf16(u"置顶 😀"), "置顶 😀");
+  EXPECT_EQ(os::Utf16FromAnsi("屏蔽广告"), u"屏蔽广告");
+  EXPECT_EQ(os::AnsiFromUtf16(u""), "");
   // Only an unpaired surrogate cannot be held: U+FFFD, and conversion goes on.
-  EXPECT_EQ(
-      platform::AnsiFromUtf16(std::u16string(u"A") + char16_t(0xD800) + u"B" + char16_t(0xDC00)),
-      "A\xEF\xBF\xBD"
-      "B\xEF\xBF\xBD");
+  EXPECT_EQ(os::AnsiFromUtf16(std::u16string(u"A") + char16_t(0xD800) + u"B" + char16_t(0xDC00)),
+            "A\xEF\xBF\xBD"
+            "B\xEF\xBF\xBD");
 }
 
 TEST(CodePage, SubstitutesWhatTheCodePageCannotHold) {
   LocaleScope ascii("C");
   ASSERT_TRUE(ascii.ok());
-  EXPECT_EQ(platform::AnsiFromUtf16(u"Caf\u00e9 置顶"), "Caf? ??");
+  EXPECT_EQ(os::AnsiFromUtf16(u"Caf\u00e9 置顶"), "Caf? ??");
   // A character outside the basic plane is one character: one substitute.
-  EXPECT_EQ(platform::AnsiFromUtf16(u"a😀b"), "a?b");
+  EXPECT_EQ(os::AnsiFromUtf16(u"a😀b"), "a?b");
   // A lone surrogate is substituted too, and conversion goes on.
-  EXPECT_EQ(platform::AnsiFromUtf16(std::u16string(u"x") + char16_t(0xD800) + u"y"), "x?y");
+  EXPECT_EQ(os::AnsiFromUtf16(std::u16string(u"x") + char16_t(0xD800) + u"y"), "x?y");
 }
 
 // Locales with 8-bit and double-byte code pages, compiled into a temp folder for these tests.
@@ -194,28 +193,28 @@ class CodePageLocales : public ::testing::Test {
 TEST_F(CodePageLocales, SingleByteCodePage) {
   LocaleScope latin1("de_DE.ISO-8859-1");
   ASSERT_TRUE(latin1.ok());
-  EXPECT_EQ(platform::AnsiFromUtf16(u"Café 置"), "Caf\xE9 ?");
-  EXPECT_EQ(platform::Utf16FromAnsi("Caf\xE9"), u"Café");
+  EXPECT_EQ(os::AnsiFromUtf16(u"Café 置"), "Caf\xE9 ?");
+  EXPECT_EQ(os::Utf16FromAnsi("Caf\xE9"), u"Café");
   EXPECT_EQ(ApplicationTitle("/x/\xC4RGER"), "\xC4rger");
 }
 
 TEST_F(CodePageLocales, DoubleByteCodePage) {
   LocaleScope gbk("zh_CN.GBK");
   ASSERT_TRUE(gbk.ok());
-  std::string caption = platform::AnsiFromUtf16(u"置顶😀");
+  std::string caption = os::AnsiFromUtf16(u"置顶😀");
   EXPECT_EQ(caption, "\xD6\xC3\xB6\xA5?");
-  EXPECT_EQ(platform::Utf16FromAnsi("\xC6\xC1\xB1\xCE"), u"屏蔽");
+  EXPECT_EQ(os::Utf16FromAnsi("\xC6\xC1\xB1\xCE"), u"屏蔽");
   // The last character of a double-byte message is found by its lead byte.
   EXPECT_EQ(ErrorBoxText("\xD6\xC3\xB6\xA5"), "\xD6\xC3\xB6\xA5.");
-  EXPECT_EQ(platform::LastCharacterStart("a\xD6\xC3"), 1u);
-  EXPECT_EQ(platform::FolderPart("/\xB9\xB2\xCF\xED/Project1"), "/\xB9\xB2\xCF\xED/");
+  EXPECT_EQ(os::LastCharacterStart("a\xD6\xC3"), 1u);
+  EXPECT_EQ(os::FolderPart("/\xB9\xB2\xCF\xED/Project1"), "/\xB9\xB2\xCF\xED/");
 }
 
 #endif
 
 TEST(FloatingPoint, AllExceptionsMaskedExtendedPrecisionNearest) {
-  platform::MaskFloatingPointExceptions();
-  EXPECT_EQ(platform::FloatingPointControlWord() & 0x1F3F, 0x133F);  // bit 6 is reserved
+  os::MaskFloatingPointExceptions();
+  EXPECT_EQ(os::FloatingPointControlWord() & 0x1F3F, 0x133F);  // bit 6 is reserved
   volatile double zero = 0.0;
   EXPECT_TRUE(std::isinf(1.0 / zero));  // masked: no trap
 }

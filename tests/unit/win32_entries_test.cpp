@@ -14,7 +14,7 @@
 
 namespace {
 
-using platform::win32::WindowHandle;
+using ui::win32::WindowHandle;
 
 // Message-only: made without a display too.
 WindowHandle PlainWindow() {
@@ -31,12 +31,11 @@ TEST(Win32Entries, SubclassReportsToItsOwnBackend) {
   };
   const WindowHandle window = PlainWindow();
   ASSERT_TRUE(window);
-  platform::win32::WindowSubclass subclass(window.get(), backend,
-                                           [&](UINT message, WPARAM w, LPARAM l) -> LRESULT {
-                                             if (message == WM_APP)
-                                               throw platform::Exception("Broken handler");
-                                             return subclass.Next(message, w, l);
-                                           });
+  ui::win32::WindowSubclass subclass(window.get(), backend,
+                                     [&](UINT message, WPARAM w, LPARAM l) -> LRESULT {
+                                       if (message == WM_APP) throw os::Exception("Broken handler");
+                                       return subclass.Next(message, w, l);
+                                     });
   SendMessageA(window.get(), WM_APP, 0, 0);
   EXPECT_EQ(shown, std::vector<std::string>{"Broken handler"});
   EXPECT_TRUE(shown_elsewhere.empty());
@@ -50,7 +49,7 @@ TEST(Win32Entries, WindowListHandsAThrowToItsCaller) {
   const WindowHandle first = PlainWindow(), second = PlainWindow();
   ASSERT_TRUE(first && second);
   int listed = 0, visited = 0;
-  EXPECT_THROW(platform::win32::ForEachWindow(
+  EXPECT_THROW(ui::win32::ForEachWindow(
                    [&](WNDENUMPROC procedure, LPARAM parameter) {
                      for (HWND window : {first.get(), second.get()}) {
                        ++listed;
@@ -59,9 +58,9 @@ TEST(Win32Entries, WindowListHandsAThrowToItsCaller) {
                    },
                    [&](HWND) {
                      ++visited;
-                     throw platform::Exception("Broken visitor");
+                     throw os::Exception("Broken visitor");
                    }),
-               platform::Exception);
+               os::Exception);
   EXPECT_EQ(listed, 1);
   EXPECT_EQ(visited, 1);
 }

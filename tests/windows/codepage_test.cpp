@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/temp_folder.h"
+#include "forms/application.h"
 #include "forms/error_display.h"
 #include "forms/skin_manager_component.h"
 #include "os/system.h"
@@ -17,8 +18,8 @@
 
 namespace {
 
-using platform::forms::ApplicationTitle;
-using platform::forms::ErrorBoxText;
+using forms::ApplicationTitle;
+using forms::ErrorBoxText;
 
 class ChineseCodePage : public ::testing::Test {
  protected:
@@ -28,25 +29,25 @@ class ChineseCodePage : public ::testing::Test {
 };
 
 TEST_F(ChineseCodePage, HoldsTheCaptionsAndSubstitutesTheRest) {
-  EXPECT_EQ(platform::AnsiFromUtf16(u"置顶"), "\xD6\xC3\xB6\xA5");
-  EXPECT_EQ(platform::Utf16FromAnsi("\xC6\xC1\xB1\xCE\xB9\xE3\xB8\xE6"), u"屏蔽广告");
-  EXPECT_EQ(platform::AnsiFromUtf16(u"Hi 한"), "Hi ?");
+  EXPECT_EQ(os::AnsiFromUtf16(u"置顶"), "\xD6\xC3\xB6\xA5");
+  EXPECT_EQ(os::Utf16FromAnsi("\xC6\xC1\xB1\xCE\xB9\xE3\xB8\xE6"), u"屏蔽广告");
+  EXPECT_EQ(os::AnsiFromUtf16(u"Hi 한"), "Hi ?");
   // The system substitutes each half of a character outside the basic plane.
-  EXPECT_EQ(platform::AnsiFromUtf16(u"a😀b"), "a??b");
-  EXPECT_EQ(platform::AnsiFromUtf16(u""), "");
+  EXPECT_EQ(os::AnsiFromUtf16(u"a😀b"), "a??b");
+  EXPECT_EQ(os::AnsiFromUtf16(u""), "");
 }
 
 TEST_F(ChineseCodePage, FullStopFollowsTheLastWholeCharacter) {
   EXPECT_EQ(ErrorBoxText("\xD6\xC3\xB6\xA5"), "\xD6\xC3\xB6\xA5.");
-  EXPECT_EQ(platform::LastCharacterStart("a\xD6\xC3"), 1u);
+  EXPECT_EQ(os::LastCharacterStart("a\xD6\xC3"), 1u);
   // A trail byte of "." is no full stop.
   EXPECT_EQ(ErrorBoxText("\x81\x2E"), "\x81\x2E.");
 }
 
 TEST_F(ChineseCodePage, TrailBytesAreNoSeparatorsAndNoCapitals) {
-  EXPECT_EQ(platform::FolderPart("C:\\\xB9\xB2\xCF\xED\\Project1.exe"), "C:\\\xB9\xB2\xCF\xED\\");
-  EXPECT_EQ(platform::FolderPart("C:\\\x81\x5C"
-                                 "Project1.exe"),
+  EXPECT_EQ(os::FolderPart("C:\\\xB9\xB2\xCF\xED\\Project1.exe"), "C:\\\xB9\xB2\xCF\xED\\");
+  EXPECT_EQ(os::FolderPart("C:\\\x81\x5C"
+                           "Project1.exe"),
             "C:\\");
   EXPECT_EQ(ApplicationTitle("C:\\x\\PROJECT\x81\x41.exe"), "Project\x81\x41");
   struct Split {
@@ -57,14 +58,14 @@ TEST_F(ChineseCodePage, TrailBytesAreNoSeparatorsAndNoCapitals) {
   for (const Split& split : {Split{"C:\\x\\\x81\x5C.exe", "C:\\x\\", "\x81\x5C.exe"},
                              Split{"a\x81\x5C\x81\x5C", "", "a\x81\x5C\x81\x5C"},
                              Split{"C:\x81\x5C", "C:", "\x81\x5C"}, Split{"\\", "\\", ""}}) {
-    EXPECT_EQ(platform::FolderPart(split.path), split.folder) << split.path;
-    EXPECT_EQ(platform::FileNamePart(split.path), split.name) << split.path;
+    EXPECT_EQ(os::FolderPart(split.path), split.folder) << split.path;
+    EXPECT_EQ(os::FileNamePart(split.path), split.name) << split.path;
   }
 }
 
 // The folder of an 8-bit path from the file system (ANSI code page).
 std::string AnsiPath(const std::filesystem::path& path) {
-  return platform::AnsiFromUtf16(path.u16string());
+  return os::AnsiFromUtf16(path.u16string());
 }
 
 // A skin folder is looked for beside the executable, whose name may hold a trail byte "\". (No
@@ -75,9 +76,8 @@ TEST_F(ChineseCodePage, SkinFolderBesideTheExecutable) {
   skin_test::WriteFile(skin / "Options.dat", skin_test::Bytes(skin_test::TinyOptions("Tiny")));
   skin_test::WriteFile(skin / "Master.bmp", skin_test::TinyBitmap());
   fake::FakeBackend backend;
-  platform::forms::TApplication application(backend,
-                                            AnsiPath(folder.Path()) + "\\a\x81\x5CProject1.exe");
-  platform::forms::TsSkinManager manager(nullptr);
+  forms::TApplication application(backend, AnsiPath(folder.Path()) + "\\a\x81\x5CProject1.exe");
+  forms::TsSkinManager manager(nullptr);
   manager.SetSkinDirectory("Skins");
   manager.SetSkinName("Tiny");
   EXPECT_TRUE(manager.Core().LoadedSkin()) << testing::PrintToString(backend.journal.calls);

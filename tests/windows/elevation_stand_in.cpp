@@ -60,9 +60,9 @@ void* StandInPrompt(const std::wstring& program, const std::wstring& parameters)
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  platform::SetElevatedStart(StandInPrompt);
-  platform::win32::Win32Backend backend;
+  os::SetElevatedStart(StandInPrompt);
+  ui::win32::Win32Backend backend;
   std::vector<std::string> arguments;
   for (int i = 1; i < __argc; ++i) arguments.emplace_back(__argv[i]);
-  return shell::RunProgram(backend, arguments);
+  return app::RunProgram(backend, arguments);
 }

@@ -42,8 +42,8 @@
 
 namespace {
 
-using platform::win32::kPreviewClientTag;
-using platform::win32::kPreviewSkinTag;
+using ui::win32::kPreviewClientTag;
+using ui::win32::kPreviewSkinTag;
 using window_text::ClassOf;
 using window_text::TextOf;
 
@@ -53,7 +53,7 @@ constexpr DWORD kOfferWaitMs = 60000;
 
 HWND offered = nullptr;  // Project1's window, once offered
 
-using KernelHandle = platform::OwningPtr<void, CloseHandle>;
+using KernelHandle = os::OwningPtr<void, CloseHandle>;
 
 LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   if (message == WM_COPYDATA) {
@@ -65,7 +65,7 @@ LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   return DefWindowProcA(window, message, w, l);
 }
 
-using WindowHandle = platform::OwningPtr<std::remove_pointer_t<HWND>, DestroyWindow>;
+using WindowHandle = os::OwningPtr<std::remove_pointer_t<HWND>, DestroyWindow>;
 
 WindowHandle MakeEditorWindow() {
   WNDCLASSA window_class{};

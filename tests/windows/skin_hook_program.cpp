@@ -28,7 +28,7 @@ namespace {
 constexpr const char* kTriggerClass = "SkinHookTrigger";
 
 // The program's backend, for the trigger window's procedure.
-platform::win32::Win32Backend* program_backend = nullptr;
+ui::win32::Win32Backend* program_backend = nullptr;
 
 // Whether a popup menu window ("#32768") made now runs another procedure than its class's: the
 // hook frames every such window as it is made.
@@ -103,8 +103,8 @@ HRESULT WINAPI StandInMonitorDpi(HMONITOR, int, UINT* x, UINT* y) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (std::ifstream("monitor_dpi.txt") >> stand_in_monitor_dpi)
-    platform::win32::SetMonitorDpiFunction(&StandInMonitorDpi);
-  platform::win32::Win32Backend backend;
+    ui::win32::SetMonitorDpiFunction(&StandInMonitorDpi);
+  ui::win32::Win32Backend backend;
   program_backend = &backend;
   WNDCLASSA trigger_class{};
   trigger_class.lpfnWndProc = &TriggerProc;
@@ -115,7 +115,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                                  GetModuleHandleA(nullptr), nullptr);
   std::vector<std::string> arguments;
   for (int i = 1; i < __argc; ++i) arguments.emplace_back(__argv[i]);
-  const int exit_code = shell::RunProgram(backend, arguments);
+  const int exit_code = app::RunProgram(backend, arguments);
   Report("after shutdown");
   DestroyWindow(trigger);
   return exit_code;

@@ -225,8 +225,8 @@ int LookAtMenuShape(bool skinned) {
 // The 32-bit image of an icon file the caption's icon at `size` comes from, decoded.
 std::optional<skin::Image> IconFileImage(const std::string& path, int size) {
   const std::vector<std::uint8_t> file = skin::ReadFileBytes(path);
-  std::vector<platform::IconImage> images;
-  for (const platform::IconImage& image : platform::IconImages(file))
+  std::vector<os::IconImage> images;
+  for (const os::IconImage& image : os::IconImages(file))
     if (image.bit_count == 32 && image.data.size() >= 40) images.push_back(image);
   std::vector<skin::IconCandidate> widths;
   for (const auto& image : images) widths.push_back({image.width, image.bit_count});

@@ -351,13 +351,13 @@ std::vector<DocumentSpec> DocumentsFromFile() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::vector<DocumentSpec> documents = DocumentsFromFile();
-  platform::win32::SetBrowserControlFactory([documents] {
+  ui::win32::SetBrowserControlFactory([documents] {
     auto* control = new StandInControl(documents);
     IUnknown* unknown = static_cast<IDispatch*>(control);
-    return platform::win32::ComPtr<IUnknown>::Adopt(unknown);
+    return ui::win32::ComPtr<IUnknown>::Adopt(unknown);
   });
-  platform::win32::Win32Backend backend;
+  ui::win32::Win32Backend backend;
   std::vector<std::string> arguments;
   for (int i = 1; i < __argc; ++i) arguments.emplace_back(__argv[i]);
-  return shell::RunProgram(backend, arguments);
+  return app::RunProgram(backend, arguments);
 }

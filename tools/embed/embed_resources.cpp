@@ -2,7 +2,7 @@
 //   embed_resources expand TEMPLATE BASE_DIR OUT   replaces every "{@file}" in a window
 //       definition with that file's bytes as a hex block, the file taken from BASE_DIR;
 //   embed_resources table OUT.cpp NAME=FILE...     writes the resource table compiled into the
-//       executable (platform::ResourceBytes).
+//       executable (os::ResourceBytes).
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -69,12 +69,12 @@ std::string Table(const std::vector<std::pair<std::string, std::string>>& resour
     }
     out << "0};\nconst std::size_t kResource" << i << "Size = " << bytes.size() << ";\n";
   }
-  out << "}  // namespace\n\nnamespace platform {\n\n"
+  out << "}  // namespace\n\nnamespace os {\n\n"
          "std::span<const std::uint8_t> ResourceBytes(std::string_view name) {\n";
   for (size_t i = 0; i < resources.size(); ++i)
     out << "  if (name == \"" << resources[i].first << "\") return {kResource" << i << ", kResource"
         << i << "Size};\n";
-  out << "  return {};\n}\n\n}  // namespace platform\n";
+  out << "  return {};\n}\n\n}  // namespace os\n";
   return out.str();
 }
 

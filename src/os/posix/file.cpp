@@ -12,7 +12,7 @@
 #include "os/exceptions.h"
 #include "os/system.h"
 
-namespace platform {
+namespace os {
 
 namespace {
 
@@ -271,4 +271,4 @@ void NativeFile::Close() {
   if (rc != 0 && errno != EINTR) RaiseErrno(errno);
 }
 
-}  // namespace platform
+}  // namespace os

@@ -29,7 +29,7 @@
 
 extern char** environ;
 
-namespace platform {
+namespace os {
 
 namespace {
 
@@ -281,4 +281,4 @@ bool AppendToHostsAsAdministrator(std::string_view bytes, const WaitForHandle& w
   return false;
 }
 
-}  // namespace platform
+}  // namespace os

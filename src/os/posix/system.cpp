@@ -28,7 +28,7 @@
 #include "os/owning_ptr.h"
 #include "os/system.h"
 
-namespace platform {
+namespace os {
 
 std::string ExecutablePath() {
   std::vector<char> buffer(PATH_MAX + 1);
@@ -333,4 +333,4 @@ std::uint16_t FloatingPointControlWord() {
 #endif
 }
 
-}  // namespace platform
+}  // namespace os

@@ -10,7 +10,7 @@
 #include "os/exceptions.h"
 #include "os/owning_ptr.h"
 
-namespace platform {
+namespace os {
 
 namespace {
 
@@ -179,4 +179,4 @@ void NativeFile::Close() {
   if (!CloseHandle(AsHandle(std::exchange(handle_, kNoHandle)))) RaiseLastError();
 }
 
-}  // namespace platform
+}  // namespace os

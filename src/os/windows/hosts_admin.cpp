@@ -23,7 +23,7 @@
 #include "os/exceptions.h"
 #include "os/file.h"
 
-namespace platform {
+namespace os {
 
 namespace {
 
@@ -313,4 +313,4 @@ void ReceiveHostsBlock(std::string_view pipe_name, const std::function<char*(std
     throw EInOutError(ERROR_BROKEN_PIPE);
 }
 
-}  // namespace platform
+}  // namespace os

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace os {
 
 // The helper's file name beside the executable.
 inline constexpr wchar_t kHostsHelperFile[] = L"project1-hosts-helper.exe";
@@ -30,4 +30,4 @@ using ElevatedStart = void* (*)(const std::wstring& program, const std::wstring&
 // A test program puts a stand-in for the consent prompt in place of the system's.
 void SetElevatedStart(ElevatedStart start);
 
-}  // namespace platform
+}  // namespace os

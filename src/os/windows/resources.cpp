@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace platform {
+namespace os {
 
 std::span<const std::uint8_t> ResourceBytes(std::string_view name) {
   const std::string key(name);
@@ -18,4 +18,4 @@ std::span<const std::uint8_t> ResourceBytes(std::string_view name) {
   return {static_cast<const std::uint8_t*>(bytes), SizeofResource(nullptr, found)};
 }
 
-}  // namespace platform
+}  // namespace os

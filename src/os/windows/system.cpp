@@ -10,7 +10,7 @@
 #include <new>
 #include <utility>
 
-namespace platform {
+namespace os {
 
 std::string ExecutablePath() {
   char buffer[MAX_PATH + 1] = {};
@@ -179,4 +179,4 @@ std::uint16_t FloatingPointControlWord() {
 #endif
 }
 
-}  // namespace platform
+}  // namespace os

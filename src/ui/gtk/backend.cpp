@@ -10,26 +10,17 @@
 
 #include "os/exceptions.h"
 #include "os/file.h"
-#include "os/icon_file.h"
 #include "os/system.h"
 #include "skin/preview_exchange.h"
 #include "ui/gtk/form.h"
 #include "ui/gtk/glib_ptr.h"
+#include "ui/gtk/icon_list.h"
 #include "ui/gtk/skin_frame.h"
 #include "ui/gtk/skin_menus.h"
 #include "ui/gtk/skin_preview.h"
 
-namespace platform::gtk {
+namespace ui::gtk {
 namespace {
-
-GObjectPtr<GdkPixbuf> LoadImage(std::span<const std::uint8_t> bytes) {
-  GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("ico", nullptr));
-  if (!loader) return nullptr;
-  bool ok = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), nullptr);
-  ok = gdk_pixbuf_loader_close(loader.get(), nullptr) && ok;
-  GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
-  return pixbuf ? GObjectPtr<GdkPixbuf>(GDK_PIXBUF(g_object_ref(pixbuf))) : nullptr;
-}
 
 // The text a message box copies with Ctrl+C, laid out as the system's boxes do.
 std::string CopyText(const std::string& caption, const std::string& text) {
@@ -62,17 +53,7 @@ struct ModalWait {
 }  // namespace
 
 std::string ToGtk(const std::string& ansi) {
-  return Utf8FromAnsi(ansi);
-}
-
-IconList::IconList(std::span<const std::uint8_t> icon_file) {
-  // The loader takes one image of an icon file: hand it each image as an icon file of its own.
-  for (const IconImage& image : IconImages(icon_file)) {
-    if (auto pixbuf = LoadImage(SingleImageIconFile(image))) {
-      list_ = g_list_append(list_, pixbuf.get());
-      pixbufs_.push_back(std::move(pixbuf));
-    }
-  }
+  return os::Utf8FromAnsi(ansi);
 }
 
 GtkBackend::GtkBackend() = default;
@@ -86,7 +67,8 @@ GtkBackend::~GtkBackend() {
 constexpr std::size_t kToolkitDescriptors = 8;
 
 void GtkBackend::Open(const std::string& application_title) {
-  if (FreeFileDescriptors() < kToolkitDescriptors) throw EInOutError(file_error::kTooManyOpenFiles);
+  if (os::FreeFileDescriptors() < kToolkitDescriptors)
+    throw os::EInOutError(os::file_error::kTooManyOpenFiles);
   // X11 also under a Wayland session: placement and stacking are the window manager's there.
   gdk_set_allowed_backends("x11");
   std::string title = ToGtk(application_title);
@@ -98,7 +80,7 @@ void GtkBackend::Open(const std::string& application_title) {
   g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = g_getenv("DISPLAY");
-    throw Exception(std::string("Cannot open display ") + (display ? display : "(none)"));
+    throw os::Exception(std::string("Cannot open display ") + (display ? display : "(none)"));
   }
   WatchTerminationSignals();
 }
@@ -146,16 +128,17 @@ int GtkBackend::TextHeight(const FontSpec& font) const {
   GdkScreen* screen = gdk_screen_get_default();
   if (!screen) return 0;
   GObjectPtr<PangoContext> context(gdk_pango_context_get_for_screen(screen));
-  OwningPtr<cairo_font_options_t, cairo_font_options_destroy> options(cairo_font_options_create());
+  os::OwningPtr<cairo_font_options_t, cairo_font_options_destroy> options(
+      cairo_font_options_create());
   cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
   pango_cairo_context_set_font_options(context.get(), options.get());
-  OwningPtr<PangoFontDescription, pango_font_description_free> description(
+  os::OwningPtr<PangoFontDescription, pango_font_description_free> description(
       pango_font_description_new());
   pango_font_description_set_family(description.get(), (ToGtk(font.name) + ",sans-serif").c_str());
   pango_font_description_set_absolute_size(description.get(), font.pixels * PANGO_SCALE);
   pango_font_description_set_weight(description.get(),
                                     font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  OwningPtr<PangoFontMetrics, pango_font_metrics_unref> metrics(
+  os::OwningPtr<PangoFontMetrics, pango_font_metrics_unref> metrics(
       pango_context_get_metrics(context.get(), description.get(), nullptr));
   if (!metrics) return 0;
   return PANGO_PIXELS(pango_font_metrics_get_ascent(metrics.get())) +
@@ -222,7 +205,7 @@ void GtkBackend::ShowMessageImpl(const BoxOwner& owner, const std::string& capti
   gtk_widget_destroy(dialog);
 }
 
-bool GtkBackend::WaitModalImpl(WaitHandle handle) {
+bool GtkBackend::WaitModalImpl(os::WaitHandle handle) {
   // A grab held by a widget that is never shown: the windows' clicks and keys go to it, and are
   // dropped, as under a modal box; drawing and everything else go on in the loop below.
   GtkWidget* grab = gtk_invisible_new();
@@ -267,4 +250,4 @@ std::unique_ptr<NativePreviewLink> GtkBackend::OfferSkinPreview(NativeForm& wind
   return link;
 }
 
-}  // namespace platform::gtk
+}  // namespace ui::gtk

@@ -11,7 +11,7 @@
 #include "ui/gtk/door.h"
 #include "ui/gtk/glib_ptr.h"
 
-namespace platform::gtk {
+namespace ui::gtk {
 
 class GtkForm;
 class SkinMenus;
@@ -40,7 +40,7 @@ class GtkBackend : public Backend {
   void ReleasePointerImpl() override;
   void ShowMessageImpl(const BoxOwner& owner, const std::string& caption, const std::string& text,
                        MessageIcon icon) override;
-  bool WaitModalImpl(WaitHandle handle) override;
+  bool WaitModalImpl(os::WaitHandle handle) override;
   void PlaceImpl(NativeForm& form, const Placement& placement) override;
 
  private:
@@ -58,20 +58,7 @@ class GtkBackend : public Backend {
   std::unique_ptr<SkinMenus> skin_menus_;
 };
 
-// The images of an icon file, in its order, as the list GTK's icon setters take.
-class IconList {
- public:
-  explicit IconList(std::span<const std::uint8_t> icon_file);
-  ~IconList() { g_list_free(list_); }
-  IconList(const IconList&) = delete;
-  IconList& operator=(const IconList&) = delete;
-  GList* get() const { return list_; }
-
- private:
-  std::vector<GObjectPtr<GdkPixbuf>> pixbufs_;
-  GList* list_ = nullptr;
-};
 // Converts text for GTK, which speaks UTF-8.
 std::string ToGtk(const std::string& ansi);
 
-}  // namespace platform::gtk
+}  // namespace ui::gtk

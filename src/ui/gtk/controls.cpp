@@ -5,7 +5,7 @@
 #include "ui/gtk/backend.h"
 #include "ui/gtk/skin_button.h"
 
-namespace platform::gtk {
+namespace ui::gtk {
 
 template <class Interface>
 GtkButtonBase<Interface>::GtkButtonBase(GtkForm& form, GtkWidget* widget)
@@ -88,4 +88,4 @@ void GtkCheckBox::SetChecked(bool checked) {
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget()), checked);
 }
 
-}  // namespace platform::gtk
+}  // namespace ui::gtk

@@ -5,7 +5,7 @@
 
 #include "ui/gtk/form.h"
 
-namespace platform::gtk {
+namespace ui::gtk {
 
 // What push buttons and check boxes share: a GTK button in the form's client area.
 template <class Interface>
@@ -50,4 +50,4 @@ class GtkCheckBox : public GtkButtonBase<NativeCheckBox> {
   void SetChecked(bool checked) override;
 };
 
-}  // namespace platform::gtk
+}  // namespace ui::gtk

@@ -13,7 +13,7 @@
 
 #include "ui/backend.h"
 
-namespace platform::gtk {
+namespace ui::gtk {
 
 // What a handler is entered with: the backend whose Dispatch it runs in and the object it serves.
 // Its address is the C callback's data, so disconnecting by data (&entry) finds the connections.
@@ -81,4 +81,4 @@ guint AddSignalWatch(int signal, Entry& entry) {
   return g_unix_signal_add(signal, Entered<Handler, G_SOURCE_CONTINUE>, &entry);
 }
 
-}  // namespace platform::gtk
+}  // namespace ui::gtk

@@ -11,10 +11,11 @@
 #include "os/startup_trace.h"
 #include "ui/gtk/backend.h"
 #include "ui/gtk/controls.h"
+#include "ui/gtk/icon_list.h"
 #include "ui/gtk/skin_frame.h"
 #include "ui/gtk/web_view.h"
 
-namespace platform::gtk {
+namespace ui::gtk {
 GtkForm::GtkForm(GtkBackend& backend)
     : backend_(backend),
       entry_{backend, this},
@@ -50,7 +51,7 @@ GtkForm::~GtkForm() {
 }
 
 void GtkForm::SetCaption(const std::string& caption) {
-  TraceStartup("caption set");
+  os::TraceStartup("caption set");
   gtk_window_set_title(Window(), ToGtk(caption).c_str());
 }
 
@@ -124,13 +125,13 @@ void GtkForm::SetFont(const FontSpec&) {
 void GtkForm::Show() {
   gtk_widget_show_all(window_.get());
   gtk_window_present(Window());
-  TraceStartup("window shown");
+  os::TraceStartup("window shown");
   ConnectAfter<&OnFirstDraw>(window_.get(), "draw", entry_);
 }
 
 // The window's first frame on the screen, for the start-up timeline.
 gboolean GtkForm::OnFirstDraw(GtkWidget* window, cairo_t*, gpointer self) {
-  TraceStartup("first paint");
+  os::TraceStartup("first paint");
   g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(Entered<&OnFirstDraw>),
                                        &static_cast<GtkForm*>(self)->entry_);
   return FALSE;
@@ -442,4 +443,4 @@ void ChildWidget::Focus() const {
   gtk_widget_grab_focus(widget_.get());
 }
 
-}  // namespace platform::gtk
+}  // namespace ui::gtk

@@ -12,7 +12,7 @@
 #include "ui/gtk/door.h"
 #include "ui/gtk/glib_ptr.h"
 
-namespace platform::gtk {
+namespace ui::gtk {
 
 class GtkBackend;
 class SkinFrame;
@@ -121,4 +121,4 @@ class ChildWidget {
   GObjectPtr<GtkWidget> widget_;
 };
 
-}  // namespace platform::gtk
+}  // namespace ui::gtk

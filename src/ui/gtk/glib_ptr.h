@@ -6,12 +6,12 @@
 
 #include "os/owning_ptr.h"
 
-namespace platform {
+namespace ui::gtk {
 
 template <class T>
-using GObjectPtr = OwningPtr<T, g_object_unref>;
-using GErrorPtr = OwningPtr<GError, g_error_free>;
-using GCharPtr = OwningPtr<gchar, g_free>;
+using GObjectPtr = os::OwningPtr<T, g_object_unref>;
+using GErrorPtr = os::OwningPtr<GError, g_error_free>;
+using GCharPtr = os::OwningPtr<gchar, g_free>;
 
 // Takes a reference of its own on a floating or borrowed object.
 template <class T>
@@ -19,4 +19,4 @@ GObjectPtr<T> Retain(T* object) {
   return GObjectPtr<T>(static_cast<T*>(g_object_ref_sink(object)));
 }
 
-}  // namespace platform
+}  // namespace ui::gtk

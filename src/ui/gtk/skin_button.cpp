@@ -6,7 +6,7 @@
 
 #include "skin/look.h"
 
-namespace platform::gtk {
+namespace ui::gtk {
 namespace {
 
 // Everything the theme paints on a button goes; the borders keep their width, so the caption is
@@ -98,4 +98,4 @@ gboolean SkinButtonLook::OnDrawFocus(GtkWidget* widget, cairo_t* cr, gpointer se
   return FALSE;
 }
 
-}  // namespace platform::gtk
+}  // namespace ui::gtk

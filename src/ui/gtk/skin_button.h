@@ -9,7 +9,7 @@
 #include "ui/gtk/glib_ptr.h"
 #include "ui/gtk/skin_paint.h"
 
-namespace platform::gtk {
+namespace ui::gtk {
 
 class SkinButtonLook {
  public:
@@ -33,4 +33,4 @@ class SkinButtonLook {
   const skin::Element& element_;
 };
 
-}  // namespace platform::gtk
+}  // namespace ui::gtk

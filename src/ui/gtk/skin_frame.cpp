@@ -11,7 +11,7 @@
 
 #include "skin/look.h"
 
-namespace platform::gtk {
+namespace ui::gtk {
 namespace {
 
 // A layout's text measured in the caption's font.
@@ -277,7 +277,7 @@ gboolean SkinFrame::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer s
   GdkWindow* gdk = gtk_widget_get_window(widget);
   GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
   if (!gdk || !seat) return FALSE;
-  OwningPtr<GdkEvent, gdk_event_free> press(gdk_event_new(GDK_BUTTON_PRESS));
+  os::OwningPtr<GdkEvent, gdk_event_free> press(gdk_event_new(GDK_BUTTON_PRESS));
   GdkEventButton& button = press->button;
   button.window = GDK_WINDOW(g_object_ref(gdk));
   button.time = event->time;
@@ -409,7 +409,7 @@ void SkinFrame::PaintCaption(cairo_t* cr, const skin::FramePaint& paint, cairo_s
   PangoFontDescription* font = nullptr;
   gtk_style_context_get(gtk_widget_get_style_context(widget), GTK_STATE_FLAG_NORMAL, "font", &font,
                         nullptr);
-  OwningPtr<PangoFontDescription, pango_font_description_free> own_font(font);
+  os::OwningPtr<PangoFontDescription, pango_font_description_free> own_font(font);
   if (font) {
     const skin::CaptionFont caption = skin::CaptionFontOf(FontSizeAt96Dpi(*font), painter_.Scale());
     pango_font_description_set_weight(font, caption.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
@@ -456,4 +456,4 @@ cairo_surface_t* SkinFrame::CaptionIcon() {
   return icon_.get();
 }
 
-}  // namespace platform::gtk
+}  // namespace ui::gtk

@@ -15,7 +15,7 @@
 #include "ui/gtk/glib_ptr.h"
 #include "ui/gtk/skin_paint.h"
 
-namespace platform::gtk {
+namespace ui::gtk {
 
 class SkinFrame {
  public:
@@ -79,4 +79,4 @@ class SkinFrame {
   std::array<GtkWidget*, 3> stand_ins_{};  // in the order of kButtons
 };
 
-}  // namespace platform::gtk
+}  // namespace ui::gtk

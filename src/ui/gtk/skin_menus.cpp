@@ -4,7 +4,7 @@
 
 #include "skin/look.h"
 
-namespace platform::gtk {
+namespace ui::gtk {
 
 SkinMenus::SkinMenus(Backend& backend)
     : entry_{backend, this},
@@ -93,4 +93,4 @@ gboolean SkinMenus::OnDraw(GtkWidget* menu, cairo_t* cr, gpointer self) {
   return FALSE;
 }
 
-}  // namespace platform::gtk
+}  // namespace ui::gtk

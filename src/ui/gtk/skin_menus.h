@@ -14,7 +14,7 @@
 #include "ui/gtk/glib_ptr.h"
 #include "ui/gtk/skin_paint.h"
 
-namespace platform::gtk {
+namespace ui::gtk {
 
 class SkinMenus {
  public:
@@ -45,4 +45,4 @@ class SkinMenus {
   std::set<GtkWidget*> menus_;
 };
 
-}  // namespace platform::gtk
+}  // namespace ui::gtk

@@ -9,7 +9,7 @@
 #include "skin/image.h"
 #include "skin/look.h"
 
-namespace platform::gtk {
+namespace ui::gtk {
 
 void SetSourceColor(cairo_t* cr, const skin::Color& color) {
   cairo_set_source_rgba(cr, color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0);
@@ -119,4 +119,4 @@ void SkinPainter::PaintPart(cairo_t* cr, cairo_surface_t* image, const skin::Rec
   cairo_paint(cr);
 }
 
-}  // namespace platform::gtk
+}  // namespace ui::gtk

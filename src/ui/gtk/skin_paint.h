@@ -15,12 +15,12 @@
 #include "ui/backend.h"
 #include "ui/gtk/glib_ptr.h"
 
-namespace platform::gtk {
+namespace ui::gtk {
 
-using CairoSurfacePtr = OwningPtr<cairo_surface_t, cairo_surface_destroy>;
-using CairoPtr = OwningPtr<cairo_t, cairo_destroy>;
-using CairoRegionPtr = OwningPtr<cairo_region_t, cairo_region_destroy>;
-using CairoPatternPtr = OwningPtr<cairo_pattern_t, cairo_pattern_destroy>;
+using CairoSurfacePtr = os::OwningPtr<cairo_surface_t, cairo_surface_destroy>;
+using CairoPtr = os::OwningPtr<cairo_t, cairo_destroy>;
+using CairoRegionPtr = os::OwningPtr<cairo_region_t, cairo_region_destroy>;
+using CairoPatternPtr = os::OwningPtr<cairo_pattern_t, cairo_pattern_destroy>;
 
 // cairo_save on construction, cairo_restore on destruction.
 class CairoSaved {
@@ -68,4 +68,4 @@ void SetSourceColor(cairo_t* cr, const skin::Color& color);
 // CSS colour text for a skin colour: "rgba(r,g,b,a)".
 std::string CssColor(const skin::Color& color);
 
-}  // namespace platform::gtk
+}  // namespace ui::gtk

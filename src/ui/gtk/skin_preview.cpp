@@ -12,10 +12,10 @@
 
 #include "skin/preview_exchange.h"
 
-namespace platform::gtk {
+namespace ui::gtk {
 namespace {
 
-using XDataPtr = OwningPtr<unsigned char, XFree>;
+using XDataPtr = os::OwningPtr<unsigned char, XFree>;
 
 struct PropertyValue {
   Atom type = None;
@@ -172,4 +172,4 @@ void SkinPreviewLink::TakeMessage() {
   handler(*message);
 }
 
-}  // namespace platform::gtk
+}  // namespace ui::gtk

@@ -12,7 +12,7 @@
 #include "ui/gtk/door.h"
 #include "ui/gtk/glib_ptr.h"
 
-namespace platform::gtk {
+namespace ui::gtk {
 
 inline constexpr const char* kPreviewClientProperty = "_PROJECT1_PREVIEW_CLIENT";
 inline constexpr const char* kPreviewSkinProperty = "_PROJECT1_PREVIEW_SKIN";
@@ -45,4 +45,4 @@ class SkinPreviewLink : public NativePreviewLink {
   Atom skin_property_ = None;
 };
 
-}  // namespace platform::gtk
+}  // namespace ui::gtk

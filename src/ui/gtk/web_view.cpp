@@ -11,7 +11,7 @@
 #include "os/system.h"
 #include "ui/gtk/backend.h"
 
-namespace platform::gtk {
+namespace ui::gtk {
 namespace {
 
 // Where the WebKit view keeps the GtkWebView it belongs to.
@@ -33,7 +33,7 @@ class HtmlDocument : public IHtmlDocument {
 class UnreadableHtmlDocument : public IHtmlDocument {
  public:
   explicit UnreadableHtmlDocument(std::string error) : error_(std::move(error)) {}
-  std::u16string Title() const override { throw EWebViewError(error_); }
+  std::u16string Title() const override { throw os::EWebViewError(error_); }
 
  private:
   std::string error_;
@@ -42,12 +42,12 @@ class UnreadableHtmlDocument : public IHtmlDocument {
 // A title from the web process: whatever is not UTF-8 becomes U+FFFD and the rest is kept.
 std::u16string TitleFromUtf8(const char* utf8) {
   GCharPtr valid(g_utf8_make_valid(utf8, -1));
-  return Utf16FromUtf8(valid.get()).value_or(std::u16string());
+  return os::Utf16FromUtf8(valid.get()).value_or(std::u16string());
 }
 
 // Trailing blanks, line breaks and full stops are cut from an error's description.
 std::string Description(const GError* error) {
-  std::string text = AnsiFromUtf8(error->message);
+  std::string text = os::AnsiFromUtf8(error->message);
   while (!text.empty() &&
          (text.back() == ' ' || text.back() == '\n' || text.back() == '\r' || text.back() == '.'))
     text.pop_back();
@@ -142,13 +142,13 @@ constexpr std::size_t kWebEngineDescriptors = 64;
 
 GtkWebView::GtkWebView(GtkForm& form)
     : child_(form,
-             FreeFileDescriptors() >= kWebEngineDescriptors
+             os::FreeFileDescriptors() >= kWebEngineDescriptors
                  ? NewView()
-                 : throw EInOutError(file_error::kTooManyOpenFiles),
+                 : throw os::EInOutError(os::file_error::kTooManyOpenFiles),
              this),
       entry_{form.backend(), this},
       pending_reads_(g_cancellable_new()) {
-  TraceStartup("web view made");
+  os::TraceStartup("web view made");
   GtkWidget* view = child_.get();
   g_object_set_data(G_OBJECT(view), kWebViewKey, this);
   Connect<&OnLoadChanged>(view, "load-changed", entry_);
@@ -253,12 +253,12 @@ std::string GtkWebView::ReachablePath(const std::string& path) {
   GCharPtr folder(g_path_get_dirname(path.c_str())), name(g_path_get_basename(path.c_str()));
   GCharPtr shown(g_filename_display_name(path.c_str()));
   if (!g_utf8_validate(name.get(), -1, nullptr))
-    throw EWebViewError(
-        AnsiFromUtf8(std::string("The page's name is not UTF-8 text: ") + shown.get()));
-  Descriptor opened(open(folder.get(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    throw os::EWebViewError(
+        os::AnsiFromUtf8(std::string("The page's name is not UTF-8 text: ") + shown.get()));
+  os::Descriptor opened(open(folder.get(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (opened.get() < 0)
-    throw EWebViewError(AnsiFromUtf8(std::string("The page's folder cannot be opened (") +
-                                     g_strerror(errno) + "): " + shown.get()));
+    throw os::EWebViewError(os::AnsiFromUtf8(std::string("The page's folder cannot be opened (") +
+                                             g_strerror(errno) + "): " + shown.get()));
   page_folder_ = std::move(opened);
   return "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(page_folder_.get()) + "/" +
          name.get();
@@ -268,20 +268,20 @@ void GtkWebView::Navigate(const std::u16string& url) {
   GError* error = nullptr;
   // A plain path is the file system's bytes in the locale's code page: back to those bytes, and
   // the view gets their file URI.
-  std::string path = AnsiFromUtf16(url);
+  std::string path = os::AnsiFromUtf16(url);
   if (!g_uri_peek_scheme(path.c_str())) {
     GCharPtr absolute(g_canonicalize_filename(path.c_str(), nullptr));
     GCharPtr file_uri(g_filename_to_uri(ReachablePath(absolute.get()).c_str(), nullptr, &error));
-    if (!file_uri) throw EWebViewError(Description(GErrorPtr(error).get()));
+    if (!file_uri) throw os::EWebViewError(Description(GErrorPtr(error).get()));
     webkit_web_view_load_uri(View(), file_uri.get());
-    TraceStartup("page requested");
+    os::TraceStartup("page requested");
     return;
   }
   GCharPtr utf8(g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(url.data()), url.size(), nullptr,
                                 nullptr, &error));
-  if (!utf8) throw EWebViewError(Description(GErrorPtr(error).get()));
+  if (!utf8) throw os::EWebViewError(Description(GErrorPtr(error).get()));
   webkit_web_view_load_uri(View(), utf8.get());
-  TraceStartup("page requested");
+  os::TraceStartup("page requested");
 }
 
 void GtkWebView::FocusFromTab(bool backwards) {
@@ -333,9 +333,9 @@ void GtkWebView::OpenInDefaultBrowser(WebKitNavigationAction* action) {
 }
 
 void GtkWebView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
-  if (event == WEBKIT_LOAD_COMMITTED) TraceStartup("page committed");
+  if (event == WEBKIT_LOAD_COMMITTED) os::TraceStartup("page committed");
   if (event != WEBKIT_LOAD_FINISHED) return;
-  TraceStartup("page loaded");
+  os::TraceStartup("page loaded");
   auto* web_view = static_cast<GtkWebView*>(self);
   if (gtk_widget_has_focus(GTK_WIDGET(view))) web_view->FocusDocument();
   static const std::string script = ReadDocumentScript();
@@ -354,7 +354,7 @@ void GtkWebView::OnDocumentRead(GObject* view, GAsyncResult* result, gpointer) {
   GErrorPtr error(raw_error);
   if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED))
     return;  // the view is gone
-  TraceStartup("document read");
+  os::TraceStartup("document read");
   auto* web_view = static_cast<GtkWebView*>(g_object_get_data(view, kWebViewKey));
   if (!web_view) return;
   if (!value || !jsc_value_is_array(value.get())) {
@@ -402,4 +402,4 @@ gboolean GtkWebView::OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest*
   return TRUE;
 }
 
-}  // namespace platform::gtk
+}  // namespace ui::gtk

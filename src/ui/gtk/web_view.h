@@ -9,7 +9,7 @@
 #include "os/descriptor.h"
 #include "ui/gtk/form.h"
 
-namespace platform::gtk {
+namespace ui::gtk {
 
 // The web view: WebKitGTK. Title and kind of document are read in a script world of our own,
 // which the page's scripts cannot reach, once the main document has finished loading.
@@ -55,7 +55,7 @@ class GtkWebView : public NativeWebView {
   GObjectPtr<GCancellable> pending_reads_;
   std::shared_ptr<IDocument> document_;
   // The folder of a page whose path WebKit cannot take (see ReachablePath), open while shown.
-  Descriptor page_folder_;
+  os::Descriptor page_folder_;
   bool silent_ = false;
   bool focus_from_tab_ = false;  // the page's first or last part takes it
   // A press of a key or button on the view since the default browser last opened a window: one
@@ -63,4 +63,4 @@ class GtkWebView : public NativeWebView {
   bool unused_gesture_ = false;
 };
 
-}  // namespace platform::gtk
+}  // namespace ui::gtk

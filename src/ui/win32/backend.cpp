@@ -10,7 +10,7 @@
 #include "ui/win32/web_view.h"
 #include "ui/win32/window_list.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 namespace {
 
 constexpr const char* kApplicationClass = "TApplication";
@@ -89,7 +89,7 @@ void Win32Backend::Open(const std::string& application_title) {
       CreateWindowExA(0, kApplicationClass, application_title.c_str(),
                       WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
                       0, 0, nullptr, nullptr, GetModuleHandleA(nullptr), this));
-  if (!application_window_) throw Exception("Cannot create the application window");
+  if (!application_window_) throw os::Exception("Cannot create the application window");
 }
 
 int ScreenDpi() {
@@ -219,7 +219,7 @@ void Win32Backend::ShowMessageImpl(const BoxOwner& owner, const std::string& cap
   if (focus && IsWindow(focus)) SetFocus(focus);
 }
 
-bool Win32Backend::WaitModalImpl(WaitHandle handle) {
+bool Win32Backend::WaitModalImpl(os::WaitHandle handle) {
   // As under a modal box: the windows are disabled, their messages (painting among them) go on.
   TaskWindowsDisabled disabled(ApplicationWindow());
   HANDLE awaited = handle;
@@ -316,10 +316,10 @@ void Win32Backend::ShowMainForm(int command) {
   if (forms_.empty()) return;
   HWND main = forms_.front()->window();
   ShowWindow(main, command);
-  TraceStartup("window shown");
+  os::TraceStartup("window shown");
   UpdateWindow(main);
   SetForegroundWindow(main);
-  TraceStartup("first paint");
+  os::TraceStartup("first paint");
 }
 
 // The backend comes with the window's creation and stays in its user data.
@@ -381,4 +381,4 @@ void Win32Backend::Unregister(Win32Form* form) {
   std::erase(forms_, form);
 }
 
-}  // namespace platform::win32
+}  // namespace ui::win32

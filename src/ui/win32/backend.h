@@ -13,7 +13,7 @@
 #include "ui/backend.h"
 #include "ui/win32/handles.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 
 class Win32Form;
 class SkinWindowHook;
@@ -72,7 +72,7 @@ class Win32Backend : public Backend {
   void ReleasePointerImpl() override { ReleaseCapture(); }
   void ShowMessageImpl(const BoxOwner& owner, const std::string& caption, const std::string& text,
                        MessageIcon icon) override;
-  bool WaitModalImpl(WaitHandle handle) override;
+  bool WaitModalImpl(os::WaitHandle handle) override;
   // SetWindowPos: the topmost band or not, the rectangle, activation.
   void PlaceImpl(NativeForm& form, const Placement& placement) override;
 
@@ -92,4 +92,4 @@ class Win32Backend : public Backend {
   std::unique_ptr<SkinWindowHook> skin_hook_;
 };
 
-}  // namespace platform::win32
+}  // namespace ui::win32

@@ -4,13 +4,13 @@
 #include "ui/win32/backend.h"
 #include "ui/win32/skin_button.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 
 template <class Interface>
 Win32ButtonBase<Interface>::Win32ButtonBase(Win32Form& form, DWORD style) : form_(form) {
   window_.reset(CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0,
                                 0, 0, form.window(), nullptr, GetModuleHandleA(nullptr), nullptr));
-  if (!window_) throw Exception("Cannot create the control");
+  if (!window_) throw os::Exception("Cannot create the control");
   form_.AddChild(window(), this);
 }
 
@@ -70,4 +70,4 @@ void Win32CheckBox::SetChecked(bool checked) {
   SendMessageA(window(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-}  // namespace platform::win32
+}  // namespace ui::win32

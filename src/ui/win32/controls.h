@@ -5,7 +5,7 @@
 
 #include "ui/win32/form.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 
 // What push buttons and check boxes share: a system BUTTON window in the form's client area.
 template <class Interface>
@@ -50,4 +50,4 @@ class Win32CheckBox : public Win32ButtonBase<NativeCheckBox> {
   void SetChecked(bool checked) override;
 };
 
-}  // namespace platform::win32
+}  // namespace ui::win32

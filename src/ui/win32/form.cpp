@@ -10,14 +10,14 @@
 #include "ui/win32/skin_preview.h"
 #include "ui/win32/web_view.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 namespace {
 
 constexpr const char* kFormClass = "TForm";
 
 // The image of an icon file that fits `size` best, as an icon.
 HICON IconFromFile(std::span<const std::uint8_t> file, int size) {
-  const auto best = BestIconImage(file, size);
+  const auto best = os::BestIconImage(file, size);
   if (!best) return nullptr;
   return CreateIconFromResourceEx(const_cast<std::uint8_t*>(best->data.data()),
                                   static_cast<DWORD>(best->data.size()), TRUE, 0x00030000, size,
@@ -33,7 +33,7 @@ Win32Form::Win32Form(Win32Backend& backend) : backend_(backend) {
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                 backend.ApplicationWindow(), nullptr, GetModuleHandleA(nullptr),
                                 this));
-  if (!window_) throw Exception("Cannot create the window");
+  if (!window_) throw os::Exception("Cannot create the window");
   backend_.Register(this);
 }
 
@@ -239,4 +239,4 @@ LRESULT Win32Form::OnMessage(UINT message, WPARAM w, LPARAM l) {
   return DefWindowProcA(window(), message, w, l);
 }
 
-}  // namespace platform::win32
+}  // namespace ui::win32

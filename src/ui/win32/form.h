@@ -11,7 +11,7 @@
 #include "ui/win32/handles.h"
 #include "ui/win32/skin_frame.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 
 class SkinPreviewLink;
 class Win32Backend;
@@ -74,4 +74,4 @@ class Win32Form : public NativeForm {
   SkinPreviewLink* preview_link_ = nullptr;
 };
 
-}  // namespace platform::win32
+}  // namespace ui::win32

@@ -13,15 +13,15 @@
 
 #include "os/owning_ptr.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 
-using WindowHandle = OwningPtr<std::remove_pointer_t<HWND>, DestroyWindow>;
-using IconHandle = OwningPtr<std::remove_pointer_t<HICON>, DestroyIcon>;
-using HookHandle = OwningPtr<std::remove_pointer_t<HHOOK>, UnhookWindowsHookEx>;
+using WindowHandle = os::OwningPtr<std::remove_pointer_t<HWND>, DestroyWindow>;
+using IconHandle = os::OwningPtr<std::remove_pointer_t<HICON>, DestroyIcon>;
+using HookHandle = os::OwningPtr<std::remove_pointer_t<HHOOK>, UnhookWindowsHookEx>;
 
 // A GDI object (font, bitmap, brush) deleted with DeleteObject.
 template <class Handle>
-using GdiHandle = OwningPtr<std::remove_pointer_t<Handle>, DeleteObject>;
+using GdiHandle = os::OwningPtr<std::remove_pointer_t<Handle>, DeleteObject>;
 
 // One reference to a COM interface.
 // A window's whole DC (GetWindowDC), or the screen's with no window, released on every path.
@@ -105,6 +105,6 @@ class ComPtr {
 };
 
 // A BSTR freed with SysFreeString.
-using BstrHandle = OwningPtr<OLECHAR, SysFreeString>;
+using BstrHandle = os::OwningPtr<OLECHAR, SysFreeString>;
 
-}  // namespace platform::win32
+}  // namespace ui::win32

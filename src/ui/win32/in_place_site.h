@@ -9,7 +9,7 @@
 #include <ole2.h>
 // clang-format on
 
-namespace platform::win32 {
+namespace ui::win32 {
 
 class InPlaceSite : public IOleClientSite, public IOleInPlaceSite, public IOleInPlaceFrame {
  public:
@@ -95,4 +95,4 @@ class InPlaceSite : public IOleClientSite, public IOleInPlaceSite, public IOleIn
   ~InPlaceSite() = default;
 };
 
-}  // namespace platform::win32
+}  // namespace ui::win32

@@ -5,7 +5,7 @@
 #include "os/exceptions.h"
 #include "os/system.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 namespace {
 
 std::string TrimmedMessage(std::string text) {
@@ -20,7 +20,7 @@ std::string SystemText(HRESULT result) {
   const DWORD length = FormatMessageA(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, static_cast<DWORD>(result), 0, reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
-  const OwningPtr<char, LocalFree> owned(buffer);
+  const os::OwningPtr<char, LocalFree> owned(buffer);
   return length ? TrimmedMessage(std::string(buffer, length)) : std::string();
 }
 
@@ -37,7 +37,7 @@ std::u16string ErrorObjectDescription() {
 }  // namespace
 
 std::string OleErrorMessage(HRESULT result, const std::u16string& description) {
-  std::string text = TrimmedMessage(AnsiFromUtf16(description));
+  std::string text = TrimmedMessage(os::AnsiFromUtf16(description));
   if (text.empty()) text = SystemText(result);
   if (text.empty()) {
     char fallback[32];
@@ -63,7 +63,7 @@ void CheckOle(HRESULT result, EXCEPINFO* exception) {
     *exception = {};
   }
   if (description.empty()) description = ErrorObjectDescription();
-  throw EOleError(OleErrorMessage(result, description));
+  throw os::EOleError(OleErrorMessage(result, description));
 }
 
 HRESULT InvokeMethod(IDispatch* object, DISPID id, VARIANT* arguments, UINT count,
@@ -86,4 +86,4 @@ HRESULT PutProperty(IDispatch* object, DISPID id, VARIANT value, EXCEPINFO* exce
                         nullptr, exception, nullptr);
 }
 
-}  // namespace platform::win32
+}  // namespace ui::win32

@@ -14,7 +14,7 @@
 
 #include "ui/win32/handles.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 
 // The message of a failed COM call: the failing object's description (trailing blanks, line
 // breaks and full stops cut), else the system's text for the result, else "OLE error %.8X".
@@ -73,4 +73,4 @@ class Variant {
   VARIANT value_;
 };
 
-}  // namespace platform::win32
+}  // namespace ui::win32

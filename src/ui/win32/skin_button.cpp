@@ -7,7 +7,7 @@
 #include "skin/look.h"
 #include "skin/skin_geometry.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 
 bool SkinButtonLook::HasLook(const SkinPtr& skin) {
   return skin::HasSection(skin, skin::section::kButton);
@@ -131,4 +131,4 @@ void SkinButtonLook::Draw(const DRAWITEMSTRUCT& item) {
     painter_.FillRects(dc, skin::FocusDots(*mark), mark->color);
 }
 
-}  // namespace platform::win32
+}  // namespace ui::win32

@@ -14,7 +14,7 @@
 #include "ui/win32/skin_paint.h"
 #include "ui/win32/subclass.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 
 // What a form sends its child for a WM_DRAWITEM it received about it (same w and l): the control
 // draws itself.
@@ -48,4 +48,4 @@ class SkinButtonLook {
   WindowSubclass subclass_;
 };
 
-}  // namespace platform::win32
+}  // namespace ui::win32

@@ -14,7 +14,7 @@
 #include "skin/look.h"
 #include "ui/win32/backend.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 namespace {
 
 // Messages Windows sends to paint the themed caption behind WM_NCPAINT's back.
@@ -508,11 +508,10 @@ const skin::Image* SkinFrame::CaptionIcon() {
   icon_.reset();
   std::vector<skin::IconCandidate> candidates;
   if (!icon_file_.empty()) {
-    const std::vector<platform::IconImage> images = platform::IconImages(icon_file_);
-    for (const platform::IconImage& image : images)
-      candidates.push_back({image.width, image.bit_count});
+    const std::vector<os::IconImage> images = os::IconImages(icon_file_);
+    for (const os::IconImage& image : images) candidates.push_back({image.width, image.bit_count});
     if (const int chosen = skin::IconSourceIndex(candidates, size); chosen >= 0) {
-      const platform::IconImage& image = images[chosen];
+      const os::IconImage& image = images[chosen];
       // At its own size: the system's loader would stretch it without smoothing.
       IconHandle icon(CreateIconFromResourceEx(const_cast<std::uint8_t*>(image.data.data()),
                                                static_cast<DWORD>(image.data.size()), TRUE,
@@ -535,4 +534,4 @@ const skin::Image* SkinFrame::CaptionIcon() {
   return icon_ ? &*icon_ : nullptr;
 }
 
-}  // namespace platform::win32
+}  // namespace ui::win32

@@ -19,7 +19,7 @@
 #include "skin/image.h"
 #include "ui/win32/skin_paint.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 
 class SkinFrame {
  public:
@@ -91,4 +91,4 @@ class SkinFrame {
   std::optional<skin::Image> icon_;  // at the caption's icon size
 };
 
-}  // namespace platform::win32
+}  // namespace ui::win32

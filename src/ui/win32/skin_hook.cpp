@@ -6,7 +6,7 @@
 #include "os/exceptions.h"
 #include "skin/skin_model.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 namespace {
 
 constexpr const char* kMenuClass = "#32768";
@@ -176,9 +176,9 @@ bool SkinWindowHook::IsUnownedDialog(const char* window_class, HWND parent, LONG
 }
 
 SkinWindowHook::SkinWindowHook(Backend& backend) : backend_(backend) {
-  if (installed) throw Exception("The window hook is installed already");
+  if (installed) throw os::Exception("The window hook is installed already");
   hook_.reset(SetWindowsHookExA(WH_CBT, &Proc, nullptr, GetCurrentThreadId()));
-  if (!hook_) throw Exception("Cannot watch the program's windows");
+  if (!hook_) throw os::Exception("Cannot watch the program's windows");
   installed = this;
 }
 
@@ -242,4 +242,4 @@ void SkinWindowHook::SkinDialog(HWND dialog, bool being_made) {
                                         being_made, [this, dialog] { dialogs_.erase(dialog); });
 }
 
-}  // namespace platform::win32
+}  // namespace ui::win32

@@ -20,7 +20,7 @@
 #include "ui/win32/skin_paint.h"
 #include "ui/win32/subclass.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 
 // A popup menu in the skin's MAINMENU look: the whole picture under the items (the menu's
 // background brush), its border drawn over the system's after the menu has painted itself, and the
@@ -108,4 +108,4 @@ class SkinWindowHook {
   HookHandle hook_;
 };
 
-}  // namespace platform::win32
+}  // namespace ui::win32

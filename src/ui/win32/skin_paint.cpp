@@ -8,7 +8,7 @@
 #include "skin/image.h"
 #include "skin/look.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 namespace {
 
 COLOR16 Channel16(std::uint32_t channel, std::uint32_t alpha) {
@@ -38,7 +38,7 @@ AlphaBitmap::AlphaBitmap(int width, int height)
   void* bits = nullptr;
   bitmap_.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   dc_.reset(CreateCompatibleDC(nullptr));
-  if (!bitmap_ || !dc_ || !bits) throw Exception("Cannot create a bitmap");
+  if (!bitmap_ || !dc_ || !bits) throw os::Exception("Cannot create a bitmap");
   pixels_ = static_cast<std::uint32_t*>(bits);
   std::fill_n(pixels_, static_cast<std::size_t>(width_) * height_, 0u);
   previous_ = SelectObject(dc_.get(), bitmap_.get());
@@ -149,4 +149,4 @@ GdiHandle<HRGN> SkinPainter::SliceShape(const skin::StatePaint& paint, int width
   return GdiHandle<HRGN>(ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), region));
 }
 
-}  // namespace platform::win32
+}  // namespace ui::win32

@@ -15,9 +15,9 @@
 #include "ui/backend.h"
 #include "ui/win32/handles.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 
-using MemoryDcHandle = OwningPtr<std::remove_pointer_t<HDC>, DeleteDC>;
+using MemoryDcHandle = os::OwningPtr<std::remove_pointer_t<HDC>, DeleteDC>;
 
 // A 32-bit top-down DIB section with premultiplied alpha, selected into a memory DC of its own:
 // the form AlphaBlend takes a picture with alpha in.
@@ -77,4 +77,4 @@ class SkinPainter {
   std::map<const skin::Image*, std::unique_ptr<AlphaBitmap>> bitmaps_;
 };
 
-}  // namespace platform::win32
+}  // namespace ui::win32

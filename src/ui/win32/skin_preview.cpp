@@ -10,7 +10,7 @@
 #include "ui/win32/form.h"
 #include "ui/win32/window_list.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 namespace {
 
 HWND FindEditor(const std::string& title) {
@@ -93,4 +93,4 @@ void SkinPreviewLink::Deliver() {
   backend.Dispatch([&queue] { queue.LoadKept(); });
 }
 
-}  // namespace platform::win32
+}  // namespace ui::win32

@@ -15,7 +15,7 @@ namespace skin {
 class PreviewQueue;
 }
 
-namespace platform::win32 {
+namespace ui::win32 {
 
 class Win32Form;
 
@@ -55,4 +55,4 @@ class SkinPreviewLink : public NativePreviewLink {
   bool delivery_posted_ = false;
 };
 
-}  // namespace platform::win32
+}  // namespace ui::win32

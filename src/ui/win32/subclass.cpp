@@ -4,7 +4,7 @@
 
 #include "os/exceptions.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 namespace {
 
 // Each object is a subclass of its own, so that two on one window do not replace each other.
@@ -21,7 +21,7 @@ WindowSubclass::WindowSubclass(HWND window, Backend& backend, Handler handler,
       handler_(std::move(handler)),
       on_gone_(std::move(on_gone)) {
   if (!SetWindowSubclass(window_, &Proc, IdOf(this), reinterpret_cast<DWORD_PTR>(this)))
-    throw Exception("Cannot subclass the window");
+    throw os::Exception("Cannot subclass the window");
 }
 
 WindowSubclass::~WindowSubclass() {
@@ -54,4 +54,4 @@ LRESULT CALLBACK WindowSubclass::Proc(HWND window, UINT message, WPARAM w, LPARA
   return handled ? result : DefSubclassProc(window, message, w, l);
 }
 
-}  // namespace platform::win32
+}  // namespace ui::win32

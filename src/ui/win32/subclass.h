@@ -8,7 +8,7 @@
 
 #include "ui/backend.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 
 class WindowSubclass {
  public:
@@ -35,4 +35,4 @@ class WindowSubclass {
   std::function<void()> on_gone_;
 };
 
-}  // namespace platform::win32
+}  // namespace ui::win32

@@ -10,7 +10,7 @@
 #include "ui/win32/in_place_site.h"
 #include "ui/win32/ole.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 namespace {
 
 constexpr const char* kHostClass = "TWebBrowser";
@@ -114,15 +114,15 @@ Win32WebView::Win32WebView(Win32Form& form) : form_(form) {
   host_.reset(CreateWindowExA(
       0, kHostClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP, 0,
       0, 0, 0, form.window(), nullptr, GetModuleHandleA(nullptr), nullptr));
-  if (!host_) throw Exception("Cannot create the browser's window");
+  if (!host_) throw os::Exception("Cannot create the browser's window");
   form_.AddChild(HostWindow(), this);
   site_ = MakeComObject<BrowserSite>(this);
 
-  TraceStartup("browser host made");
+  os::TraceStartup("browser host made");
   const ComPtr<IUnknown> control = ControlFactory()();
-  TraceStartup("browser control made");
+  os::TraceStartup("browser control made");
   control_ = control.As<IOleObject>(IID_IOleObject);
-  if (!control_) throw EIntfCastError();
+  if (!control_) throw os::EIntfCastError();
   CheckOle(control_->SetClientSite(static_cast<IOleClientSite*>(site_.get())));
   if (auto persist = control.As<IPersistStreamInit>(IID_IPersistStreamInit)) persist->InitNew();
   RECT area{0, 0, 0, 0};
@@ -137,7 +137,7 @@ Win32WebView::Win32WebView(Win32Form& form) : form_(form) {
         FAILED(events_->Advise(static_cast<IDispatch*>(site_.get()), &events_cookie_)))
       events_.Reset();
   }
-  TraceStartup("web view made");
+  os::TraceStartup("web view made");
 }
 
 Win32WebView::~Win32WebView() {
@@ -182,7 +182,7 @@ bool Win32WebView::CanFocus() const {
 }
 
 IDispatch& Win32WebView::Browser() const {
-  if (!browser_) throw EIntfCastError();
+  if (!browser_) throw os::EIntfCastError();
   return *browser_.get();
 }
 
@@ -201,7 +201,7 @@ void Win32WebView::Navigate(const std::u16string& url) {
   arguments[4].bstrVal = address.get();
   EXCEPINFO exception{};
   CheckOle(InvokeMethod(&browser, kNavigate, arguments, 5, &exception), &exception);
-  TraceStartup("page requested");
+  os::TraceStartup("page requested");
 }
 
 void Win32WebView::SetSilent(bool silent) {
@@ -238,4 +238,4 @@ void Win32WebView::DocumentCompleted() {
   if (on_document_complete) form_.backend().Dispatch(on_document_complete);
 }
 
-}  // namespace platform::win32
+}  // namespace ui::win32

@@ -13,7 +13,7 @@
 #include "ui/win32/form.h"
 #include "ui/win32/handles.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 
 class BrowserSite;
 
@@ -59,4 +59,4 @@ class Win32WebView : public NativeWebView {
   DWORD events_cookie_ = 0;
 };
 
-}  // namespace platform::win32
+}  // namespace ui::win32

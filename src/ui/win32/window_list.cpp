@@ -1,6 +1,6 @@
 #include "ui/win32/window_list.h"
 
-namespace platform::win32 {
+namespace ui::win32 {
 namespace {
 
 struct Visit {
@@ -40,4 +40,4 @@ void ForEachThreadWindow(const WindowVisitor& visit) {
       visit);
 }
 
-}  // namespace platform::win32
+}  // namespace ui::win32

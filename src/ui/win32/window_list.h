@@ -7,7 +7,7 @@
 #include <exception>
 #include <functional>
 
-namespace platform::win32 {
+namespace ui::win32 {
 
 using WindowVisitor = std::function<void(HWND window)>;
 // A system enumeration: calls the procedure with the parameter for each window it lists.
@@ -21,4 +21,4 @@ void ForEachTopLevelWindow(const WindowVisitor& visit);
 // The windows of the calling thread that have no parent.
 void ForEachThreadWindow(const WindowVisitor& visit);
 
-}  // namespace platform::win32
+}  // namespace ui::win32
